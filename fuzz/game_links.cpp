@@ -1,17 +1,20 @@
 // Bytes a peer sends on a game link: the input after its first two bytes is delivered to a host's link and to a
 // client's link, cut into pieces of the first byte's size (the second byte picks the framing each starts in: the
 // hello with the build's digest after it, pre-game items or game-phase packets, or a connection just accepted,
-// which waits for its greeting: by the host in its lobby, or by the peer becoming host in a host change from a
-// returning player's machine), so that chunks straddle deliveries.
+// which waits for its greeting and then its player's name: by the host in its lobby or in its running game, where
+// the name asks to join, or by the peer becoming host in a host change from a returning player's machine), so that
+// chunks straddle deliveries.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 
 #include "kxlib/Game/game.h"
+#include "kxlib/stdh/clock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::session_t session;
     if (size < 2) return 0;
     const size_t piece = size_t(data[0] % 32) + 1;
-    const int start = data[1] % 4;
+    const int start = data[1] % 5;
     for (const bool host : {true, false}) {
         Legacy_ResetAll();
         qtvserver::create()->linkup = 1;
@@ -67,9 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SuperVisor = host;
         EN = host ? 1 : 2;
         MultiStartGame(false);
-        GameStarted = start == 2 || (start == 3 && !host);
+        GameStarted = start == 2 || (start == 3 && !host) || (start == 4 && host);
         MultiPlayer* link = nullptr;
-        if (start == 3) {
+        if (start == 4 && host) {
+            // A running game whose empire 4 a computer plays: a newcomer's name asks to join it.
+            KapcsolatEl = true;
+            PlayerKi[4] = 2;
+            BirodalomEl[4] = 1;
+            PlayerHanyasKliens[4] = -2;
+            NewConnectionAccepted(connected_socket(9));
+            for (MultiPlayer* waiting : MultiPendingLinks)
+                if (waiting) link = waiting;
+        } else if (start == 3) {
             KapcsolatEl = true;
             if (!host) {
                 // Empire 3's machine comes back to empire 2, the new host.
@@ -83,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (MultiPlayer* waiting : MultiPendingLinks)
                 if (waiting) link = waiting;
         } else {
+            // The client's start 4 is its start 0: its first link, waiting for the host's hello.
             link = new MultiPlayer(connected_socket(9));
             link->id = 1;
             if (start == 1) link->state = 1, link->SetChunckLength(8);
@@ -95,6 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         deliver_in_pieces(link, data + 2, size - 2, piece);
+        // The waiting links' and the join question's time runs out.
+        if (KapcsolatEl) {
+            MultiExpirePendingLinks(true);
+            Multi_ExpireJoinQuestion(kxclock::ticks() + MULTI_JOIN_QUESTION_MS + 1);
+        }
         Legacy_ResetAll();
         game::unregisterScreen(string_hash_t("serverrefresh"));
     }

@@ -701,6 +701,11 @@ seeds_t game_links() {
     const std::string join = std::string("\x20\0\x48\0\x11\x33", 6) + record;
     const std::string join_cancel = std::string("\x20\0\x48\0\x11\x33", 6) + std::string(72, '\0');
     const std::string pong = std::string("\x29\0\x01\0\x02\0", 6);
+    const std::string greeting = text(Multi_Greeting(false, false, 0));
+    const auto name = [](int id) {
+        return std::string("\x09\0\x0b\0\0\0", 6) + char(id) + '\0' + std::string("Zed\0\0\0\0\0\0\0\0", 11);
+    };
+    const std::string item4 = std::string("\x01\0\x03\0\0\0\x04\0hi\0", 11);
     // Turn data of empire 2 (link 1) for turn 14 with records: its own fleet order; one of another empire; another
     // empire's leaving (1028); a pause (1031); and a whole turn (packet 21) outside a host change.
     const auto u16 = [](int v) { return std::string{char(v & 0xff), char((v >> 8) & 0xff)}; };
@@ -729,7 +734,16 @@ seeds_t game_links() {
             // (whose greeting has no digest) followed by a chat line.
             {"other_build", std::string("\x06\x03") + text(Multi_Greeting(false, false, 0)).substr(0, 8) +
                                 std::string(MULTI_BUILD_DIGEST_SIZE, '\x5a') + item},
-            {"older_wire", std::string("\x08\x00") + std::string("QTVp230\0\x01\0", 10) + item}};
+            {"older_wire", std::string("\x08\x00") + std::string("QTVp230\0\x01\0", 10) + item},
+            // A greeted connection names its player under the id the host's hello gives it (4 in the lobby, whose
+            // seats hold 0 to 3; 3 in the running game, whose empire 4 is a computer's), in the lobby and, asking to
+            // join, in a running game; a chat line before the name, and a name too long for a seat.
+            {"accepted_name", std::string("\x04\x03") + greeting + name(4) + item4},
+            {"accepted_chat_first", std::string("\x03\x03") + greeting + item4 + name(4)},
+            {"running_game_join", std::string("\x06\x04") + greeting + name(3) +
+                                      std::string("\x20\0\x04\0\0\0\x03\0\0\0\0\0", 12)},
+            {"oversized_name", std::string("\x05\x03") + greeting + std::string("\x09\0\x1e\0\0\0\x04\0", 8) +
+                                   std::string(30, 'n')}};
 }
 
 seeds_t host_change_turns() {

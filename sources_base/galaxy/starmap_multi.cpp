@@ -455,6 +455,7 @@ void kilepett() {
     // Only a human player leaves, and once: a second record (the old host's and a new host's for the same empire)
     // would count the machines down again.
     if (!rekord(MULTI_PLAYER_LEFT, S, {{&E, 4}}) || E < 1 || E > 8 || PlayerKi[E] != 1) return;
+    SDL_Log("NETWORK: %.10s (empire %d) has left the game; the computer plays the empire", PlayerNev[E], E);
     PlayerKi[E] = 2;
     --ProgramMachines;
     AddSzoveg(jatekos_nev(E) + GetString(2, 4, 9), 6);

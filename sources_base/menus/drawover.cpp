@@ -24,6 +24,8 @@
 
 #include "kxlib/stdh/clock.h"
 
+#include <string>
+
 namespace {
 
 constexpr int frame_style[8] = {0, 20, 30, 60, 0, 15, 25, 30};
@@ -110,11 +112,16 @@ void GFX_DrawOver() {
         }
         if (late) KiirStr(text(5), 320, 340, 70, 3, 7, lit(DRAWOVER_EXIT));
     } else {
+        // How long the question may still hold the game: the host's ends refused then.
+        const int seconds = DrawOver_JoinSecondsLeft(now(), SuperVisor);
+        const std::string left = FillTemplate(text(SuperVisor ? 14 : 15), std::to_string(seconds).c_str());
         if (!SuperVisor) {
             KiirStr(text(8), 320, 90, 70, 3, 7, COLOUR_PLAIN);
+            if (seconds >= 0) KiirStr(left.c_str(), 320, 110, 70, 3, 7, COLOUR_PLAIN);
         } else {
             const int joining = MultiPlayer_ClientJoinNo >= 1 && MultiPlayer_ClientJoinNo <= 18 ? MultiPlayer_ClientJoinNo : 0;
             KiirStr(text(JoiningPlayerReady ? 6 : 7), 320, 110, 70, 3, 7, COLOUR_PLAIN);
+            if (seconds >= 0) KiirStr(left.c_str(), 320, 128, 70, 3, 7, COLOUR_PLAIN);
             join_line(9, PlayerNev[joining], 70);
             join_line(10, Birodalom_Nev[joining], 90);
             if (late) {

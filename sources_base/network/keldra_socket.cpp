@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 bool SocketProcessAbortive = false;
@@ -25,10 +26,32 @@ int force_atoi(const char* text) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
 }
 
+namespace {
+// The sockets alive, each with the serial it was made with (an address may be reused by a later socket).
+std::unordered_map<const KeldraSocket*, uint64_t>& live_sockets() {
+    static std::unordered_map<const KeldraSocket*, uint64_t> live;
+    return live;
+}
+uint64_t last_serial = 0;
+} // namespace
+
+KeldraSocket::KeldraSocket() : serial_(++last_serial) { live_sockets()[this] = serial_; }
+
 KeldraSocket::~KeldraSocket() {
+    live_sockets().erase(this);
     if (qtvserver::instance) qtvserver::instance->unregistersocket(this);
     Close();
     if (owner) owner->OnDeleteSocket();
+}
+
+KeldraSocket* KeldraSocket::alive(const handle_t& handle) {
+    const auto it = live_sockets().find(handle.socket);
+    return it != live_sockets().end() && it->second == handle.serial ? handle.socket : nullptr;
+}
+
+void KeldraSocket::CloseAll(const std::vector<handle_t>& batch) {
+    for (const handle_t& h : batch)
+        if (KeldraSocket* s = alive(h)) s->OnClose(0);
 }
 
 int KeldraSocket::Create(int) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The receiver of a socket's events. OnReceive's bytes are followed by a 0 byte and live only for the call.
 class SocketOwner {
@@ -17,7 +18,7 @@ public:
 
 class KeldraSocket {
 public:
-    KeldraSocket() = default;
+    KeldraSocket();
     KeldraSocket(const KeldraSocket&) = delete;
     KeldraSocket& operator=(const KeldraSocket&) = delete;
     virtual ~KeldraSocket();
@@ -41,6 +42,16 @@ public:
     void OnClose(int reason);
     void Aborted(int reason) { OnClose(reason); }
     void Remove() {}
+    // A socket as it is now, to be found again after calls that may delete it (one socket's close may end its
+    // owner, and with it other sockets): alive() answers it while that very socket lives, else null.
+    struct handle_t {
+        KeldraSocket* socket = nullptr;
+        uint64_t serial = 0;
+    };
+    handle_t handle() { return {this, serial_}; }
+    static KeldraSocket* alive(const handle_t& handle);
+    // Closes each socket of the batch that is still alive, in order, as if its peer had closed it.
+    static void CloseAll(const std::vector<handle_t>& batch);
 
     int32_t localport = 0;
     int32_t peerclient = 0;
@@ -50,6 +61,7 @@ public:
     SocketOwner* owner = nullptr;
 
 private:
+    uint64_t serial_ = 0;
     bool send_warned = false;
     // A newer connection of the same peer from the same port took this one's place (OnAccept): to the relay the
     // two are one connection, so closing this one says nothing to it.

@@ -48,6 +48,7 @@ int32_t MultiplayerStartStory = 0;
 int32_t RandomSeedNumber = 0;
 
 int32_t StartNowStarting = 0;
+uint32_t StartBegunAt = 0;
 int32_t StartFirstDataArrived = 0;
 int32_t StartRejoinMode = 0;
 int32_t YouAreReadyToJoin = 0;
@@ -328,6 +329,7 @@ void Start_PressStart() {
         }
         if (!all_ready || playing <= 1) return;
         StartNowStarting = 1;
+        StartBegunAt = kxclock::ticks();
         Start_SendAktStatusz();
         const uint8_t nine[2] = {9, 0};
         Newgame_Send(LOBBY_ITEM_START, 0, 2, nine, -1);
@@ -507,6 +509,7 @@ void Start_ClientJoined(int id, const char* address) {
     const int32_t join_turn = Multi_ido + 11;
     int32_t seat32 = seat;
     Multi_Send(2, EN, 4, &seat32, 4, &join_turn, 0);
+    Multi_JoinAsked(force_atoi(address), seat, kxclock::ticks());
 }
 
 void Start_ClientDeleted(int id) {
@@ -680,10 +683,8 @@ bool take_status() {
             continue;
         }
         EN = ENGRAFIKA = seat;
+        // The name went to the host with the link's first item (it is what takes a seat); the picture follows.
         if (!StartFirstDataArrived) {
-            char name[LOBBY_NAME_SIZE];
-            Start_OwnName(name);
-            Newgame_Send(LOBBY_ITEM_NAME, GetMyID(), LOBBY_NAME_SIZE, name, -1);
             Start_SendPic(EN, 0);
             StartFirstDataArrived = 1;
         }
@@ -869,8 +870,30 @@ void start_multi() {
     if (Start_MultiHook) Start_MultiHook();
 }
 
+void Start_FreeSilentSeats(uint32_t now) {
+    if (!MultiPlayerMode || !SuperVisor || GameStarted) return;
+    int16_t silent[MULTI_LIST_SIZE];
+    int n = 0;
+    for (int i = 0; i < MultiListNum; ++i) {
+        const MultiPlayer* link = MultiList[i];
+        const int seat = link && !link->closed && link->id > 0 ? Start_SeatOf(link->id) : 0;
+        if (!seat || !Start_HumanSeat(seat)) continue;
+        // Signed: a clock that steps back a little is no time passed.
+        const bool quiet = !PlayerClientReady[seat] && int32_t(now - link->heardAt) > int32_t(LOBBY_QUIET_MS);
+        const bool unanswered =
+            StartNowStarting && !PlayerReady[seat] && int32_t(now - StartBegunAt) > int32_t(LOBBY_START_ANSWER_MS);
+        if (!quiet && !unanswered) continue;
+        SDL_Log("NETWORK: relay client %d (seat %d, %.10s) %s; its seat is freed",
+                link->socket ? int(link->socket->peerclient) : 0, seat, PlayerNev[seat],
+                quiet ? "said nothing and pressed no Ready for too long" : "did not answer the start");
+        silent[n++] = link->id;
+    }
+    for (int i = 0; i < n; ++i) MultiKickClient(silent[i], MULTI_REASON_NO_ANSWER);
+}
+
 void FRISSIT_Start() {
     ReceiveStartData();
+    Start_FreeSilentSeats(kxclock::ticks());
     if (!MultiPlayerMode || !SuperVisor || !StartNowStarting) return;
     for (int s = 1; s <= seats(); ++s)
         if (Start_HumanSeat(s) && !PlayerReady[s]) return;
@@ -911,6 +934,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     MultiplayerStartStory = 0;
     RandomSeedNumber = 0;
     StartNowStarting = StartFirstDataArrived = StartRejoinMode = YouAreReadyToJoin = StartVoltKepem = 0;
+    StartBegunAt = 0;
     JoiningPlayerReady = 0;
     IrcEntered = false;
     std::memset(StartChatSzovegek, 0, sizeof StartChatSzovegek);

@@ -76,6 +76,7 @@ extern int32_t RandomSeedNumber;          // the seed of the common start
 // --- Flags ---------------------------------------------------------------------------------------------------------
 
 extern int32_t StartNowStarting;      // the start is under way: options and seats are fixed
+extern uint32_t StartBegunAt;         // host: when the start began (kxclock ticks)
 extern int32_t StartFirstDataArrived; // a client has its first status record
 extern int32_t StartRejoinMode;       // a client joins a game that already runs
 extern int32_t YouAreReadyToJoin;     // a client pressed Ready
@@ -169,8 +170,17 @@ int GetKivo(int seat, float t);
 
 // --- The start -----------------------------------------------------------------------------------------------------
 
-// The lobby's part of every scheduler pump: the pre-game items, then on the host the start once every human
-// seat has acknowledged it.
+// A seat is the lobby's only while its program answers: a seat not Ready whose program has said nothing of its own
+// (its name, a chat line, a seat asked for) for LOBBY_QUIET_MS, or that has not answered the host's start within
+// LOBBY_START_ANSWER_MS, is freed (its machine told MULTI_REASON_NO_ANSWER), so that a program that only greeted and named
+// itself holds no seat of a lobby for long and stops no start. A friend reading the lobby says a word or presses
+// Ready well within the first; every program answers the start at once.
+constexpr uint32_t LOBBY_QUIET_MS = 5 * 60 * 1000;
+constexpr uint32_t LOBBY_START_ANSWER_MS = 20000;
+// Host, each pump of the lobby: frees the seats of programs that do not answer.
+void Start_FreeSilentSeats(uint32_t now);
+// The lobby's part of every scheduler pump: the pre-game items, the seats of programs that do not answer, then on
+// the host the start once every human seat has acknowledged it.
 void FRISSIT_Start();
 // Sets the screen to the first game screen and switches the main menu's side lights off.
 void start_multi();

@@ -9,11 +9,72 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 
+#include "kxlib/stdh/clock.h"
+#include "kxlib/stdh/log_file.h"
+#include "sources_base/world/at_start.h"
+#include "sources_base/world/legacy_reset.h"
+
 #include <SDL_log.h>
 
+#include <cstdio>
 #include <cstring>
 
+uint32_t MultiPlayer_JoinAskedAt = 0;
+int32_t MultiPlayer_JoinAsker = 0;
+
 namespace {
+
+// The machines whose question ended without the join, and until when they may not ask again.
+struct held_off_t {
+    int client = 0;
+    uint32_t until = 0;
+};
+held_off_t held_off[16];
+// A question being ended: the newcomer's link closes on the way, which is no leaving of his own.
+bool ending_question = false;
+
+bool holds_at(const held_off_t& h, uint32_t now) { return h.client != 0 && int32_t(h.until - now) > 0; }
+
+// The question ended without the join: logged, and the machine that asked is held off.
+void question_ended(const char* how) {
+    const uint32_t now = kxclock::ticks();
+    const int client = MultiPlayer_JoinAsker;
+    SDL_Log("NETWORK: the join of relay client %d for empire %d %s; it may ask again in %u s", client,
+            int(MultiPlayer_ClientJoinNo), how, unsigned(MULTI_JOIN_HOLD_OFF_MS / 1000));
+    MultiPlayer_JoinAsker = 0;
+    if (client == 0) return;
+    // Its own entry, else a free one, else the one that ends soonest.
+    held_off_t* at = nullptr;
+    for (held_off_t& h : held_off)
+        if (h.client == client) at = &h;
+    for (held_off_t& h : held_off)
+        if (!at && !holds_at(h, now)) at = &h;
+    if (!at) {
+        at = &held_off[0];
+        for (held_off_t& h : held_off)
+            if (int32_t(h.until - at->until) < 0) at = &h;
+    }
+    *at = {client, now + MULTI_JOIN_HOLD_OFF_MS};
+}
+
+// Removes the held newcomer; the next step cancels the join.
+void refuse_joiner(const char* how) {
+    if (!SuperVisor || MultiPlayer_JoinLock == 0 || MultiPlayer_JoinLockUnlocked) return;
+    const int e = MultiPlayer_ClientJoinNo;
+    question_ended(how);
+    ending_question = true;
+    if (e >= 1 && e <= 8) MultiKickClient(PlayerHanyasKliens[e], MULTI_REASON_JOINER_REMOVED);
+    ending_question = false;
+    MultiPlayer_ClientJoinNo = 0;
+    MultiPlayer_JoinLockUnlocked = 1;
+}
+
+QTV_AT_START(Legacy_RegisterReset([] {
+    MultiPlayer_JoinAskedAt = 0;
+    MultiPlayer_JoinAsker = 0;
+    for (held_off_t& h : held_off) h = held_off_t{};
+    ending_question = false;
+}));
 
 // Copies at most size - 1 characters of a field that may lack its NUL, and terminates.
 void join_text(char* to, size_t size, const char* from, size_t from_size) {
@@ -31,12 +92,39 @@ void Multi_PrepareJoin(int empire, int turn) {
     MultiPlayerJoinKi = empire;
 }
 
-void Multi_KickJoiningPlayer() {
-    if (!SuperVisor || MultiPlayer_JoinLock == 0 || MultiPlayer_JoinLockUnlocked) return;
-    const int e = MultiPlayer_ClientJoinNo;
-    if (e >= 1 && e <= 8) MultiKickClient(PlayerHanyasKliens[e], MULTI_REASON_JOINER_REMOVED);
-    MultiPlayer_ClientJoinNo = 0;
-    MultiPlayer_JoinLockUnlocked = 1;
+void Multi_KickJoiningPlayer() { refuse_joiner("was refused by the host"); }
+
+void Multi_JoinAsked(int relay_client, int empire, uint32_t now) {
+    MultiPlayer_JoinAskedAt = now;
+    MultiPlayer_JoinAsker = relay_client;
+    SDL_Log("NETWORK: relay client %d asks to join the running game for empire %d; refused unless let in within %u s",
+            relay_client, empire, unsigned(MULTI_JOIN_QUESTION_MS / 1000));
+}
+
+void Multi_ExpireJoinQuestion(uint32_t now) {
+    if (!SuperVisor || MultiPlayer_ClientJoinNo == 0 || MultiPlayer_JoinLock == 0 || MultiPlayer_JoinLockUnlocked)
+        return;
+    // Signed: a clock that steps back a little is no time passed.
+    if (int32_t(now - MultiPlayer_JoinAskedAt) <= int32_t(MULTI_JOIN_QUESTION_MS)) return;
+    char how[64];
+    std::snprintf(how, sizeof how, "was not answered within %u s and is refused",
+                  unsigned(MULTI_JOIN_QUESTION_MS / 1000));
+    refuse_joiner(how);
+}
+
+bool Multi_JoinHeldOff(int relay_client, uint32_t now) {
+    for (const held_off_t& h : held_off) {
+        if (h.client != relay_client || relay_client == 0 || !holds_at(h, now)) continue;
+        KXLOG_REPEATED("NETWORK: relay client %d asked to join a moment ago and was refused; refused again for %d s",
+                       relay_client, int(int32_t(h.until - now) + 999) / 1000);
+        return true;
+    }
+    return false;
+}
+
+void Multi_JoinerLeft() {
+    if (ending_question) return;
+    question_ended("ended as its link closed before the answer");
 }
 
 void Multi_BuildJoinRecord(int empire, uint8_t out[MULTI_JOIN_RECORD_SIZE]) {

@@ -27,6 +27,24 @@ static_assert(offsetof(IngameStatuszValtozasTipus, unused) == 70);
 constexpr int MULTI_PACKET_JOIN_RECORD = 32;
 constexpr int MULTI_JOIN_RECORD_SIZE = 72;
 
+// The host's question whether a player may join the running game, which holds every player's game, ends by itself
+// refused when the host has not let him in within this; a machine (relay client) whose question ended without the
+// join may not ask again for MULTI_JOIN_HOLD_OFF_MS. The host's clock alone decides: the end reaches the other
+// peers as a refusal by the host does, in the join record and the turns it sends on.
+constexpr uint32_t MULTI_JOIN_QUESTION_MS = 60000;
+constexpr uint32_t MULTI_JOIN_HOLD_OFF_MS = 300000;
+extern uint32_t MultiPlayer_JoinAskedAt; // host: when the question was asked (kxclock ticks)
+extern int32_t MultiPlayer_JoinAsker;    // host: the relay client that asked; 0 none
+// Host: the relay client's player asks to join for the empire (the lobby's Start_ClientJoined); logs it.
+void Multi_JoinAsked(int relay_client, int empire, uint32_t now);
+// Host, each scheduler pass: an unanswered question whose time has run out ends refused (the newcomer removed
+// with reason 8, as the host's Refuse does).
+void Multi_ExpireJoinQuestion(uint32_t now);
+// Host: whether the relay client may not ask to join yet; logs the refusal.
+bool Multi_JoinHeldOff(int relay_client, uint32_t now);
+// Host: the newcomer's link closed before his question was answered.
+void Multi_JoinerLeft();
+
 // Every peer, at the replay of record 2: the empire becomes human at the replay of that turn.
 void Multi_PrepareJoin(int empire, int turn);
 // Host: removes the newcomer (reason 8) while the game is held and not yet released; the next step cancels the join.

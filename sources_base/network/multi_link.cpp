@@ -28,6 +28,7 @@
 #include <SDL_log.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -155,9 +156,9 @@ relay_client_wait_t& relay_client_wait(int client, uint32_t now) {
     return *reuse;
 }
 
-// Holds an accepted connection until its greeting comes. A relay client has one waiting at most (its newer one
-// replaces it and waits no longer than it would have), and with every place taken the relay client that began to
-// wait longest ago makes room.
+// Holds an accepted connection until its greeting, then its player's name, comes. A relay client has one waiting at
+// most (its newer one replaces it and waits for its greeting no longer than it would have), and with every place
+// taken the relay client that began to wait longest ago makes room.
 MultiPlayer* hold_pending(KeldraSocket* socket) {
     MultiExpirePendingLinks();
     const uint32_t now = kxclock::ticks();
@@ -167,7 +168,8 @@ MultiPlayer* hold_pending(KeldraSocket* socket) {
         MultiPlayer* link = MultiPendingLinks[i];
         if (link && link->socket && link->socket->peerclient == socket->peerclient) {
             accepted = link->acceptedAt;
-            close_pending(i, "was replaced by a newer one before it greeted");
+            close_pending(i, link->introducing ? "was replaced by a newer one before it said a name"
+                                               : "was replaced by a newer one before it greeted");
         }
         if (!MultiPendingLinks[i] && at < 0) at = i;
     }
@@ -180,7 +182,8 @@ MultiPlayer* hold_pending(KeldraSocket* socket) {
         at = 0;
         for (int i = 1; i < MULTI_PENDING_SIZE; ++i)
             if (int32_t(since(i) - since(at)) < 0) at = i;
-        close_pending(at, "made room for a newer one before it greeted");
+        close_pending(at, MultiPendingLinks[at]->introducing ? "made room for a newer one before it said a name"
+                                                             : "made room for a newer one before it greeted");
     }
     MultiPlayer* link = new MultiPlayer(socket);
     link->pending = true;
@@ -188,6 +191,13 @@ MultiPlayer* hold_pending(KeldraSocket* socket) {
     link->id = -1;
     MultiPendingLinks[at] = link;
     return link;
+}
+
+// What a client's program says to the lobby: its name as it comes, then what its player does (chat, a seat asked
+// for, Ready) and its answer to the start.
+bool spoken_item(int type) {
+    return type == LOBBY_ITEM_NAME || type == LOBBY_ITEM_CHAT || type == LOBBY_ITEM_SEAT || type == LOBBY_ITEM_READY ||
+           type == LOBBY_ITEM_JOIN_READY || type == LOBBY_ITEM_START_ACK;
 }
 
 // Where the host says that it refused a peer: the lobby's chat before the game, the message log in it.
@@ -217,6 +227,7 @@ const char* Multi_ProtocolIdentity() {
 
 MultiPlayer::MultiPlayer(KeldraSocket* s) : socket(s) {
     if (socket) socket->owner = this;
+    heardAt = kxclock::ticks();
     // A client's link to its host, and the peer becoming host, expect the hello that carries a client id.
     if ((!SuperVisor && !Reconnecting) || (Reconnecting && SuperVisorLesz)) chunckLength = 10;
 }
@@ -307,7 +318,7 @@ void MultiPlayer::OnReceive(int length, void* bytes) {
     const int close = KellMultiplayerBezaras;
     KellMultiplayerBezaras = 0;
     if (!close && arrived) {
-        // Last: the lobby may refuse the newcomer, which deletes this link.
+        // Last: the lobby may refuse the newcomer, which deletes this link; then it takes what the link sent.
         arrived = false;
         char name[24] = "";
         int port = 0;
@@ -319,6 +330,7 @@ void MultiPlayer::OnReceive(int length, void* bytes) {
             Start_ClientJoined(id, name);
             HandleSendFullData();
         }
+        ReceiveStartData();
         return;
     }
     if (!close) return;
@@ -374,16 +386,18 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
                 if (pending && !admit(true)) return;
                 if (++ReconnectIdNum >= ProgramMachines) wait_flag[1] = 1;
             }
+            const bool first_link = reconnectMark == 0;
             reconnectMark = 0;
             id = claimed;
             if (id >= MultiClientNextID) MultiClientNextID = int16_t(id + 1);
+            if (first_link && chunk[7] == 0 && !SuperVisor && !SuperVisorLesz) introduce_self();
         } else if (pending) {
             // A host takes only first connections; a reconnection goes to the peer becoming host.
             if (chunk[7] != 0) {
                 faulty("a greeting's reconnection flag", chunk[7], 0);
                 return;
             }
-            if (!admit(false)) return;
+            if (!introduce()) return;
         }
         if (chunk[7] == 0) {
             state = 1;
@@ -416,12 +430,23 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
         incoming.type = type;
         incoming.length = length;
         incoming.sender = sender;
+        // A link that has not said who plays on it gives its name first, in a name's size: what comes before it is
+        // nobody's yet, and is dropped.
+        if (introducing && type == LOBBY_ITEM_NAME && length > LOBBY_NAME_SIZE) {
+            faulty("a name's length", length, type);
+            return;
+        }
         // An item the lobby never takes would wait here for good (and on every client it was relayed to): its
         // body is read past and dropped.
         skipping = type != LOBBY_ITEM_JOIN_TAKEN && !Start_TakesItem(type, !SuperVisor);
         if (skipping)
             KXLOG_REPEATED("NETWORK: item %d of %d bytes from %d is no lobby item; dropped", int(type), int(length),
                            int(sender));
+        if (!skipping && introducing && type != LOBBY_ITEM_NAME) {
+            KXLOG_REPEATED("NETWORK: item %d from relay client %d before its name; dropped", int(type),
+                           socket ? int(socket->peerclient) : 0);
+            skipping = true;
+        }
         if (!skipping && queued_bytes() + size_t(length) > MULTI_QUEUE_MAX) {
             faulty("items queued past their cap", length, int(items.size()));
             return;
@@ -447,11 +472,14 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
         // Only chat lines are for every machine; the rest of what a client sends is the host's business.
         if (SuperVisor && !GameStarted && item.type == LOBBY_ITEM_CHAT)
             Newgame_Send(item.type, item.sender, item.length, item.bytes.data(), -1);
+        if (SuperVisor && spoken_item(item.type)) heardAt = kxclock::ticks();
         const bool start = item.type == LOBBY_ITEM_JOIN_TAKEN; // the game-phase framing starts after it
         state = 1;
         SetChunckLength(8);
         if (start) StartGame();
-        ReceiveStartData();
+        if (introducing && item.type == LOBBY_ITEM_NAME && !admit(false)) return;
+        // Until the lobby has seated a named link, what it sent waits on it: its name would find no seat.
+        if (!arrived) ReceiveStartData();
         return;
     }
     case 10: {
@@ -591,6 +619,7 @@ bool MultiPlayer::admit(bool reconnect) {
     for (MultiPlayer*& link : MultiPendingLinks)
         if (link == this) link = nullptr;
     pending = false;
+    introducing = false;
     slot = int16_t(at);
     MultiList[at] = this;
     MultiListNum = std::max(MultiListNum, at + 1);
@@ -599,11 +628,35 @@ bool MultiPlayer::admit(bool reconnect) {
         Send(h.data(), int(h.size()));
         return true;
     }
+    arrived = true;
+    return true;
+}
+
+bool MultiPlayer::introduce() {
+    // A slot may come free before the name does, but a greeting that finds none now has no prospect of one.
+    if (free_slot() < 0) {
+        KXLOG_REPEATED("NETWORK: relay client %d greeted, but all %d links are taken; refused",
+                       socket ? int(socket->peerclient) : 0, MULTI_LIST_SIZE);
+        drop(MULTI_REASON_FULL);
+        return false;
+    }
+    introducing = true;
+    greetedAt = kxclock::ticks();
     id = GetNextClientID();
     const std::vector<uint8_t> h = Multi_Greeting(false, true, id);
     Send(h.data(), int(h.size()));
-    arrived = true;
     return true;
+}
+
+void MultiPlayer::introduce_self() {
+    char name[LOBBY_NAME_SIZE];
+    Start_OwnName(name);
+    std::vector<uint8_t> item;
+    put16(item, LOBBY_ITEM_NAME);
+    put32(item, LOBBY_NAME_SIZE);
+    put16(item, id);
+    item.insert(item.end(), name, name + LOBBY_NAME_SIZE);
+    Send(item.data(), int(item.size()));
 }
 
 size_t MultiPlayer::queued_bytes() const {
@@ -620,7 +673,7 @@ void MultiPlayer::OnCloseSocket() {
     }
     if (!GameStarted) {
         closed = 1;
-        // Last: a client's lobby leaves for the menu, which deletes this link.
+        // Last: a client's lobby leaves for the menu when its host has gone, which deletes this link.
         if (KapcsolatEl) Start_ClientDeleted(id);
         return;
     }
@@ -640,9 +693,12 @@ void MultiPlayer::OnCloseSocket() {
             if (PlayerHanyasKliens[e] == id) empire = e;
         if (empire) {
             if (empire == MultiPlayer_ClientJoinNo) {
+                Multi_JoinerLeft();
                 MultiPlayer_ClientJoinNo = 0;
                 MultiPlayer_JoinLockUnlocked = 1;
             } else {
+                SDL_Log("NETWORK: the link of %.10s (empire %d, relay client %d) closed; the empire leaves the game",
+                        PlayerNev[empire], empire, socket ? int(socket->peerclient) : 0);
                 for (int t = datarecv_lasts[empire] + 1; t <= Multi_ido + 6; ++t)
                     Multi_ReceiveGameData(MultiGameData(empire, 0, nullptr), t);
                 for (int i = 1; i <= 8; ++i)
@@ -763,14 +819,33 @@ void NewConnectionAccepted(KeldraSocket* socket) {
         refuse(socket, MULTI_REASON_JOIN_BUSY);
         return;
     }
-    // The slot, the client id, the hello and the seat follow the greeting (admit).
+    if (GameStarted && Multi_JoinHeldOff(socket->peerclient, kxclock::ticks())) {
+        refuse(socket, MULTI_REASON_JOINER_REMOVED);
+        return;
+    }
+    // The client id and the hello follow the greeting (introduce), the slot and the seat the player's name (admit).
     hold_pending(socket);
 }
 
 int16_t GetNextClientID() {
     for (int e = 1; e <= ProgramPlayers && e <= 18; ++e)
-        if (PlayerHanyasKliens[e] >= MultiClientNextID) MultiClientNextID = int16_t(PlayerHanyasKliens[e] + 1);
-    return MultiClientNextID++;
+        if (PlayerHanyasKliens[e] >= MultiClientNextID && PlayerHanyasKliens[e] < INT16_MAX)
+            MultiClientNextID = int16_t(PlayerHanyasKliens[e] + 1);
+    const auto held = [](int16_t id) {
+        for (int e = 1; e <= 18; ++e)
+            if (PlayerHanyasKliens[e] == id) return true;
+        for (const MultiPlayer* link : MultiList)
+            if (link && link->id == id) return true;
+        for (const MultiPlayer* link : MultiPendingLinks)
+            if (link && link->id == id) return true;
+        return false;
+    };
+    for (int tries = 0; tries < INT16_MAX; ++tries) {
+        if (MultiClientNextID < 1 || MultiClientNextID == INT16_MAX) MultiClientNextID = 1;
+        if (!held(MultiClientNextID)) return MultiClientNextID++;
+        ++MultiClientNextID;
+    }
+    return MultiClientNextID;
 }
 
 void MultiKickClient(int id, int reason) {
@@ -786,7 +861,7 @@ void MultiKickClient(int id, int reason) {
 void MultiDropLink(MultiPlayer* link, int reason) {
     if (!link) return;
     // A peer whose greeting is not answered yet reads the hello's size: 10 bytes from a host, 8 from a new host.
-    const size_t size = link->pending ? (SuperVisor ? 10 : 8) : link->newgamePermit ? 8 : 6;
+    const size_t size = link->pending && !link->introducing ? (SuperVisor ? 10 : 8) : link->newgamePermit ? 8 : 6;
     const std::vector<uint8_t> packet = disconnect_packet(reason, size);
     link->Send(packet.data(), int(packet.size()));
     for (MultiPlayer*& waiting : MultiPendingLinks)
@@ -843,6 +918,7 @@ void MultiHandleClosure() {
     Multi_HandleHostLost();
     MultiExpirePendingLinks();
     MultiGiveUpSilentHost();
+    if (GameStarted) Multi_ExpireJoinQuestion(kxclock::ticks());
     for (int i = 0; i < MultiListNum; ++i)
         if (MultiList[i] && MultiList[i]->closed) {
             delete MultiList[i];
@@ -856,8 +932,11 @@ void MultiExpirePendingLinks(bool everyone) {
         MultiPlayer* link = MultiPendingLinks[i];
         if (!link) continue;
         // Signed: a clock that steps back a little is no time passed.
-        const bool late = int32_t(now - link->acceptedAt) > int32_t(MULTI_GREETING_MS);
-        if (everyone || late || link->closed) close_pending(i, late ? "sent no greeting in time" : "never greeted");
+        const bool late = link->introducing ? int32_t(now - link->greetedAt) > int32_t(MULTI_NAME_MS)
+                                            : int32_t(now - link->acceptedAt) > int32_t(MULTI_GREETING_MS);
+        const char* why = link->introducing ? (late ? "greeted and said no name in time" : "greeted and said no name")
+                                            : late ? "sent no greeting in time" : "never greeted";
+        if (everyone || late || link->closed) close_pending(i, why);
     }
 }
 

@@ -28,9 +28,14 @@ constexpr uint32_t MULTI_GREETING_MS = 10000;
 // game it found in the list has ended (its host left it, or its program stopped answering), and no host will ever
 // serve the lobby it waits in.
 constexpr uint32_t MULTI_HOST_ANSWER_MS = 10000;
+// A greeting is not a seat either: the host answers it with the client id, and a real program at once sends its
+// player's name (item 9) under that id. Only then does the link leave the waiting links for a slot and the lobby
+// seat it (or, in a running game, ask the host to let it in); a link that greeted and said no name within this is
+// closed.
+constexpr uint32_t MULTI_NAME_MS = 8000;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
-constexpr int MULTI_WIRE_VERSION = 3;
+constexpr int MULTI_WIRE_VERSION = 4;
 // The greeting's seven bytes: "QTVp", the wire version as one base-36 digit and the save stream's version (which
 // the join state a joining player loads shares) as two: a peer of another build refuses the link (reason 12).
 const char* Multi_ProtocolIdentity();
@@ -62,6 +67,9 @@ enum : int {
     MULTI_REASON_OUT_OF_STEP = 14,
     // Nobody hosts the game the player joined any more: its host ended it before answering the greeting.
     MULTI_REASON_GAME_ENDED = 15,
+    // The lobby heard nothing from the player's program (no Ready, no word, no answer to the start) in time.
+    MULTI_REASON_NO_ANSWER = 16,
+    MULTI_REASON_LAST = MULTI_REASON_NO_ANSWER,
 };
 
 // One queued pre-game item of a link.
@@ -115,9 +123,15 @@ public:
     int16_t packetSender = 0;
     int16_t packetLength = 0;
     KeldraSocket* socket = nullptr;
-    // Accepted and not yet greeted: held in MultiPendingLinks, not in MultiList; since when (kxclock ticks).
+    // Accepted and not yet greeted, or greeted and not yet named (introducing): held in MultiPendingLinks, not in
+    // MultiList; since when it was accepted and when it greeted (kxclock ticks).
     bool pending = false;
+    bool introducing = false;
     uint32_t acceptedAt = 0;
+    uint32_t greetedAt = 0;
+    // Host: when the link's program last spoke to the lobby of its own accord (its name, a chat line, a seat asked
+    // for, Ready, the start answered); the lobby frees a seat whose program stays silent.
+    uint32_t heardAt = 0;
 
 private:
     // Raises the close request for a faulty packet: the host (or the peer becoming host) drops this link alone, a
@@ -132,9 +146,14 @@ private:
     void other_build(const std::string& theirs, const std::string& ours);
     std::vector<uint8_t> hello; // the greeting, kept while its digest is read
     bool reconnection_ok(int16_t claimed);
-    // A pending link whose greeting has come takes a slot (and, on the host, a client id); false when it was
-    // refused. The lobby hears of it once the delivery is parsed (arrived).
+    // A reconnection whose greeting has come, or a first connection whose name has come, takes a slot; false when
+    // it was refused. The lobby hears of a named one once the delivery is parsed (arrived).
     bool admit(bool reconnect);
+    // The host's answer to a first connection's greeting: the client id in the hello; the link waits for its name.
+    // False when it was refused (no slot could take it).
+    bool introduce();
+    // A client's first link: the host's hello named the id, the player's name goes back under it.
+    void introduce_self();
     bool arrived = false;
     int drop_reason = 0;
     size_t queued_bytes() const;
@@ -162,6 +181,8 @@ MultiError MultiConnectServer();
 MultiError MultiConnectClient(const char* address, bool first);
 MultiError MultiConnectClientHelper(const char* address, bool first);
 void NewConnectionAccepted(KeldraSocket* socket);
+// A client id no seat holds, above every seat's; past the largest an i16 holds (a flood of greetings, each given an
+// id), the lowest that no seat and no link holds.
 int16_t GetNextClientID();
 void MultiKickClient(int id, int reason);
 // Host: sends the link a disconnect with the reason and deletes it, whatever its id (a reconnection whose hello
@@ -171,8 +192,8 @@ void MultiCloseServer(int16_t id, bool cleanup);
 void MultiCloseClient(bool cleanup);
 void MultiCloseListeningSocket();
 void MultiHandleClosure();
-// Closes the pending links whose greeting has not come within MULTI_GREETING_MS (all of them with everyone) and
-// deletes those whose socket closed.
+// Closes the pending links whose greeting has not come within MULTI_GREETING_MS, or whose name has not come within
+// MULTI_NAME_MS of the greeting (all of them with everyone), and deletes those whose socket closed.
 void MultiExpirePendingLinks(bool everyone = false);
 // Client: the host has not answered the greeting on the link to it although the relay link is up. A link that ends
 // so was ended because nobody hosts that game any more.

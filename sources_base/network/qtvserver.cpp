@@ -285,13 +285,14 @@ void qtvserver::update(uint32_t time, uint32_t delta) {
         qtv_lastquerytime = kxclock::ticks();
     }
     if (!linkup.load()) {
-        std::vector<KeldraSocket*> gone;
+        // One socket's close may delete others of the batch (a lobby client leaving closes all its sockets).
+        std::vector<KeldraSocket::handle_t> gone;
         for (auto& port : sockets)
             for (auto& rec : port.second)
-                if (rec.second.sock) gone.push_back(rec.second.sock);
+                if (rec.second.sock) gone.push_back(rec.second.sock->handle());
         const bool had = !sockets.empty();
         sockets.clear();
-        for (KeldraSocket* s : gone) s->OnClose(0);
+        KeldraSocket::CloseAll(gone);
         if (had && qtvserver_disconnectcallback) qtvserver_disconnectcallback();
     }
 }
@@ -395,10 +396,10 @@ void qtvserver::parsemsg(const std::string& message) {
             ackstate = message.compare(4, std::string::npos, "ok") == 0 ? 2 : 3;
         } else if (message.rfind("disconnected:", 0) == 0) {
             const int client = leading_int(message.substr(13));
-            std::vector<KeldraSocket*> gone;
+            std::vector<KeldraSocket::handle_t> gone;
             for (auto& port : sockets) {
                 auto rec = port.second.find(client);
-                if (rec != port.second.end() && rec->second.sock) gone.push_back(rec->second.sock);
+                if (rec != port.second.end() && rec->second.sock) gone.push_back(rec->second.sock->handle());
             }
             // The relay tells every client of every departure: only those that end connections of ours are news.
             if (gone.empty()) {
@@ -409,7 +410,7 @@ void qtvserver::parsemsg(const std::string& message) {
                 SDL_Log("NETWORK: relay client %d has left; %d connection(s) of ours to it closed", client,
                         int(gone.size()));
             }
-            for (KeldraSocket* s : gone) s->OnClose(0);
+            KeldraSocket::CloseAll(gone);
         }
         return;
     }

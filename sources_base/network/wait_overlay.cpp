@@ -2,6 +2,7 @@
 #include "sources_base/network/wait_overlay.h"
 
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -73,6 +74,17 @@ int DrawOver_Select(int x, int y, uint32_t now, bool host, bool all) {
         if (on_bar(x, y, 240)) DrawOverSelected = DRAWOVER_EXIT;
     }
     return DrawOverSelected;
+}
+
+int DrawOver_JoinSecondsLeft(uint32_t now, bool host) {
+    if (DrawOverMode != 2) return -1;
+    uint32_t from = acttime;
+    if (host) {
+        if (MultiPlayer_ClientJoinNo == 0 || MultiPlayer_JoinLock == 0 || MultiPlayer_JoinLockUnlocked) return -1;
+        from = MultiPlayer_JoinAskedAt;
+    }
+    const int32_t left = int32_t(from + MULTI_JOIN_QUESTION_MS - now);
+    return left <= 0 ? 0 : int((left + 999) / 1000);
 }
 
 DrawOverPress DrawOver_Press() {

@@ -38,6 +38,10 @@ bool DrawOver_ButtonsShown(uint32_t now);
 // Sets DrawOverSelected to the button under the point (0 none, and 0 before the buttons come): the kick boxes only
 // on the host.
 int DrawOver_Select(int x, int y, uint32_t now, bool host, bool all);
+// How many seconds the join question may still hold the game, rounded up; -1 when there is none to count. The host
+// counts from when the player asked (his question ends refused then); another player, who learns of the question
+// later, counts from when his own wait began, which ends no sooner.
+int DrawOver_JoinSecondsLeft(uint32_t now, bool host);
 // A press of the selected button: closes the overlay where the button does, and answers what the screen must do
 // (for a kick, DrawOverSelected names the empire). Accept needs a ready joining player and the join lock, refuse the
 // lock; either does nothing without.

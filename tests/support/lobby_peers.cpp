@@ -36,7 +36,7 @@ const std::vector<region_t>& regions() {
         REGION(PlayerKi), REGION(PlayerFaj), REGION(PlayerNev), REGION(BirodalomEl), REGION(PlayerHanyasKliens),
         REGION(PlayerIPAddr), REGION(PlayerPicKonvert), REGION(PlayerClientReady), REGION(PlayerReady),
         REGION(KepLetoltve), REGION(KepBufferHossz), REGION(KepUj), REGION(EN), REGION(ENGRAFIKA),
-        REGION(ProgramMode), REGION(Nehezseg), REGION(ProgramSebesseg), REGION(ProgramPlayers),
+        REGION(StartBegunAt), REGION(ProgramMode), REGION(Nehezseg), REGION(ProgramSebesseg), REGION(ProgramPlayers),
         REGION(ProgramPlayers2), REGION(ProgramGalaxyShape), REGION(HanyBolygo), REGION(HanyGepiJatekos),
         REGION(MultiplayerBattleStatusz), REGION(OnlyServerCanModifyTime), REGION(ServerBirodalom),
         REGION(MultiplayerStartStory), REGION(RandomSeedNumber), REGION(StartNowStarting),
@@ -109,7 +109,7 @@ void lobby_peers_t::swap_out(int peer) {
     for (int p = 0; p < 9; ++p) s.pictures[p] = KepBuffer[p];
     for (const std::string& m : relay_.take_sent()) {
         if (m.rfind("cmd:info,", 0) == 0) s.infos.push_back(m.substr(9));
-        else if (m.rfind("cmd:send,", 0) == 0) pending_.push_back({peer, m});
+        else if (m.rfind("cmd:send,", 0) == 0 || m.rfind("cmd:disconnect,", 0) == 0) pending_.push_back({peer, m});
     }
 }
 
@@ -129,11 +129,13 @@ void lobby_peers_t::deliver() {
         const auto [from, message] = pending_.front();
         pending_.erase(pending_.begin());
         int fp = 0, tc = 0, tp = 0;
-        if (std::sscanf(message.c_str(), "cmd:send,fp:%d,tc:%d,tp:%d|", &fp, &tc, &tp) != 3) continue;
+        // The end of a connection reaches its peer as the relay passes it on: an empty delivery, which closes it.
+        const bool ended = std::sscanf(message.c_str(), "cmd:disconnect,fc:%d,fp:%d", &tc, &tp) == 2;
+        if (!ended && std::sscanf(message.c_str(), "cmd:send,fp:%d,tc:%d,tp:%d|", &fp, &tc, &tp) != 3) continue;
         // The relay routes by the target client alone: each peer has one link to the other.
         (void)fp;
         (void)tp;
-        const std::string bytes = StringEncoder::base64_decode(message.substr(message.find('|') + 1));
+        const std::string bytes = ended ? "" : StringEncoder::base64_decode(message.substr(message.find('|') + 1));
         int to = -1;
         for (int p = 0; p < count(); ++p)
             if (relay_id(p) == tc) to = p;
@@ -153,7 +155,9 @@ void lobby_peers_t::deliver() {
         if (bytes.size() >= 4 && uint8_t(bytes[0]) == 99 && bytes[1] == 0) kicks_.push_back({to, bytes});
         if (link && link->state == 1 && bytes.size() >= 8)
             items_.push_back({from, to, int(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8)});
-        if (link && link->socket && !link->closed)
+        // Last: what the link is told may delete it.
+        if (link && link->socket && !link->closed && ended) link->socket->OnClose(0);
+        else if (link && link->socket && !link->closed)
             link->OnReceive(int(bytes.size()), const_cast<char*>(bytes.data()));
         swap_out(to);
     }
@@ -202,6 +206,48 @@ void lobby_peers_t::connect_silent(int relayClient) {
     });
 }
 
+namespace {
+// The host's link of a relay user that is no peer: listed, or waiting among the pending links.
+MultiPlayer* link_of_relay_client(int relayClient) {
+    for (int i = 0; i < MultiListNum; ++i)
+        if (MultiList[i] && MultiList[i]->socket && MultiList[i]->socket->peerclient == relayClient)
+            return MultiList[i];
+    for (MultiPlayer* waiting : MultiPendingLinks)
+        if (waiting && waiting->socket && waiting->socket->peerclient == relayClient) return waiting;
+    return nullptr;
+}
+} // namespace
+
+int16_t lobby_peers_t::greet(int relayClient) {
+    connect_silent(relayClient);
+    int16_t id = -1;
+    as(0, [&] {
+        MultiPlayer* link = link_of_relay_client(relayClient);
+        if (!link) return;
+        std::vector<uint8_t> hello = Multi_Greeting(false, false, 0);
+        link->OnReceive(int(hello.size()), hello.data());
+        link = link_of_relay_client(relayClient);
+        if (link && link->id > 0) id = link->id;
+    });
+    return id;
+}
+
+void lobby_peers_t::send_item(int relayClient, int16_t id, int type, const std::string& payload) {
+    as(0, [&] {
+        MultiPlayer* link = link_of_relay_client(relayClient);
+        if (!link) return;
+        std::string item(8, '\0');
+        const int32_t length = int32_t(payload.size());
+        item[0] = char(type & 0xff);
+        item[1] = char((type >> 8) & 0xff);
+        for (int i = 0; i < 4; ++i) item[size_t(2 + i)] = char((uint32_t(length) >> (8 * i)) & 0xff);
+        item[6] = char(id & 0xff);
+        item[7] = char((id >> 8) & 0xff);
+        item += payload;
+        link->OnReceive(int(item.size()), item.data());
+    });
+}
+
 void lobby_peers_t::pump() {
     for (int p = 0; p < count(); ++p) as(p, [] { FRISSIT_Start(); });
 }
@@ -215,7 +261,8 @@ void lobby_peers_t::drop(int client) {
         for (int i = 0; i < MultiListNum; ++i) {
             MultiPlayer* link = MultiList[i];
             if (link && link->socket && link->socket->peerclient == relay_id(client)) {
-                link->socket->OnClose(0);
+                // The relay has passed the link's end on already when the client closed it.
+                if (!link->closed) link->socket->OnClose(0);
                 MultiHandleClosure();
             }
         }

@@ -29,6 +29,11 @@ class lobby_peers_t {
     int connect(const std::string& name, const std::string& picture = "");
     // A relay user (relay client relayClient, no peer of the test) connects to the host's game port and says nothing.
     void connect_silent(int relayClient);
+    // Such a relay user connects and greets as a program of this build does; answers the client id the host's hello
+    // gave it, -1 when it gave none. What the host sends it goes nowhere.
+    int16_t greet(int relayClient);
+    // That relay user sends the host a pre-game item under the client id (its name, 9; Ready, 33; ...).
+    void send_item(int relayClient, int16_t id, int type, const std::string& payload);
     // Runs fn with the peer's state swapped in, then delivers what travelled.
     void as(int peer, const std::function<void()>& fn);
     // Every peer's scheduler pump once (FRISSIT_Start), host first.

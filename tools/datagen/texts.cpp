@@ -627,6 +627,8 @@ const line_t waiting_overlay[] = {
     {5, 11, "LET HIM IN"},
     {5, 12, "REFUSE"},
     {5, 13, "LEAVE THE GAME"},
+    {5, 14, "Refused by itself in %s s."},
+    {5, 15, "The wait ends within %s s."},
 };
 
 // Section 18, group 4: the reasons the main menu's notice gives for a network game refused or lost (those of the
@@ -639,6 +641,7 @@ const line_t network_notice[] = {
     {4, 8, "The host did not let you in."},          {4, 10, "The host removed you: bad game data."},
     {4, 11, "The connection to the game was lost."}, {4, 12, "This game runs another version of the program."},
     {4, 13, "The connection to the host was lost."}, {4, 15, "This game has ended."},
+    {4, 16, "The host heard nothing from your game in time."},
 };
 const line_t network_notice_title[] = {{6, 1, "Disconnected"}};
 

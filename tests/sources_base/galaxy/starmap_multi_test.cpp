@@ -532,7 +532,10 @@ TEST_F(GalaxyCommands, ChatAndActionLinesGoToTheMessageLogCutToTheBuffer) {
 TEST_F(GalaxyCommands, ALeavingPlayersEmpireGoesToTheComputer) {
     PlayerKi[2] = 1;
     ProgramMachines = 2;
+    testsupport::LogCapture log;
     replay({record(1028, 1, {i32(2)})});
+    // Every peer says so in its log at the replay, naming the player.
+    EXPECT_EQ(log.count("NETWORK: Empire 2 (empire 2) has left the game; the computer plays the empire"), 1);
     EXPECT_EQ(PlayerKi[2], 2);
     EXPECT_EQ(ProgramMachines, 1);
     EXPECT_STREQ(PlayerNev[2], "computer");
@@ -544,6 +547,7 @@ TEST_F(GalaxyCommands, ALeavingPlayersEmpireGoesToTheComputer) {
     replay({record(1028, 1, {i32(2)}), record(1028, 1, {i32(3)})});
     EXPECT_EQ(ProgramMachines, 1);
     EXPECT_TRUE(Szovegek[7].IsEmpty());
+    EXPECT_EQ(log.count("has left the game"), 1);
 }
 
 TEST_F(GalaxyCommands, SpeedPauseJoinAndFinishCommands) {

@@ -2,11 +2,15 @@
 // process of its own (tests/support/program_sides) through our relay on the loopback address: the host types its
 // name into the entry the multiplayer ring opens and hosts; the client joins from the chat screen; the host's Start
 // before the client is ready says why it waits; once the client pressed Ready, Start begins the game on both, and
-// the dates of both run on together.
+// the dates of both run on together. And a stranger on the relay, a script of the test's own, against the two: his
+// greetings fill no seat of the lobby and hold no running game, and his question to join ends with the host's
+// Refuse, after which he cannot ask again at once.
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/wait_overlay.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
@@ -14,16 +18,26 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 #include "tests/support/forked_sides.h"
+#include "tests/support/greeting.h"
 #include "tests/support/game_player.h"
 #include "tests/support/program_sides.h"
+#include "tests/support/relay_process.h"
+#include "tests/support/scoped_thread.h"
+
+#include "kxlib/Tools/StringEncoder.h"
+#include "kxlib/stdh/clock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace lobby_play_gl_test {
 namespace {
@@ -143,6 +157,200 @@ TEST(LobbyPlayTwoPrograms, TheHostsStartWaitsForReadyWithAWordThenBothShareTheDa
     EXPECT_EQ(host_target, client_target);
     EXPECT_GE(host_day, host_target);
     EXPECT_GE(client_day, client_target);
+}
+
+// --- A stranger on the relay ------------------------------------------------------------------------------------
+
+// The links of the host that greeted and have said no name.
+int greeted_strangers() {
+    int n = 0;
+    for (const MultiPlayer* link : MultiPendingLinks) n += link && link->introducing;
+    return n;
+}
+
+// The host: the strangers' greetings wait among the links, seating nobody; the friend is seated by his name and the
+// game starts on Start. In the running game the greetings go on and ask nothing while 40 turns pass; then a
+// stranger names himself: the question says when it ends by itself, and the host refuses it from the prompt; his
+// asking again at once raises nothing while 40 more turns pass.
+void host_side_against_a_stranger(player_t& player, const side_link_t& link) {
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
+    ASSERT_TRUE(qtvserver_init(false));
+    ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
+    const std::string me = std::to_string(qtvserver::instance->myid);
+    link.report("lobby " + me);
+    int most = 0;
+    ASSERT_TRUE(player.until_within([&] { return (most = std::max(most, greeted_strangers())) >= 7; }, other_side_limit))
+        << "the seven strangers' greetings did not come: " << most;
+    EXPECT_EQ(Start_HumanCount(), 1) << "a greeting took a seat";
+    link.tell_other(me);
+    int client = 0;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            for (int s = 1; s <= LOBBY_SEATS; ++s)
+                if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && std::strcmp(PlayerNev[s], "Lena") == 0)
+                    client = s;
+            return client != 0;
+        },
+        other_side_limit))
+        << "the friend's seat never showed with his name";
+    EXPECT_EQ(Start_HumanCount(), 2) << "a stranger took a seat";
+    player.frames(3);
+    testsupport::save_screenshot(testsupport::read_frame(), "_lobby_against_strangers");
+    ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client] != 0; }, other_side_limit))
+        << "the friend's Ready";
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the host's game did not start: screen " << AktKep;
+
+    const int from = Multi_ido;
+    int seen = 0;
+    bool asked = false;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            seen = std::max(seen, greeted_strangers());
+            asked |= DrawOverMode == 2 || MultiPlayer_ClientJoinNo != 0;
+            return Multi_ido >= from + 40 && seen > 0;
+        },
+        other_side_limit))
+        << "the running game stood still at turn " << Multi_ido << " of " << from << ", greetings seen " << seen;
+    EXPECT_FALSE(asked) << "a greeting raised the join question";
+    link.report("quiet");
+
+    ASSERT_TRUE(player.until_within(
+        [] { return DrawOverMode == 2 && MultiPlayer_ClientJoinNo != 0 && DrawOver_ButtonsShown(kxclock::ticks()); },
+        other_side_limit))
+        << "no join question with its buttons";
+    const int left = DrawOver_JoinSecondsLeft(kxclock::ticks(), true);
+    player.move({320, 205});
+    player.frames(3);
+    testsupport::save_screenshot(testsupport::read_frame(), "_host_join_question");
+    player.click({320, 205});
+    ASSERT_TRUE(player.until_within([] { return MultiPlayer_ClientJoinNo == 0 && DrawOverMode == 0; }, other_side_limit))
+        << "the Refuse did not end the question";
+    link.report("refused " + std::to_string(left));
+    const int after = Multi_ido;
+    asked = false;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            asked |= MultiPlayer_ClientJoinNo != 0;
+            return Multi_ido >= after + 40;
+        },
+        other_side_limit))
+        << "the game did not go on after the Refuse: turn " << Multi_ido << " of " << after;
+    EXPECT_FALSE(asked) << "the refused stranger asked again at once";
+    link.report("done");
+}
+
+// The friend: joins through the strangers' greetings, Ready; in the game the stranger's question holds his game
+// too, and the wait says how long it may last; once the host refused it the game goes on.
+void client_side_against_a_stranger(player_t& player, const side_link_t& link) {
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
+    const std::string host_id = link.from_other();
+    ASSERT_FALSE(host_id.empty()) << "no relay id from the host";
+    ASSERT_TRUE(testsupport::client_enters_lobby(player, host_id));
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the client's game did not start: screen " << AktKep;
+    ASSERT_TRUE(player.until_within([] { return DrawOverMode == 2; }, other_side_limit))
+        << "the join's wait never showed";
+    const int left = DrawOver_JoinSecondsLeft(kxclock::ticks(), false);
+    player.frames(3);
+    testsupport::save_screenshot(testsupport::read_frame(), "_client_join_wait");
+    ASSERT_TRUE(player.until_within([] { return DrawOverMode == 0 && MultiPlayerJoinIdo == -1; }, other_side_limit))
+        << "the wait did not end";
+    const int after = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= after + 20; }, other_side_limit))
+        << "the game did not go on: turn " << Multi_ido << " of " << after;
+    link.report("played on " + std::to_string(left));
+}
+
+std::string b64(const std::string& s) { return StringEncoder::base64_encode(s, false); }
+
+// A stranger's relay client connects to the host's game port and greets; the data the host sends it back, decoded,
+// or "" when none came in time.
+std::string greet_host(testsupport::RelayPeer& peer, const std::string& host) {
+    if (!peer.send("cmd:connect,fp:105200,tc:" + host + ",tp:5200") ||
+        !peer.send("cmd:send,fp:105200,tc:" + host + ",tp:5200|" + b64(testsupport::greeting(false, false, 0))))
+        return "";
+    std::string m;
+    const std::string head = "fc:" + host + ",fp:5200,tp:105200|";
+    if (!peer.receive_starting(head, m, 60000)) return "";
+    return StringEncoder::base64_decode(m.substr(head.size()));
+}
+
+// The host and the friend through the relay with a stranger on it: seven relay clients of his greet the host's game
+// port again and again and say no name, in the lobby and in the running game; then one names himself and asks to
+// join, is refused by the host, and asking again at once is refused before his greeting is answered.
+TEST(LobbyPlayTwoPrograms, AStrangersGreetingsTakeNoSeatHoldNoGameAndHisRefusedQuestionIsNotAskedAgainAtOnce) {
+    if (!generated_set_here())
+        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
+    testsupport::two_programs_t run(QTV_RELAY_PROGRAM, QTV_GENERATED_SET, host_side_against_a_stranger,
+                                    client_side_against_a_stranger);
+    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
+    ASSERT_TRUE(run.started());
+    const std::string lobby = run.sides->host_line();
+    if (testsupport::no_gl_here(lobby)) {
+        run.sides->release();
+        GTEST_SKIP() << lobby;
+    }
+    ASSERT_EQ(lobby.rfind("lobby ", 0), 0u) << "host: " << lobby;
+    const std::string host = lobby.substr(6);
+    const int port = run.relay.port();
+    std::atomic<bool> stop{false};
+    {
+        testsupport::scoped_thread_t strangers(
+            [&] {
+                std::vector<std::unique_ptr<testsupport::RelayPeer>> peers;
+                for (int i = 0; i < 7; ++i) peers.push_back(std::make_unique<testsupport::RelayPeer>(port));
+                while (!stop) {
+                    for (auto& p : peers) {
+                        p->send("cmd:connect,fp:105200,tc:" + host + ",tp:5200");
+                        p->send("cmd:send,fp:105200,tc:" + host + ",tp:5200|" +
+                                b64(testsupport::greeting(false, false, 0)));
+                    }
+                    // What the host answers is read and dropped; a new greeting well within its time for a name.
+                    const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                    std::string m;
+                    while (!stop && std::chrono::steady_clock::now() < next)
+                        for (auto& p : peers) p->receive(m, 5);
+                }
+            },
+            [&] { stop = true; });
+        const std::string quiet = run.sides->host_line();
+        stop = true;
+        strangers.join();
+        ASSERT_EQ(quiet, "quiet") << "host: " << quiet;
+    }
+    // One stranger names himself under the id the host's hello gave him.
+    testsupport::RelayPeer asker(port);
+    ASSERT_NE(asker.id(), 0);
+    const std::string hello = greet_host(asker, host);
+    ASSERT_EQ(hello.size(), 10u + MULTI_BUILD_DIGEST_SIZE) << "no hello with an id";
+    const std::string name = std::string("\x09\0\x0b\0\0\0", 6) + hello.substr(8, 2) + std::string("Zed\0\0\0\0\0\0\0\0", 11);
+    ASSERT_TRUE(asker.send("cmd:send,fp:105200,tc:" + host + ",tp:5200|" + b64(name)));
+    const std::string refused = run.sides->host_line();
+    ASSERT_EQ(refused.rfind("refused ", 0), 0u) << "host: " << refused;
+    const int host_left = std::stoi(refused.substr(8));
+    EXPECT_GT(host_left, 0) << "the prompt's seconds";
+    EXPECT_LE(host_left, 56) << "the buttons come four seconds after the question";
+    // He was told reason 8 on his link; at once again, he is told so before his greeting is answered.
+    const std::string head = "fc:" + host + ",fp:5200,tp:105200|";
+    std::string m;
+    ASSERT_TRUE(asker.receive_starting(head + b64(std::string("\x63\0\x08\0\0\0\0\0", 8)), m, 60000))
+        << "the refused stranger was not told reason 8";
+    EXPECT_EQ(greet_host(asker, host), std::string("\x63\0\x08\0\0\0\0\0\0\0", 10))
+        << "asking again at once was answered";
+    const std::string done = run.sides->host_line();
+    const std::string client = run.sides->client_line();
+    run.sides->release();
+    EXPECT_EQ(done, "done");
+    ASSERT_EQ(client.rfind("played on ", 0), 0u) << "client: " << client;
+    const int client_left = std::stoi(client.substr(10));
+    EXPECT_GT(client_left, 0);
+    EXPECT_LE(client_left, 60);
+    testsupport::expect_clean_ends(*run.sides);
 }
 
 } // namespace

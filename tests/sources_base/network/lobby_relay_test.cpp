@@ -1,6 +1,6 @@
 // The lobby's host in this process through our relay server on the loopback address, with a bare peer of the
 // test's own as the player looking for a game: it sees the host's game listed, asks the host by the discovery
-// datagram, connects, is seated, names itself and chats.
+// datagram, connects, names itself, is seated and chats.
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
@@ -93,11 +93,14 @@ TEST_F(LobbyRelay, APlayerFindsTheHostInTheListIsSeatedAndChats) {
     ASSERT_TRUE(seeker.send("cmd:send,fp:5202,tc:" + me + ",tp:5202|" + b64(std::string("where\0", 6))));
     EXPECT_EQ(next_from_host(seeker, "fc:" + me + ",fp:5202,tp:5202|"), std::string("hereiam\0", 8));
 
-    // It connects to the host's game port and greets; the host answers the greeting with its hello and an id.
+    // It connects to the host's game port and greets; the host answers the greeting with its hello and an id, and
+    // the seeker names its player under that id.
     ASSERT_TRUE(seeker.send("cmd:connect,fp:105200,tc:" + me + ",tp:5200"));
     const std::string from_host = "fc:" + me + ",fp:5200,tp:105200|";
     ASSERT_TRUE(seeker.send("cmd:send,fp:105200,tc:" + me + ",tp:5200|" + b64(testsupport::greeting(false, false, 0))));
     EXPECT_EQ(next_from_host(seeker, from_host), testsupport::greeting(false, true, 1));
+    const std::string name = std::string("\x09\0\x0b\0\0\0\x01\0", 8) + std::string("Zed\0\0\0\0\0\0\0\0", 11);
+    ASSERT_TRUE(seeker.send("cmd:send,fp:105200,tc:" + me + ",tp:5200|" + b64(name)));
     // The address list, then the status record that seats it: the first empty seat after the host's.
     std::string status;
     for (int i = 0; i < 4 && status.empty(); ++i) {
@@ -111,10 +114,9 @@ TEST_F(LobbyRelay, APlayerFindsTheHostInTheListIsSeatedAndChats) {
     EXPECT_GE(seat, 2);
     EXPECT_EQ(status[44 + seat], 1); // human
 
-    // Its name, then a chat line: the host shows it under that name.
-    const std::string name = std::string("\x09\0\x0b\0\0\0\x01\0", 8) + std::string("Zed\0\0\0\0\0\0\0\0", 11);
+    // A chat line: the host shows it under that name.
     const std::string chat = std::string("\x01\0\x03\0\0\0\x01\0hi\0", 11);
-    ASSERT_TRUE(seeker.send("cmd:send,fp:105200,tc:" + me + ",tp:5200|" + b64(name + chat)));
+    ASSERT_TRUE(seeker.send("cmd:send,fp:105200,tc:" + me + ",tp:5200|" + b64(chat)));
     ASSERT_TRUE(pump_until([] {
         for (int i = 1; i <= StartHanyChatSzoveg; ++i)
             if (std::strcmp(StartChatSzovegek[i], "Zed: hi") == 0) return true;

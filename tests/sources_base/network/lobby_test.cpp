@@ -2,13 +2,19 @@
 
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/newgame.h"
+#include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/wait_overlay.h"
 #include "sources_base/shell/options.h"
+#include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
+#include "kxlib/stdh/clock.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_relay.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/lobby_peers.h"
@@ -454,30 +460,259 @@ TEST_F(LobbyPeers, AClientsPictureUnderAnotherNumberOrNotABmpIsNotWritten) {
     EXPECT_EQ(file_bytes(peers.folder(2) + "/extpic1.bmp"), "");
 }
 
-// Seven relay users connect to the host's game port and never greet: they take no seat, so the player who greets
-// gets the first free one and the host's Start goes through with him.
-TEST_F(LobbyPeers, SilentConnectionsTakeNoSeatAndTheStartGoesThroughWithThePlayerWhoGreets) {
+// Seven relay users connect to the host's game port and never greet, or greet and say no name as a program does at
+// once: they take no seat, so the player who joins gets the first free one and the host's Start goes through with
+// him.
+TEST_F(LobbyPeers, ConnectionsThatOnlyGreetTakeNoSeatAndTheStartGoesThroughWithThePlayerWhoJoins) {
+    for (const bool greets : {false, true}) {
+        SCOPED_TRACE(greets ? "greeting only" : "silent");
+        Legacy_ResetAll();
+        lobby_peers_t peers;
+        for (int i = 0; i < 7; ++i) {
+            if (greets) EXPECT_GT(peers.greet(900 + i), 0) << "answered with an id";
+            else peers.connect_silent(900 + i);
+        }
+        peers.pump();
+        peers.as(0, [] {
+            EXPECT_EQ(Start_HumanCount(), 1) << "only the host is seated";
+            EXPECT_EQ(MultiListNum, 0) << "no slot either";
+        });
+        const int alice = peers.connect("Alice");
+        peers.pump();
+        EXPECT_FALSE(peers.kicked(alice, LOBBY_REFUSE_NO_ROOM));
+        peers.as(alice, [] {
+            EXPECT_EQ(EN, 2);
+            Start_PressStart();
+        });
+        peers.pump();
+        peers.as(0, [] {
+            EXPECT_EQ(Start_HumanCount(), 2);
+            EXPECT_STREQ(PlayerNev[2], "Alice");
+            Start_PressStart();
+        });
+        peers.pump();
+        peers.pump();
+        for (int p = 0; p < 2; ++p) peers.as(p, [&] { EXPECT_TRUE(GameStarted) << p; });
+    }
+}
+
+namespace {
+// A name item's payload: the name and its NUL in the 11 bytes of a seat's name.
+std::string name_payload(const char* name) {
+    std::string n(LOBBY_NAME_SIZE, '\0');
+    n.replace(0, std::strlen(name), name);
+    return n;
+}
+const std::string four_zeros(4, '\0');
+} // namespace
+
+// A greeting followed by nothing within a few seconds is closed with a line naming its relay client; one followed by
+// a name in time takes a seat. Before the name nothing the link sends reaches the lobby.
+TEST_F(LobbyPeers, AGreetedConnectionThatSaysNoNameInTimeIsClosedAndOneThatDoesIsSeated) {
+    testsupport::FakeClock clock(100000);
     lobby_peers_t peers;
-    for (int i = 0; i < 7; ++i) peers.connect_silent(900 + i);
-    peers.as(0, [] {
-        EXPECT_EQ(Start_HumanCount(), 1) << "only the host is seated";
-        EXPECT_EQ(MultiListNum, 0) << "no slot either";
+    const int16_t late = peers.greet(900);
+    const int16_t zed = peers.greet(901);
+    ASSERT_GT(late, 0);
+    ASSERT_GT(zed, 0);
+    peers.send_item(901, zed, LOBBY_ITEM_CHAT, std::string("early\0", 6));
+    clock.advance(MULTI_NAME_MS);
+    peers.send_item(901, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
+    peers.pump();
+    testsupport::LogCapture log;
+    clock.advance(1);
+    peers.as(0, [] { MultiHandleClosure(); });
+    peers.pump();
+    EXPECT_EQ(log.count("NETWORK: the connection of relay client 900 greeted and said no name in time; closed"), 1);
+    EXPECT_EQ(log.count("relay client 901"), 0);
+    peers.as(0, [&] {
+        for (MultiPlayer* link : MultiPendingLinks) EXPECT_EQ(link, nullptr);
+        EXPECT_EQ(Start_HumanCount(), 2);
+        const int seat = Start_SeatOf(zed);
+        ASSERT_NE(seat, 0);
+        EXPECT_STREQ(PlayerNev[seat], "Zed");
+        EXPECT_EQ(Start_SeatOf(late), 0);
+        EXPECT_EQ(chat_lines_equal("Zed: early"), 0) << "a chat line before the name is nobody's";
+        EXPECT_EQ(chat_lines_equal("!Unknown!: early"), 0);
     });
+}
+
+// A seat is held only while its program answers the lobby: a player who says nothing and presses no Ready for
+// LOBBY_QUIET_MS is freed and told why (reason 15), as is a stranger's program that only greeted and named itself;
+// a player who chats now and then, or who is ready, keeps his seat.
+TEST_F(LobbyPeers, ASeatWhoseProgramSaysNothingAndIsNotReadyIsFreedInTime) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int slow = peers.connect("Slow");
+    const int chatty = peers.connect("Chatty");
+    const int ready = peers.connect("Ready");
+    const int16_t zed = peers.greet(900);
+    peers.send_item(900, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
+    peers.pump();
+    peers.as(ready, [] { Start_PressStart(); });
+    peers.pump();
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 5); });
+    clock.advance(LOBBY_QUIET_MS - 1000);
+    peers.as(chatty, [] { SendLine("still here"); });
+    peers.pump();
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 5) << "nobody's time is up yet"; });
+    testsupport::LogCapture log;
+    clock.advance(1001);
+    peers.pump();
+    EXPECT_TRUE(peers.kicked(slow, MULTI_REASON_NO_ANSWER));
+    EXPECT_FALSE(peers.kicked(chatty, MULTI_REASON_NO_ANSWER));
+    EXPECT_FALSE(peers.kicked(ready, MULTI_REASON_NO_ANSWER));
+    EXPECT_EQ(log.count("NETWORK: relay client 900 (seat "), 1);
+    EXPECT_EQ(log.count("said nothing and pressed no Ready for too long; its seat is freed"), 2);
+    peers.as(0, [&] {
+        EXPECT_EQ(Start_HumanCount(), 3) << "the host, Chatty and Ready";
+        EXPECT_EQ(Start_SeatOf(zed), 0);
+        for (int s = 1; s <= 8; ++s) EXPECT_STRNE(PlayerNev[s], "Slow") << s;
+    });
+    peers.as(slow, [] {
+        EXPECT_EQ(YouAreDisconnected, 1);
+        EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_NO_ANSWER);
+        EXPECT_EQ(MultiServer, nullptr);
+        EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
+    });
+}
+
+// Once the host begins the start, a machine that does not answer it within LOBBY_START_ANSWER_MS loses its seat and
+// the start goes on with those who answered.
+TEST_F(LobbyPeers, AStartThatAReadySeatDoesNotAnswerGoesOnWithoutItInTime) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    const int16_t zed = peers.greet(900);
+    peers.send_item(900, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
+    peers.send_item(900, zed, LOBBY_ITEM_READY, four_zeros);
+    peers.as(alice, [] { Start_PressStart(); });
+    peers.pump();
+    peers.as(0, [] {
+        EXPECT_EQ(Start_HumanCount(), 3);
+        Start_PressStart();
+        EXPECT_EQ(StartNowStarting, 1);
+    });
+    peers.pump();
+    clock.advance(LOBBY_START_ANSWER_MS);
+    peers.pump();
+    peers.as(0, [] { EXPECT_FALSE(GameStarted) << "the start waits for Zed's answer"; });
+    clock.advance(1);
+    peers.pump();
+    peers.pump();
+    peers.as(0, [&] {
+        EXPECT_EQ(Start_SeatOf(zed), 0);
+        EXPECT_TRUE(GameStarted);
+        EXPECT_EQ(Start_HumanCount(), 2);
+    });
+    peers.as(alice, [] { EXPECT_TRUE(GameStarted); });
+}
+
+// A running game of the host and Alice, begun through the lobby.
+void start_game(lobby_peers_t& peers, int alice) {
+    peers.pump();
+    peers.as(alice, [] { Start_PressStart(); });
+    peers.pump();
+    peers.as(0, [] { Start_PressStart(); });
+    peers.pump();
+    peers.pump();
+    peers.as(0, [] { ASSERT_TRUE(GameStarted); });
+}
+
+// In a running game a greeting asks nothing: only a program that names its player after it asks the host to let it
+// in. That question holds the game for everyone until the host answers, so it ends by itself, refused, after
+// MULTI_JOIN_QUESTION_MS; the machine that asked (and one the host refused, or one that left before the answer) may
+// not ask again for MULTI_JOIN_HOLD_OFF_MS, after which it may.
+TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefusedInTimeAndIsNotAskedAgainAtOnce) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    start_game(peers, alice);
+    const auto question = [&peers] {
+        int empire = 0;
+        peers.as(0, [&] { empire = MultiPlayer_ClientJoinNo; });
+        return empire;
+    };
+    const auto waiting = [&peers](int client) {
+        bool found = false;
+        peers.as(0, [&] {
+            for (MultiPlayer* link : MultiPendingLinks)
+                found |= link && link->socket && link->socket->peerclient == client;
+        });
+        return found;
+    };
+    // A greeting alone: no question, no hold of the game.
+    const int16_t zed = peers.greet(900);
+    ASSERT_GT(zed, 0);
+    peers.pump();
+    EXPECT_EQ(question(), 0);
+    peers.as(0, [] { EXPECT_EQ(MultiPlayer_JoinLock, 0); });
+
+    // The name: the question, with a line naming the relay client.
+    testsupport::LogCapture log;
+    peers.send_item(900, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
+    const int empire = question();
+    ASSERT_NE(empire, 0);
+    EXPECT_EQ(log.count("NETWORK: relay client 900 asks to join the running game for empire " + std::to_string(empire) +
+                        "; refused unless let in within 60 s"),
+              1);
+    peers.as(0, [&] {
+        EXPECT_NE(MultiPlayer_JoinLock, 0);
+        EXPECT_EQ(DrawOver_JoinSecondsLeft(kxclock::ticks(), true), -1) << "no overlay open";
+    });
+    // Another machine that asks meanwhile is refused at once (reason 3), before its greeting.
+    peers.connect_silent(901);
+    EXPECT_FALSE(waiting(901));
+    clock.advance(MULTI_JOIN_QUESTION_MS);
+    peers.as(0, [] { MultiHandleClosure(); });
+    EXPECT_EQ(question(), empire) << "its time is not up yet";
+    clock.advance(1);
+    peers.as(0, [] { MultiHandleClosure(); });
+    EXPECT_EQ(question(), 0);
+    peers.as(0, [] { EXPECT_EQ(MultiPlayer_JoinLockUnlocked, 1) << "the next step cancels the join"; });
+    EXPECT_EQ(log.count("NETWORK: the join of relay client 900 for empire " + std::to_string(empire) +
+                        " was not answered within 60 s and is refused; it may ask again in 300 s"),
+              1);
+
+    // Zed's machine asks again at once: refused before its greeting, with a line. Another asks and is refused by
+    // the host, and is held off alike.
+    peers.connect_silent(900);
+    EXPECT_FALSE(waiting(900));
+    EXPECT_EQ(log.count("NETWORK: relay client 900 asked to join a moment ago and was refused"), 1);
+    peers.pump();
+    const int16_t kim = peers.greet(902);
+    peers.send_item(902, kim, LOBBY_ITEM_NAME, name_payload("Kim"));
+    ASSERT_NE(question(), 0);
+    peers.as(0, [] { Multi_KickJoiningPlayer(); });
+    EXPECT_EQ(question(), 0);
+    EXPECT_EQ(log.count("NETWORK: the join of relay client 902 for empire "), 1);
+    EXPECT_EQ(log.count("was refused by the host; it may ask again in 300 s"), 1);
+    peers.connect_silent(902);
+    EXPECT_FALSE(waiting(902));
+    // Once the hold-off has passed, Zed's machine may ask again.
+    clock.advance(MULTI_JOIN_HOLD_OFF_MS);
+    peers.connect_silent(900);
+    EXPECT_TRUE(waiting(900));
+}
+
+// The host leaves its lobby while a client waits in it: the client's link ends, and the client leaves for the main
+// menu with the reason, its link gone and nothing of it used after.
+TEST_F(LobbyPeers, ALobbyClientOutlivesItsHostLeavingTheLobby) {
+    lobby_peers_t peers;
     const int alice = peers.connect("Alice");
     peers.pump();
-    EXPECT_FALSE(peers.kicked(alice, LOBBY_REFUSE_NO_ROOM));
-    peers.as(alice, [] {
-        EXPECT_EQ(EN, 2);
-        Start_PressStart();
-    });
-    peers.pump();
     peers.as(0, [] {
-        EXPECT_EQ(Start_HumanCount(), 2);
-        Start_PressStart();
+        ExitToMainScreen();
+        AktKepKell = SCREEN_MAIN_MENU;
     });
-    peers.pump();
-    peers.pump();
-    for (int p = 0; p < 2; ++p) peers.as(p, [&] { EXPECT_TRUE(GameStarted) << p; });
+    peers.as(alice, [] {
+        EXPECT_EQ(MultiServer, nullptr);
+        EXPECT_EQ(YouAreDisconnected, 1);
+        EXPECT_EQ(YouAreDisconnectedReason, LOBBY_DISCONNECT_HOST_LOST);
+        EXPECT_EQ(AktKepKell, SCREEN_MAIN_MENU);
+        EXPECT_FALSE(MultiPlayerMode);
+        EXPECT_EQ(chat_lines_equal(GetString(14, 5, 3)), 1);
+    });
 }
 
 TEST_F(LobbyPeers, TheCommonStartRunsItemsFourSevenThreeAndEveryPeerTakesTheSameSeed) {

@@ -15,6 +15,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl.h"
 #include "sources_base/world/multipl_turns.h"
+#include "kxlib/stdh/clock.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_relay.h"
 #include "tests/support/legacy_world.h"
@@ -265,6 +266,7 @@ protected:
             MultiPlayer_JoinLockUnlocked = 0;
             int32_t seat = 3, turn = Multi_ido + 11;
             Multi_Send(MULTI_JOIN, EN, 4, &seat, 4, &turn, 0);
+            Multi_JoinAsked(104, 3, kxclock::ticks());
         });
     }
     // Every entered peer sets its planets' tax now and then, so that the turns carry commands.
@@ -441,38 +443,54 @@ TEST_F(JoinPeers, TheNewcomersWorldFromTheJoinStateEqualsTheOthersAfterTheJoin) 
                                     << testsupport::WorldHashDifference(host_tables, testsupport::WorldHashByName(true));
 }
 
+// The host refuses the held newcomer, or its clock runs out before it answers: the others learn of it only from what
+// the host sends (the join record with empire 0 and the turns it forwards again), and every peer plays on alike.
 TEST_F(JoinPeers, ANewcomerRemovedWhileHeldLeavesTheEmpireToTheComputerOnEveryPeer) {
-    lockstep_peers_t peers(3, 4);
-    peers.join_later(2);
-    play(peers, 100);
-    accept(peers);
-    play(peers, 111);
-    for (int r = 0; r < 10; ++r) peers.round();
-    ASSERT_EQ(peers.turn(0), 111);
-    peers.as(0, [] { Multi_KickJoiningPlayer(); });
-    play(peers, 130);
-    ASSERT_TRUE(peers.run_to(130)) << "the game goes on at the next step";
-    EXPECT_FALSE(peers.entered(2));
-    int cancels = 0;
-    for (const auto& p : peers.packets())
-        if (p.from == 0 && packet_type(p.bytes) == MULTI_PACKET_JOIN_RECORD) {
-            ++cancels;
-            EXPECT_EQ(p.to, 1);
-            EXPECT_EQ(Bytes(p.bytes.begin() + 6, p.bytes.end()), Bytes(72, 0)) << "empire 0, nothing filled";
+    for (const bool timed_out : {false, true}) {
+        SCOPED_TRACE(timed_out ? "the question's time ran out" : "the host refused");
+        Legacy_ResetAll();
+        testsupport::build_legacy_world(12, 3);
+        lockstep_peers_t peers(3, 4);
+        peers.join_later(2);
+        play(peers, 100);
+        accept(peers);
+        play(peers, 111);
+        for (int r = 0; r < 10; ++r) peers.round();
+        ASSERT_EQ(peers.turn(0), 111);
+        if (timed_out) {
+            clock.advance(MULTI_JOIN_QUESTION_MS);
+            peers.as(0, [] { Multi_ExpireJoinQuestion(kxclock::ticks()); });
+            for (int r = 0; r < 10; ++r) peers.round();
+            ASSERT_EQ(peers.turn(0), 111) << "the question is still open";
+            clock.advance(1);
+            peers.as(0, [] { Multi_ExpireJoinQuestion(kxclock::ticks()); });
+        } else {
+            peers.as(0, [] { Multi_KickJoiningPlayer(); });
         }
-    EXPECT_EQ(cancels, 1);
-    for (int p = 0; p < 2; ++p) {
-        SCOPED_TRACE(p);
-        EXPECT_EQ(peers.seat(p, 3), 2);
-        EXPECT_EQ(peers.machines(p), 2);
-        peers.as(p, [] {
-            EXPECT_EQ(MultiPlayerJoinIdo, -1);
-            EXPECT_EQ(MultiPlayerJoinKi, 0);
-        });
+        play(peers, 130);
+        ASSERT_TRUE(peers.run_to(130)) << "the game goes on at the next step";
+        EXPECT_FALSE(peers.entered(2));
+        int cancels = 0;
+        for (const auto& p : peers.packets())
+            if (p.from == 0 && packet_type(p.bytes) == MULTI_PACKET_JOIN_RECORD) {
+                ++cancels;
+                EXPECT_EQ(p.to, 1);
+                EXPECT_EQ(Bytes(p.bytes.begin() + 6, p.bytes.end()), Bytes(72, 0)) << "empire 0, nothing filled";
+            }
+        EXPECT_EQ(cancels, 1);
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(peers.seat(p, 3), 2);
+            EXPECT_EQ(peers.machines(p), 2);
+            peers.as(p, [] {
+                EXPECT_EQ(MultiPlayerJoinIdo, -1);
+                EXPECT_EQ(MultiPlayerJoinKi, 0);
+            });
+        }
+        const int last = std::min(peers.replays(0).back().turn, peers.replays(1).back().turn);
+        const std::vector<uint64_t> hashes = worlds(peers, 2, 14, last, false);
+        EXPECT_EQ(hashes[1], hashes[0]);
     }
-    const int last = std::min(peers.replays(0).back().turn, peers.replays(1).back().turn);
-    const std::vector<uint64_t> hashes = worlds(peers, 2, 14, last, false);
-    EXPECT_EQ(hashes[1], hashes[0]);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "sources_base/save/loadsave.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/story/story_events.h"
@@ -21,6 +22,8 @@
 #include "tests/support/fake_relay.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+
+#include "kxlib/stdh/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +101,13 @@ protected:
         MultiServer->SetChunckLength(8);
         return MultiServer;
     }
-    static void feed(MultiPlayer* link, const Bytes& b) { link->OnReceive(int(b.size()), const_cast<uint8_t*>(b.data())); }
+    static void feed(MultiPlayer* link, const Bytes& b) {
+        if (!link) {
+            ADD_FAILURE() << "no link to feed";
+            return;
+        }
+        link->OnReceive(int(b.size()), const_cast<uint8_t*>(b.data()));
+    }
     // The payloads sent since the last call, as byte texts.
     std::vector<std::string> sent() {
         std::vector<std::string> out;
@@ -116,15 +125,30 @@ protected:
         for (MultiPlayer* link : MultiPendingLinks) n += link != nullptr;
         return n;
     }
-    // The host accepts a connection from the relay client, which greets; the listed link it became, or null.
+    // The listed link of the relay client, or null.
+    static MultiPlayer* listed_of(int client) {
+        for (int i = 0; i < MultiListNum; ++i)
+            if (MultiList[i] && MultiList[i]->socket && MultiList[i]->socket->peerclient == client) return MultiList[i];
+        return nullptr;
+    }
+    // The name item a client's program sends under its id as soon as the host's hello has named it.
+    static Bytes name_item(int16_t id, const char* name = "Zed") {
+        Bytes item = item_head(9, LOBBY_NAME_SIZE, id);
+        Bytes text(LOBBY_NAME_SIZE, 0);
+        std::memcpy(text.data(), name, std::min<size_t>(std::strlen(name), LOBBY_NAME_SIZE - 1));
+        item.insert(item.end(), text.begin(), text.end());
+        return item;
+    }
+    // The host accepts a connection from the relay client, which greets and names its player as a real program
+    // does; the listed link it became, or null.
     static MultiPlayer* arrive(int client) {
         NewConnectionAccepted(connected(client));
         MultiPlayer* link = pending_of(client);
         if (!link) return nullptr;
         feed(link, first_greeting);
-        for (int i = 0; i < MultiListNum; ++i)
-            if (MultiList[i] && MultiList[i]->socket && MultiList[i]->socket->peerclient == client) return MultiList[i];
-        return nullptr;
+        if (pending_of(client) != link) return listed_of(client);
+        feed(link, name_item(link->id));
+        return listed_of(client);
     }
     // The greetings of this build: a first connection's, and the host's answer naming the client id.
     static inline const Bytes first_greeting = Multi_Greeting(false, false, 0);
@@ -162,15 +186,18 @@ TEST_F(NetLinks, AHelloDeliveredInTwoPiecesIsOneHello) {
     EXPECT_EQ(link->chunckLength, 8);
 }
 
-TEST_F(NetLinks, AClientTakesItsIdFromTheHostsHelloAndRefusesAnotherVersion) {
+TEST_F(NetLinks, AClientTakesItsIdFromTheHostsHelloNamesItsPlayerAndRefusesAnotherVersion) {
     SuperVisor = false;
     MultiServer = new MultiPlayer(connected(50, 105200));
     ASSERT_EQ(MultiServer->chunckLength, 10);
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
     feed(MultiServer, greeting_with_id(5));
     EXPECT_EQ(MultiServer->id, 5);
     EXPECT_EQ(MultiClientNextID, 6);
     EXPECT_EQ(GetMyID(), 5);
     EXPECT_EQ(MultiServer->state, 1);
+    // Its player's name goes back at once under that id: it is what takes a seat.
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(name_item(5, "Lena"))});
     MultiCloseClient(false);
     // Another identity (the first seven bytes), or another build of this one (the digest after the id).
     for (const int at : {0, 1, 2, 3, 4, 5, 6, 10, 13, 17}) {
@@ -269,12 +296,12 @@ TEST_F(NetLinks, AProgramOfAnotherBuildIsRefusedAndItsPlayerIsToldWhy) {
 // is part of it as it stands, and the wire's is raised by hand. The facts of the wire are pinned here beside it, so
 // that a change of one of them fails this test until the wire version is raised and the new facts are pinned.
 TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
-    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp330");
+    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp430");
     const struct {
         const char* what;
         long long value, pinned;
     } facts[] = {
-        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 3},
+        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 4},
         {"MULTI_BUILD_DIGEST_SIZE", MULTI_BUILD_DIGEST_SIZE, 8},
         {"SAVE_VERSION", SAVE_VERSION, 108},
         {"STATUS_RECORD_SIZE", STATUS_RECORD_SIZE, 668},
@@ -583,7 +610,9 @@ TEST_F(NetLinks, AFullListRefusesAndFreedSlotsAreReused) {
     EXPECT_EQ(again->slot, 3);
 }
 
-// Nothing is given to a connection before its greeting: no slot, no id, no hello, no seat.
+// Nothing is given to a connection before its greeting: no slot, no id, no hello, no seat. The greeting is
+// answered with the client id, and still no slot or seat: the name the client's program sends under that id takes a
+// slot, and the lobby seats it under that name.
 TEST_F(NetLinks, TheHostHandsOutIdsAboveEverySeatsAndGreetsWithThem) {
     SuperVisor = true;
     KapcsolatEl = true;
@@ -594,15 +623,21 @@ TEST_F(NetLinks, TheHostHandsOutIdsAboveEverySeatsAndGreetsWithThem) {
     EXPECT_EQ(wait_flag[0], 0);
     ASSERT_NE(pending_of(23), nullptr);
     feed(pending_of(23), first_greeting);
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(greeting_with_id(1))});
+    EXPECT_EQ(MultiListNum, 0);
+    EXPECT_EQ(Start_HumanCount(), 0);
+    EXPECT_EQ(wait_flag[0], 0);
+    ASSERT_NE(pending_of(23), nullptr);
+    EXPECT_EQ(pending_of(23)->id, 1);
+    feed(pending_of(23), name_item(1, "Zed"));
     ASSERT_EQ(MultiListNum, 1);
     EXPECT_EQ(MultiList[0]->id, 1);
     EXPECT_EQ(MultiList[0]->state, 1);
     EXPECT_EQ(pending_of(23), nullptr);
-    const std::vector<std::string> greeting = sent();
-    ASSERT_FALSE(greeting.empty());
-    EXPECT_EQ(greeting[0], as_text(greeting_with_id(1)));
+    EXPECT_FALSE(sent().empty()) << "the lobby's address list and status";
     EXPECT_EQ(wait_flag[0], 1);
     EXPECT_EQ(PlayerHanyasKliens[1], 1); // the lobby seated it
+    EXPECT_STREQ(PlayerNev[1], "Zed");
     PlayerHanyasKliens[3] = 5;
     EXPECT_EQ(GetNextClientID(), 6);
     char name[24];
@@ -637,18 +672,102 @@ TEST_F(NetLinks, OnlyAFirstConnectionsGreetingMakesAnAcceptedConnectionALink) {
         sent();
         ASSERT_NE(pending_of(31), nullptr);
         feed(pending_of(31), c.first);
-        EXPECT_EQ(pending_of(31), nullptr);
         EXPECT_EQ(YouAreDisconnected, 0);
         const std::vector<std::string> out = sent();
+        EXPECT_EQ(MultiListNum, 0);
         if (c.refused == 0) {
-            EXPECT_EQ(MultiListNum, 1);
-            ASSERT_FALSE(out.empty());
+            ASSERT_EQ(out.size(), 1u);
             EXPECT_EQ(out[0].size(), 10u + MULTI_BUILD_DIGEST_SIZE);
+            // Greeted, it waits for its name, which makes it a link.
+            ASSERT_NE(pending_of(31), nullptr);
+            feed(pending_of(31), name_item(1));
+            EXPECT_EQ(pending_of(31), nullptr);
+            EXPECT_EQ(MultiListNum, 1);
             continue;
         }
-        EXPECT_EQ(MultiListNum, 0);
+        EXPECT_EQ(pending_of(31), nullptr);
         EXPECT_EQ(out, std::vector<std::string>{as_text(link_bytes({0x63, 0, c.refused, 0, 0, 0, 0, 0, 0, 0}))});
     }
+}
+
+// A greeted connection becomes a link only by its player's name, under the id the host's hello gave it, in a name's
+// size; what it sends before the name is nobody's and reaches no one, and a name under another id, or too long, is
+// a faulty packet. One that says no name within MULTI_NAME_MS of its greeting is closed with a line naming its relay
+// client.
+TEST_F(NetLinks, AGreetedConnectionBecomesALinkOnlyByItsPlayersNameInTime) {
+    const Bytes chat = link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
+    Bytes long_name = item_head(9, 12, 2);
+    long_name.resize(long_name.size() + 12, 'n');
+    Bytes name_then_chat = name_item(2);
+    name_then_chat.insert(name_then_chat.end(), chat.begin(), chat.end());
+    const struct {
+        const char* what;
+        Bytes after;
+        int refused;   // the reason of an 8-byte refusal, 0 none
+        bool listed;
+        int relayed;   // copies of the chat line the host sends on
+    } cases[] = {
+        {"its name", name_item(2), 0, true, 0},
+        {"its name and a chat line in one delivery", name_then_chat, 0, true, 2},
+        {"a chat line", chat, 0, false, 0},
+        {"nothing", {}, 0, false, 0},
+        {"a name under another id", name_item(3), MULTI_REASON_KICKED_FAULTY, false, 0},
+        {"a name longer than a seat's", long_name, MULTI_REASON_KICKED_FAULTY, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Legacy_ResetAll();
+        testsupport::FakeClock clock(5000);
+        MultiPlayerMode = true;
+        SuperVisor = true;
+        KapcsolatEl = true;
+        ProgramPlayers = 8;
+        Start_Init();
+        host_link(1); // a client seated before, who hears what the lobby relays
+        PlayerKi[2] = 1;
+        PlayerHanyasKliens[2] = 1;
+        NewConnectionAccepted(connected(31));
+        feed(pending_of(31), first_greeting);
+        ASSERT_EQ(sent(), std::vector<std::string>{as_text(greeting_with_id(2))});
+        if (!c.after.empty()) feed(pending_of(31), c.after);
+        const std::vector<std::string> out = sent();
+        EXPECT_EQ(listed_of(31) != nullptr, c.listed);
+        EXPECT_EQ(std::count(out.begin(), out.end(), as_text(chat)), c.relayed);
+        if (c.refused) {
+            EXPECT_EQ(out, std::vector<std::string>{as_text(link_bytes({0x63, 0, c.refused, 0, 0, 0, 0, 0}))});
+            EXPECT_EQ(pending_of(31), nullptr);
+        }
+        if (c.listed) {
+            const int seat = Start_SeatOf(2);
+            ASSERT_NE(seat, 0);
+            EXPECT_STREQ(PlayerNev[seat], "Zed");
+            continue;
+        }
+        EXPECT_EQ(Start_SeatOf(2), 0);
+        if (c.refused) continue;
+        ASSERT_NE(pending_of(31), nullptr);
+        clock.advance(MULTI_NAME_MS);
+        MultiHandleClosure();
+        EXPECT_NE(pending_of(31), nullptr) << "its time is not up yet";
+        testsupport::LogCapture log;
+        clock.advance(1);
+        MultiHandleClosure();
+        EXPECT_EQ(pending_of(31), nullptr);
+        EXPECT_EQ(log.count("NETWORK: the connection of relay client 31 greeted and said no name in time; closed"), 1);
+        EXPECT_EQ(relay.count_sent("cmd:disconnect,fc:31,"), 1);
+    }
+}
+
+// Client ids past the largest an i16 holds (a flood of greetings, each given one) start again at the lowest that no
+// seat and no link holds.
+TEST_F(NetLinks, ClientIdsStartAgainAtTheLowestFreeOnePastTheLargest) {
+    SuperVisor = true;
+    PlayerHanyasKliens[2] = 1;
+    host_link(2);
+    MultiClientNextID = INT16_MAX - 1;
+    EXPECT_EQ(GetNextClientID(), INT16_MAX - 1);
+    EXPECT_EQ(GetNextClientID(), 3) << "1 is a seat's, 2 a link's";
+    EXPECT_EQ(GetNextClientID(), 4);
 }
 
 // Connections that say nothing are bounded: one waiting per relay client, sixteen in all (the one that waited
@@ -680,6 +799,8 @@ TEST_F(NetLinks, ConnectionsWaitingForTheirGreetingAreBoundedInNumberAndTime) {
     MultiHandleClosure();
     EXPECT_EQ(pending_count(), MULTI_PENDING_SIZE);
     feed(pending_of(70), first_greeting);
+    ASSERT_NE(pending_of(70), nullptr) << "greeted, it waits for its name";
+    feed(pending_of(70), name_item(pending_of(70)->id));
     EXPECT_EQ(MultiListNum, 1);
     clock.advance(1);
     testsupport::LogCapture log;
@@ -694,10 +815,13 @@ TEST_F(NetLinks, ConnectionsWaitingForTheirGreetingAreBoundedInNumberAndTime) {
 // A returning player's first connect gives up before the relay answers it, and he connects again from the same
 // port: the host accepts both, and the relay's data for that port is the newer connection's. The older one, never
 // greeted or seated already, ends without a word to the relay (a disconnect would end the newer one at the player),
-// and the greeting on the newer one reaches it and takes a slot.
+// and the greeting and the name on the newer one reach it and take a slot.
 TEST_F(NetLinks, ARelayClientsNewerConnectionFromTheSamePortOutlivesTheOlderAndTakesItsGreeting) {
     const std::string greeting = "fc:41,fp:105200,tp:5200|" +
                                  StringEncoder::base64_encode(as_text(Multi_Greeting(false, false, 0)), false);
+    const auto name = [](int16_t id) {
+        return "fc:41,fp:105200,tp:5200|" + StringEncoder::base64_encode(as_text(name_item(id)), false);
+    };
     for (const bool older_seated : {false, true}) {
         SCOPED_TRACE(older_seated ? "the older one greeted and took a seat" : "the older one never greeted");
         Legacy_ResetAll();
@@ -708,6 +832,7 @@ TEST_F(NetLinks, ARelayClientsNewerConnectionFromTheSamePortOutlivesTheOlderAndT
         qtvserver::instance->parsemsg("fc:41,fp:105200,tp:5200|!connect!");
         if (older_seated) {
             qtvserver::instance->parsemsg(greeting);
+            qtvserver::instance->parsemsg(name(1));
             ASSERT_EQ(MultiListNum, 1);
             ASSERT_EQ(PlayerHanyasKliens[1], 1);
         }
@@ -715,6 +840,7 @@ TEST_F(NetLinks, ARelayClientsNewerConnectionFromTheSamePortOutlivesTheOlderAndT
         qtvserver::instance->parsemsg("fc:41,fp:105200,tp:5200|!connect!");
         EXPECT_EQ(relay.count_sent("cmd:disconnect,"), 0) << "the relay would end the newer connection";
         qtvserver::instance->parsemsg(greeting);
+        qtvserver::instance->parsemsg(name(older_seated ? 2 : 1));
         MultiHandleClosure();
         MultiPlayer* live = nullptr;
         int lives = 0;
@@ -737,8 +863,8 @@ TEST_F(NetLinks, ARelayClientsNewerConnectionFromTheSamePortOutlivesTheOlderAndT
 
 // Relay clients that connect again and again keep the place of their first connection in the order of who makes
 // room, even once a connection of theirs ran out of time: the newcomer among them is not the one that waited
-// longest, and its greeting takes its slot. A relay client whose connection ran out of time still has the time of a
-// greeting on its next one.
+// longest, and its greeting and name take its slot. A relay client whose connection ran out of time still has the
+// time of a greeting on its next one.
 TEST_F(NetLinks, ReconnectingRelayClientsMakeRoomBeforeANewcomerWhoseGreetingTakesItsSlot) {
     testsupport::FakeClock clock(5000);
     SuperVisor = true;
@@ -759,6 +885,8 @@ TEST_F(NetLinks, ReconnectingRelayClientsMakeRoomBeforeANewcomerWhoseGreetingTak
         EXPECT_EQ(pending_count(), MULTI_PENDING_SIZE);
     }
     feed(pending_of(70), first_greeting);
+    ASSERT_NE(pending_of(70), nullptr) << "greeted, it waits for its name";
+    feed(pending_of(70), name_item(pending_of(70)->id));
     ASSERT_EQ(MultiListNum, 1);
     EXPECT_EQ(MultiList[0]->socket->peerclient, 70);
 }
@@ -830,6 +958,40 @@ TEST_F(NetLinks, TheGameStartSwitchesEveryLinkToGamePacketsAndEndsItems) {
     EXPECT_TRUE(sent().empty());
 }
 
+// A client waits in the lobby when its host goes, in each way the relay tells it: the host's program leaves the
+// relay, the host ends the connection, or this program loses the relay. The lobby leaves for the main menu with the
+// reason, which deletes the link and every socket of the client in the middle of the socket's close: nothing of
+// them is used after (the address sanitizer build sees it).
+TEST_F(NetLinks, ALobbyClientOutlivesItsHostGoing) {
+    for (const char* how : {"disconnected:50", "fc:50,fp:0,tp:105200|", "the relay link lost"}) {
+        SCOPED_TRACE(how);
+        Legacy_ResetAll();
+        MultiPlayerMode = true;
+        KapcsolatEl = true;
+        client_link(2);
+        MultiCloseListeningSocket();
+        multi_listening_socket = new KeldraSocket;
+        multi_listening_socket->Create(1);
+        multi_listening_socket->Bind(MULTI_CLIENT_PORT);
+        multi_listening_socket->Listen();
+        StartHanyChatSzoveg = 0;
+        if (std::string(how) == "the relay link lost") {
+            relay.set_up(false);
+            qtvserver::instance->update(kxclock::ticks(), 0);
+            relay.set_up(true);
+        } else {
+            qtvserver::instance->parsemsg(how);
+        }
+        EXPECT_EQ(MultiServer, nullptr);
+        EXPECT_EQ(multi_listening_socket, nullptr);
+        EXPECT_EQ(YouAreDisconnected, 1);
+        EXPECT_EQ(YouAreDisconnectedReason, 13);
+        EXPECT_EQ(AktKepKell, 15);
+        EXPECT_FALSE(MultiPlayerMode);
+        EXPECT_EQ(StartHanyChatSzoveg, 1);
+    }
+}
+
 TEST_F(NetLinks, AClosedClientsLinkHandsItsEmpireToTheComputer) {
     ProgramPlayers = 3;
     PlayerKi[1] = PlayerKi[2] = PlayerKi[3] = 1;
@@ -838,8 +1000,12 @@ TEST_F(NetLinks, AClosedClientsLinkHandsItsEmpireToTheComputer) {
     SuperVisor = true;
     MultiStartGame(false);
     start_game(host_link(1));
+    std::snprintf(PlayerNev[2], sizeof PlayerNev[2], "%s", "Lena");
+    testsupport::LogCapture log;
     MultiList[0]->socket->OnClose(0);
     EXPECT_EQ(MultiList[0]->closed, 1);
+    EXPECT_EQ(log.count("NETWORK: the link of Lena (empire 2, relay client 101) closed; the empire leaves the game"),
+              1);
     // Its data is empty up to six turns ahead, so nobody waits for it.
     EXPECT_EQ(datarecv_lasts[2], Multi_ido + 6);
     EXPECT_EQ(wait_flag[0], 1);

@@ -97,9 +97,12 @@ TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
     ASSERT_TRUE(host->receive_starting("fc:", m));
     EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(testsupport::greeting(false, false, 0)));
 
-    // The host greets the client with id 2; the client takes it.
+    // The host greets the client with id 2; the client takes it and says its player's name under it.
     ASSERT_TRUE(host->send("cmd:send,fp:5200,tc:" + me + ",tp:105200|" + b64(testsupport::greeting(false, true, 2))));
     ASSERT_TRUE(pump_until([] { return MultiServer && MultiServer->id == 2 && MultiServer->state == 1; }));
+    ASSERT_TRUE(pump_until([] { return relay_queue_sent(); }));
+    ASSERT_TRUE(host->receive_starting("fc:", m));
+    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(std::string("\x09\0\x0b\0\0\0\x02\0Player\0\0\0\0\0", 19)));
 
     SendLine("hi");
     ASSERT_TRUE(pump_until([] { return relay_queue_sent(); }));
@@ -121,7 +124,7 @@ TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
 
 // This program hosts a lobby; a returning player's first connect gives up before the relay's answer, and he connects
 // again from the same port and greets there. The host answers the greeting with his client id on the newer
-// connection, and nothing it does ends that connection at the player's end.
+// connection, nothing it does ends that connection at the player's end, and his name on it takes a slot.
 TEST_F(RelayLoopback, APlayersSecondConnectionFromTheSamePortIsAnsweredAndKept) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
     ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
@@ -157,7 +160,10 @@ TEST_F(RelayLoopback, APlayersSecondConnectionFromTheSamePortIsAnsweredAndKept) 
     EXPECT_FALSE(cut) << "the host ended the player's connection";
     const std::vector<uint8_t> hello = Multi_Greeting(false, true, 1);
     EXPECT_EQ(answer, std::string(hello.begin(), hello.end()));
-    ASSERT_EQ(MultiListNum, 1);
+    // The player's name under that id takes the link a slot.
+    const std::string name("\x09\0\x0b\0\0\0\x01\0Zed\0\0\0\0\0\0\0\0", 19);
+    ASSERT_TRUE(player.send("cmd:send," + link + "|" + b64(name)));
+    ASSERT_TRUE(pump_until([] { return MultiListNum == 1; }));
     ASSERT_NE(MultiList[0]->socket, nullptr);
     EXPECT_EQ(qtvserver::instance->sockets[MULTI_HOST_PORT][player.id()].sock, MultiList[0]->socket);
 }

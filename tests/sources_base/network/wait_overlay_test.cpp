@@ -3,6 +3,7 @@
 #include "sources_base/network/wait_overlay.h"
 
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
@@ -159,6 +160,33 @@ TEST_F(WaitOverlayRules, AJoinIsAcceptedOnlyWhenReadyAndHeldAndRefusedOnlyWhileH
     }
     DrawOverMode = 2;
     EXPECT_EQ(DrawOver_Select(320, 200, 13999, true, false), 0) << "no bars before 4 s";
+}
+
+// How long a join question may still hold the game: the host counts from the question (its end, refused, comes
+// then), another player from when his own wait opened, which is later; rounded up, never below 0; nothing to count
+// outside a join's wait or on the host once the question is answered.
+TEST_F(WaitOverlayRules, AJoinsWaitShowsTheSecondsTheQuestionMayStillHoldTheGame) {
+    MultiPlayerJoinIdo = 30;
+    MultiPlayer_ClientJoinNo = 3;
+    MultiPlayer_JoinLock = 29;
+    MultiPlayer_JoinAskedAt = 8000;
+    EXPECT_EQ(DrawOver_JoinSecondsLeft(9000, true), -1) << "no overlay open";
+    open_at_10s();
+    ASSERT_EQ(DrawOverMode, 2);
+    const struct {
+        uint32_t now;
+        bool host;
+        int seconds;
+    } cases[] = {
+        {10000, true, 58},  {10001, true, 58},  {67000, true, 1},  {68000, true, 0},  {90000, true, 0},
+        {10000, false, 60}, {69999, false, 1}, {70000, false, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DrawOver_JoinSecondsLeft(c.now, c.host), c.seconds) << c.now << " " << c.host;
+    MultiPlayer_JoinLockUnlocked = 1;
+    EXPECT_EQ(DrawOver_JoinSecondsLeft(10000, true), -1) << "let in: nothing ends by itself";
+    EXPECT_EQ(DrawOver_JoinSecondsLeft(10000, false), 60);
+    DrawOverMode = 1;
+    EXPECT_EQ(DrawOver_JoinSecondsLeft(10000, false), -1) << "a wait for turn data";
 }
 
 } // namespace

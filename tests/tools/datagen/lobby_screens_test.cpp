@@ -71,13 +71,20 @@ TEST_F(LobbyAssets, EveryNoteAndNoticeOfANetworkGameHasItsWords) {
     const std::string title(GetString(19, 6, 1));
     EXPECT_FALSE(title.empty()) << "the notice's title";
     EXPECT_LE(title.size(), 40u);
-    for (int reason = 1; reason <= MULTI_REASON_GAME_ENDED; ++reason) {
+    for (int reason = 1; reason <= MULTI_REASON_LAST; ++reason) {
         const std::string t(GetString(18, 4, reason));
         EXPECT_FALSE(t.empty()) << "reason " << reason;
         EXPECT_LE(t.size(), 52u) << t;
     }
     EXPECT_EQ(std::string(GetString(18, 4, MULTI_REASON_VERSION)), "This game runs another version of the program.");
     EXPECT_EQ(std::string(GetString(18, 4, MULTI_REASON_GAME_ENDED)), "This game has ended.");
+    // The join prompt's seconds, the host's and another player's: one number each, on a line of the panel.
+    for (int item : {14, 15}) {
+        const std::string t(GetString(18, 5, item));
+        EXPECT_NE(t.find("%s"), std::string::npos) << t;
+        EXPECT_EQ(t.find('%'), t.rfind('%')) << t;
+        EXPECT_LE(FillTemplate(t.c_str(), "60").size(), 40u) << t;
+    }
     const std::string entry(GetString(15, 3, 2));
     EXPECT_NE(entry.find("Enter"), std::string::npos) << entry;
     EXPECT_LE(entry.size(), 35u) << entry;
