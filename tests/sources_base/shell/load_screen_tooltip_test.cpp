@@ -42,8 +42,9 @@ TEST(LoadScreenTooltip, TheSlotListsTooltipStandsInsideItsPanelWhereverThePointe
         ASSERT_TRUE(host->frames_until([] { return OldIkonKiir == 30 + 4; }, 60));
         host->batches.clear();
         ASSERT_TRUE(host->frame());
+        const std::vector<testsupport::drawn_text_t> texts = testsupport::drawn_texts(host->batches);
         const testsupport::drawn_text_t* shown = nullptr;
-        for (const testsupport::drawn_text_t& t : testsupport::drawn_texts(host->batches))
+        for (const testsupport::drawn_text_t& t : texts)
             if (t.text == tooltip) shown = &t;
         ASSERT_NE(shown, nullptr) << "the tooltip is drawn";
         const float width = float(testsupport::bitmap_fonts[shown->font].step_x * int(tooltip.size()));
