@@ -107,7 +107,9 @@ void qtv_game_screen_event(SDL_Event* event, const screen* game_list) {
 
     qtv_cutscene_event(*event);
 
-    if (game_list && game_list->isActive() && belongs_to_game_list(event->type)) return;
+    // A list on its way out (joined, left by its Back) takes nothing more: a press the player makes on the menu or
+    // the lobby beneath it during its fade was lost.
+    if (game_list && game_list->isActive() && !game_list->isLeaving() && belongs_to_game_list(event->type)) return;
     // The legacy handler rewrites positions; later screens must see the event as it came.
     SDL_Event copy = *event;
     QTV_MainCallBack(&copy);

@@ -60,7 +60,7 @@ void qtv_poll_text_input();
 
 // The game screen's share of every event: keys the window's focus may have left held are let go, the cut-scene
 // sees it, and it goes on to the legacy handler (as a copy) unless the online game list (game_list, when it is
-// shown) owns it.
+// shown and not on its way out) owns it.
 void qtv_game_screen_event(SDL_Event* event, const screen* game_list);
 
 // Back to the program-start state (no finger, no mode, idle, no text), for tests.

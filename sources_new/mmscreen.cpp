@@ -406,7 +406,9 @@ bool mmscreen::touchEvent(const pointer_t& pointer) {
 }
 
 bool mmscreen::mouseEvent(const pointer_t& pointer) {
-    if (joining || !pointer.is_primary()) return false;
+    // On its way out the list takes no pointer: a quick press after its Back is the menu's, not a join of the entry
+    // still fading out there.
+    if (joining || isLeaving() || !pointer.is_primary()) return false;
     gamelisttouched = textfieldtouched = false;
     selectedgameid.clear();
     if (gamelist) gamelist->enabled = messagewindow && messagewindow->opacity > 0 ? -1 : 1;

@@ -44,6 +44,8 @@ public:
     virtual void screenSizeChanged(uint32_t width, uint32_t height);
 
     bool isActive() const { return active; }
+    // Deactivated with a fade that still runs: it is shown on its way out, but what the user does is no longer its.
+    bool isLeaving() const { return active && fadeto <= 0; }
     string_hash_t getName() const { return name; }
 
     void initvars();

@@ -209,7 +209,9 @@ TEST_F(InputBridge, TheActiveOnlineGameListKeepsPressesAndKeysButNotMotionOrRele
     screen.anyEvent(&e);
     EXPECT_EQ(fk_to, 1);
 
+    // Shown (faded in, or fading in).
     list.active = true;
+    list.fadeto = 1;
     for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
         e = key(type);
         screen.anyEvent(&e);
@@ -229,6 +231,32 @@ TEST_F(InputBridge, TheActiveOnlineGameListKeepsPressesAndKeysButNotMotionOrRele
     e = button(SDL_MOUSEBUTTONUP);
     screen.anyEvent(&e);
     EXPECT_FALSE(Mouse_Akt_Bal);
+    screen.matchmaking = nullptr;
+}
+
+// The list joined a game or was left by its Back: it still fades out over the menu, but the press the player makes
+// on the menu (or the lobby) meanwhile is the game's, and so are his keys.
+TEST_F(InputBridge, AnOnlineGameListOnItsWayOutKeepsNothing) {
+    lay_out_legacy_area();
+    qtvscreen screen;
+    mmscreen list;
+    screen.matchmaking = &list;
+    // As the registry leaves a shown screen deactivated with a fade of 250 ms that has not ended.
+    list.active = true;
+    list.alpha = list.fadefrom = 1;
+    list.fadeto = 0;
+    list.fadetime = 250;
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    screen.anyEvent(&e);
+    EXPECT_TRUE(Mouse_Akt_Bal) << "the press";
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_SPACE;
+    screen.anyEvent(&e);
+    EXPECT_EQ(fk_to, 1) << "the key";
     screen.matchmaking = nullptr;
 }
 

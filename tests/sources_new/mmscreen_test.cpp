@@ -540,6 +540,18 @@ TEST_F(MmScreenJoin, AFailedJoinShowsTheMessageAndKeepsTheList) {
     EXPECT_EQ(s.fadetime, 0u);
 }
 
+// Back closes the list with a fade; a quick press meanwhile, on the menu the player sees through it, is not a tap on
+// the entry that fades out there.
+TEST_F(MmScreenJoin, AListLeftByItsBackTakesNoTapWhileItFadesOut) {
+    mmscreen& s = shown_list();
+    relay.deliver("ack:ok");
+    tap(s, s.root.getEntity("button_back", true)->renderpos);
+    ASSERT_TRUE(s.isLeaving());
+    tap(s, entry_place(s));
+    EXPECT_EQ(relay.count_sent(join_request), 0);
+    EXPECT_FALSE(s.joining);
+}
+
 TEST_F(MmScreenJoin, ADragOverTheListStartsNoJoin) {
     mmscreen& s = shown_list();
     const float2 p = entry_place(s);

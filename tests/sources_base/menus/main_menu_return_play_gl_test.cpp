@@ -1,11 +1,18 @@
-// The main menu come back to, played in process on the generated set with input only as platform events: after each
-// way back to the top menu (its submenu's back ring, the credits left with Escape, a scenario lost at its end, a game
-// left through the options screen's quit) the first press on a top-ring label opens what the label names: the load
-// ring the saved games' screen, whose back button brings the menu again, and then the single-player ring its menu.
+// The main menu come back to, played in process on the generated set with input as platform events offered through
+// the application's dispatch to the program's screens (the game screen hands its share on to the legacy game, the
+// online game list keeps its own while it is shown), as a user's input goes. After each way back to the top menu
+// (the single-player menu's back ring, the credits left with Escape, a scenario lost at its end, a game left through
+// the options screen's quit) the first press on a top-ring label opens what it names, at once or after the menu has
+// stood 13 s: the load ring the saved games' screen, whose back button brings the menu again, where the
+// single-player ring's first press opens its menu. On our relay, after Join's list was left by its Back the
+// multiplayer menu's back ring takes the first press, and after a game clicked in that list turned out to have
+// ended, the notice's OK does; both come while the list still fades out.
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/network/qtvserver.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/legacy_codes.h"
@@ -16,13 +23,26 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_new/cutscene.h"
+#include "sources_new/main.h"
+#include "sources_new/mmscreen.h"
+#include "kxlib/Tools/StringEncoder.h"
+#include "kxlib/stdh/clock.h"
 #include "tests/support/game_player.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/program_sides.h"
+#include "tests/support/relay_process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace main_menu_return_play_gl_test {
 namespace {
@@ -37,6 +57,10 @@ using MainMenuReturn = testsupport::program_here_test_t;
 
 // The top speed's icon in the top bar.
 constexpr point_t top_speed{61, 10};
+// The notice's OK.
+constexpr point_t notice_ok{320, 235};
+// The program's frame on a display of 60 frames a second.
+constexpr auto program_frame = std::chrono::microseconds(1000000 / 60);
 
 // Where the menu shows a ring's label now (the frame last drawn).
 point_t label_of(int ring) {
@@ -48,25 +72,34 @@ bool top_menu_at_rest() {
     return AktKep == SCREEN_MAIN_MENU && !Atlepes && Mode_Main && MainKorokTavolsag == 1 && MaxMainKorok == 6;
 }
 
+bool submenu_at_rest() { return MainKorokTavolsag == 1 && MaxMainKorok == 3; }
+
+// What the test holds beside the program: the relay the Join list asks, and a relay client that hosted a game there.
+struct world_t {
+    testsupport::LegacyHost& host;
+    testsupport::port_screens_t& port;
+    testsupport::RelayProcess* relay = nullptr; // for Join's list
+    std::optional<testsupport::RelayPeer> other_host;
+};
+
 // Back from the single-player menu by its back ring.
-void by_the_back_ring(player_t& player, testsupport::LegacyHost&) {
+void by_the_back_ring(player_t& player, world_t&) {
     ASSERT_TRUE(testsupport::open_single_player_ring(player));
-    ASSERT_TRUE(player.until([] { return Mode_SinglePlayerSelected && MainKorokTavolsag == 1 && MaxMainKorok == 3; }, 400));
+    ASSERT_TRUE(player.until([] { return Mode_SinglePlayerSelected && submenu_at_rest(); }, 400));
     player.click(label_of(2));
 }
 
 // The credits ring, its video asked for, and Escape.
-void from_the_credits(player_t& player, testsupport::LegacyHost&) {
+void from_the_credits(player_t& player, world_t&) {
     const testsupport::LogCapture log;
-    ASSERT_TRUE(player.until(top_menu_at_rest, 400));
     player.click(label_of(0));
     ASSERT_EQ(log.count("video " + qtv_video_path("misc/credits.bik")), 1) << "the credits asked for";
     player.key(SDLK_ESCAPE);
 }
 
 // "Quick Strike" from the scenario menu, left to itself at the top speed until its time is out and it is lost.
-void after_a_scenarios_end(player_t& player, testsupport::LegacyHost& host) {
-    ASSERT_EQ(testsupport::start_scenario_from_menu(player, host, "quick"), "");
+void after_a_scenarios_end(player_t& player, world_t& world) {
+    ASSERT_EQ(testsupport::start_scenario_from_menu(player, world.host, "quick"), "");
     const int32_t start = scenario_kezdesi_ido;
     player.click(top_speed);
     while (GameStarted && (Ido - start) / 50 < 200) {
@@ -85,8 +118,8 @@ void after_a_scenarios_end(player_t& player, testsupport::LegacyHost& host) {
 }
 
 // A scenario started and left by Escape, the options screen's quit and its question's yes.
-void from_a_game_left(player_t& player, testsupport::LegacyHost& host) {
-    ASSERT_EQ(testsupport::start_scenario_from_menu(player, host, "quick"), "");
+void from_a_game_left(player_t& player, world_t& world) {
+    ASSERT_EQ(testsupport::start_scenario_from_menu(player, world.host, "quick"), "");
     player.frames(5);
     player.key(SDLK_ESCAPE);
     ASSERT_TRUE(player.until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
@@ -94,48 +127,192 @@ void from_a_game_left(player_t& player, testsupport::LegacyHost& host) {
     player.click(zone_point(2));
 }
 
-// The first press on the load ring's label once it takes the pointer: the saved games' screen shows.
-void the_load_ring_opens_the_load_screen(player_t& player, const std::string& after, const std::string& shot) {
+// Join's list (no game open on the relay) shown over the multiplayer menu and left by its Back: the list fades out
+// over the menu, the player's hand already on its way to the menu's back ring.
+void from_the_join_list(player_t& player, world_t& world) {
+    ASSERT_TRUE(testsupport::open_join_list(player, "Lena"));
+    ASSERT_EQ(world.port.game_names(), std::vector<std::string>{"No game is open right now."});
+    player.click(world.port.control("button_back"));
+    ASSERT_TRUE(world.port.game_list().isLeaving()) << "the list fades out";
+}
+
+// Kate's game, hosted by a relay client of her own, found in Join's list; she leaves it before the player clicks it
+// in the list he opened, and refuses the connection as her program does when nothing listens any more. The player
+// is back at the main menu reading that the game has ended as soon as the refusal has come back, a few frames after
+// his click: the list he joined from fades out for 250 ms.
+void from_a_game_that_ended(player_t& player, world_t& world) {
+    testsupport::RelayPeer& kate = world.other_host.emplace(world.relay->port());
+    ASSERT_NE(kate.id(), 0);
+    ASSERT_TRUE(kate.send("cmd:info,nfr:5,nam:" + StringEncoder::base64_encode("Kate", false) + ",lng:0,plf:0"));
+    ASSERT_TRUE(testsupport::open_join_list(player, "Lena"));
+    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Kate");
+    ASSERT_TRUE(entry.at.found()) << ::testing::PrintToString(world.port.game_names());
+    ASSERT_TRUE(kate.send("cmd:info,stat:0"));
+    const std::function<void()> relay_read = player.between;
+    player.between = [&kate, relay_read] {
+        relay_read();
+        std::string m;
+        while (kate.receive(m, 2)) {
+            int fc = 0, fp = 0;
+            const size_t bar = m.find('|');
+            if (bar == std::string::npos || m.compare(bar + 1, std::string::npos, "!connect!") != 0 ||
+                std::sscanf(m.c_str(), "fc:%d,fp:%d", &fc, &fp) != 2)
+                continue;
+            ASSERT_TRUE(kate.send("cmd:disconnect,fc:" + std::to_string(fc) + ",fp:" + std::to_string(fp)));
+        }
+    };
+    player.click(entry.at);
+    const bool told = player.until_within(
+        [] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && YouAreDisconnectedVolt; }, testsupport::other_side_limit);
+    player.between = relay_read;
+    ASSERT_TRUE(told) << "the player was not told: screen " << AktKep;
+    EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_GAME_ENDED);
+}
+
+// --- The first press after coming back ---------------------------------------------------------------------------
+
+// The load ring's label once it takes the pointer: the saved games' screen shows; its back button brings the menu,
+// where the single-player ring's first press opens its menu, and Escape the top menu again.
+void the_load_ring(player_t& player, const std::string& after, const std::string& shot) {
     const testsupport::LogCapture log;
     ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && testsupport::zone_on(7); }, 600));
     save_screenshot(read_frame(), "_menu_after_" + shot);
     player.click(zone_point(7));
-    EXPECT_TRUE(player.until([] { return AktKep == SCREEN_OPTIONS && !Atlepes && OptionsCsakLoadLehet; }, 100))
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_OPTIONS && !Atlepes && OptionsCsakLoadLehet; }, 100))
         << "the load ring's first press after " << after;
     EXPECT_EQ(log.count("screen shown: 13 (options)"), 1) << after;
+    // Faded in, the pointer resting on the slot list's right with its tooltip up.
+    ASSERT_TRUE(player.until([] { return OptionsFelfadeles == 100; }, 200));
+    player.move({600, 200});
+    ASSERT_TRUE(player.until([] { return OldIkonKiir == 30 + 4; }, 40)) << "the slot list's tooltip";
+    save_screenshot(read_frame(), "_load_screen_after_" + shot);
+
+    ASSERT_TRUE(testsupport::click_zone_until(player, 3, [] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }));
+    ASSERT_TRUE(player.until(top_menu_at_rest, 400));
+    player.click(label_of(4));
+    ASSERT_TRUE(player.until([] { return Mode_SinglePlayerSelected && submenu_at_rest(); }, 200))
+        << "the single-player ring's first press after the load screen";
+    player.key(SDLK_ESCAPE);
 }
 
-TEST_F(MainMenuReturn, AfterEachWayBackTheFirstPressOnATopRingLabelOpensWhatItNames) {
-    struct way_back_t {
-        const char *name, *shot;
-        std::function<void(player_t&, testsupport::LegacyHost&)> go;
-    } const ways[] = {
-        {"the back ring", "back", by_the_back_ring},
-        {"the credits left with Escape", "credits", from_the_credits},
-        {"a scenario's end", "scenario_end", after_a_scenarios_end},
-        {"a game left", "game_left", from_a_game_left},
-    };
+// The single-player ring's label pressed once the top menu has stood still for 13 s: its menu opens; Escape the top
+// menu again, and the load ring as above.
+void the_single_player_ring_later(player_t& player, const std::string& after, const std::string& shot) {
+    ASSERT_TRUE(player.until(top_menu_at_rest, 600));
+    player.frames(13000 / testsupport::wait_frame_ms, testsupport::wait_frame_ms);
+    save_screenshot(read_frame(), "_menu_13s_after_" + shot);
+    player.click(label_of(4));
+    ASSERT_TRUE(player.until([] { return Mode_SinglePlayerSelected && submenu_at_rest(); }, 200))
+        << "the single-player ring's first press 13 s after " << after;
+    player.key(SDLK_ESCAPE);
+    ASSERT_TRUE(player.until(top_menu_at_rest, 400));
+    the_load_ring(player, after, "13s_" + shot);
+}
+
+// In the multiplayer menu the first press on its back ring brings the top menu.
+void the_multiplayer_back_ring(player_t& player, const std::string& after, const std::string& shot) {
+    ASSERT_TRUE(Mode_MultiPlayerSelected && submenu_at_rest()) << after;
+    save_screenshot(read_frame(), "_multiplayer_menu_after_" + shot);
+    player.click(label_of(2));
+    ASSERT_TRUE(player.until([] { return Mode_Main && !Mode_MultiPlayerSelected; }, 20))
+        << "the multiplayer menu's back ring's first press after " << after;
+}
+
+// The notice read, its OK's first press closes it; the player stands in the multiplayer menu, whose back ring's
+// first press brings the top menu.
+void the_notice_ok(player_t& player, const std::string& after, const std::string& shot) {
+    save_screenshot(read_frame(), "_notice_after_" + shot);
+    player.click(notice_ok);
+    ASSERT_TRUE(player.until([] { return !YouAreDisconnectedVolt; }, 20)) << "the notice's OK's first press after "
+                                                                          << after;
+    ASSERT_TRUE(player.until([] { return Mode_MultiPlayerSelected && submenu_at_rest(); }, 400));
+    the_multiplayer_back_ring(player, after, shot);
+}
+
+using way_t = void (*)(player_t&, world_t&);
+using first_press_t = void (*)(player_t&, const std::string&, const std::string&);
+struct way_back_t {
+    const char *name, *shot;
+    way_t go;
+    first_press_t first;
+};
+
+void play_the_ways(player_t& player, world_t& world, std::initializer_list<way_back_t> ways) {
     for (const way_back_t& way : ways) {
         SCOPED_TRACE(way.name);
-        ASSERT_TRUE(player->until(top_menu_at_rest, 600)) << "the top menu at rest";
-        way.go(*player, *host);
-        if (HasFatalFailure()) return;
-        the_load_ring_opens_the_load_screen(*player, way.name, way.shot);
-        if (HasFatalFailure() || AktKep != SCREEN_OPTIONS) return;
-        // Faded in, the pointer resting on the slot list's right with its tooltip up.
-        ASSERT_TRUE(player->until([] { return OptionsFelfadeles == 100; }, 200));
-        player->move({600, 200});
-        ASSERT_TRUE(player->until([] { return OldIkonKiir == 30 + 4; }, 40)) << "the slot list's tooltip";
-        save_screenshot(read_frame(), std::string("_load_screen_after_") + way.shot);
-
-        // Its back button brings the menu again, and the single-player ring's first press opens its menu.
-        ASSERT_TRUE(testsupport::click_zone_until(*player, 3, [] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }));
-        ASSERT_TRUE(player->until(top_menu_at_rest, 400));
-        player->click(label_of(4));
-        EXPECT_TRUE(player->until([] { return Mode_SinglePlayerSelected && MainKorokTavolsag == 1 && MaxMainKorok == 3; }, 200))
-            << "the single-player ring's first press after the load screen";
-        player->key(SDLK_ESCAPE);
+        ASSERT_TRUE(player.until(top_menu_at_rest, 600)) << "the top menu at rest";
+        way.go(player, world);
+        if (::testing::Test::HasFatalFailure()) return;
+        way.first(player, way.name, way.shot);
+        if (::testing::Test::HasFatalFailure()) return;
     }
+}
+
+// The real time, on from where the test's clock stood (restored after, where the real time left it). The relay
+// client's thread waits on the clock, and each wait moved the test's clock on at once: seconds a frame, the list's
+// fade ended between two frames.
+class real_time_t : public kxclock::source_t {
+  public:
+    explicit real_time_t(testsupport::FakeClock& test_clock) : test_clock_(test_clock), from_(test_clock.ticks()) {
+        kxclock::set_source(this);
+    }
+    ~real_time_t() override {
+        test_clock_.set(ticks());
+        kxclock::set_source(&test_clock_);
+    }
+    real_time_t(const real_time_t&) = delete;
+    real_time_t& operator=(const real_time_t&) = delete;
+    uint32_t ticks() override {
+        return from_ + uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start_)
+                                    .count());
+    }
+    void delay(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  private:
+    testsupport::FakeClock& test_clock_;
+    const uint32_t from_;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+TEST_F(MainMenuReturn, AfterEachWayBackTheFirstPressActs) {
+    testsupport::port_screens_t port(here);
+    world_t world{*host, port, nullptr, {}};
+    play_the_ways(*player, world,
+                  {
+                      {"the back ring", "back", by_the_back_ring, the_load_ring},
+                      {"the credits left with Escape", "credits", from_the_credits, the_load_ring},
+                      {"a scenario's end", "scenario_end", after_a_scenarios_end, the_load_ring},
+                      {"a game left", "game_left", from_a_game_left, the_load_ring},
+                      {"the back ring", "back", by_the_back_ring, the_single_player_ring_later},
+                      {"the credits left with Escape", "credits", from_the_credits, the_single_player_ring_later},
+                      {"a scenario's end", "scenario_end", after_a_scenarios_end, the_single_player_ring_later},
+                      {"a game left", "game_left", from_a_game_left, the_single_player_ring_later},
+                  });
+}
+
+// On our relay, on the real time at the program's 60 frames a second, as the program's frame loop runs them.
+TEST_F(MainMenuReturn, AfterJoinsListTheFirstPressActs) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay.port();
+    testsupport::port_screens_t port(here);
+    const real_time_t real_time(host->clock);
+    // The relay client's answers are read between frames.
+    auto next_frame = std::chrono::steady_clock::now();
+    player->between = [&next_frame] {
+        qtvserver_update();
+        next_frame = std::max(next_frame + program_frame, std::chrono::steady_clock::now() - program_frame);
+        std::this_thread::sleep_until(next_frame);
+    };
+    world_t world{*host, port, &relay, {}};
+    play_the_ways(*player, world,
+                  {
+                      {"Join's list left by its Back", "join_list", from_the_join_list, the_multiplayer_back_ring},
+                      {"a game that ended", "game_ended", from_a_game_that_ended, the_notice_ok},
+                  });
+    player->between = nullptr;
 }
 
 } // namespace

@@ -943,12 +943,9 @@ void client_side_too_late(player_t& player, const testsupport::side_link_t& link
     EXPECT_GT(gl_share(notice, 280, 222, 360, 246, text), 0.02) << "the OK";
     link.report("told " + std::to_string(YouAreDisconnectedReason) + " " +
                 std::string(GetString(18, 4, YouAreDisconnectedReason)));
-    // The first click on the menu after coming back to it may be lost (a fault of its own): pressed again.
-    for (int attempt = 0; attempt < 5 && YouAreDisconnectedVolt; ++attempt) {
-        player.click({320, 235});
-        player.until([] { return !YouAreDisconnectedVolt; }, 20);
-    }
-    ASSERT_FALSE(YouAreDisconnectedVolt) << "the notice's OK";
+    // The first click on the OK closes the notice, though the list the game was joined from may still be fading out.
+    player.click({320, 235});
+    ASSERT_TRUE(player.until([] { return !YouAreDisconnectedVolt; }, 20)) << "the notice's OK";
     // Back in the multiplayer menu: Join again.
     ASSERT_TRUE(testsupport::open_join_list(player));
     save_screenshot(read_frame(), "_join_list_again");
