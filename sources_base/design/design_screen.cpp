@@ -12,7 +12,6 @@
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/keyboard.h"
-#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
@@ -316,11 +315,10 @@ void Design_Kilep() {
         AktKep = SCREEN_DESIGN;
         const bool forced = ForceUpdateFrame, elott = KilepesElott;
         ForceUpdateFrame = KilepesElott = true;
-        UpdateFrame();
+        UpdateFrameKept(2);
         ForceUpdateFrame = forced;
         KilepesElott = elott;
         AktKep = most;
-        SaveScreen(2);
     } else {
         desOldalsoFenyekKi();
     }

@@ -28,7 +28,6 @@
 #include "sources_base/shell/control_config.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/keyboard.h"
-#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
@@ -462,18 +461,23 @@ void Starmap_Kilep() {
 
     IdoPauseMertAtlepesAlattVan = IdoPauseMertBelepesVan = true;
     const int uj = AktKep;
+    // The change under way draws no frame unless forced, and the one it draws is that of the current screen, here
+    // already the next: the pictures kept held nothing of the map.
+    const bool forced = ForceUpdateFrame;
+    ForceUpdateFrame = true;
+    AktKep = SCREEN_GALAXY_MAP;
     if (uj == SCREEN_OPTIONS || uj == SCREEN_MESSAGES || uj == SCREEN_HELP) {
         KilepesElott2 = true;
-        UpdateFrame();
-        SaveScreen(2);
+        UpdateFrameKept(2);
     }
     if (uj != SCREEN_SPACE_BATTLE) {
         KilepesElott2 = false;
         KilepesElott = true;
-        UpdateFrame();
-        SaveScreen(1);
+        UpdateFrameKept(1);
     }
     KilepesElott = KilepesElott2 = false;
+    AktKep = uj;
+    ForceUpdateFrame = forced;
 
     if (SelfPlaying && uj != SCREEN_SPACE_BATTLE) {
         KilepesElott3 = true;

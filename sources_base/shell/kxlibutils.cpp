@@ -65,6 +65,9 @@ void SaveScreen(int screen) {
     if (slot <= 0 || slot >= 107) return;
     KEPLEIROTIPUS& kep = Kepek[slot];
     const bool fresh = !kep.loaded;
+    // Between a frame's swap and the next draws the window holds nothing of the frame shown: a copy would keep a
+    // blank picture over the one the slot has (the frame was kept before its swap, UpdateFrameKept).
+    if (!fresh && !KXL_WindowDrawn()) return;
     if (fresh) {
         KXL_glGenTextures(1, &kep.texture);
         KXL_glEnable(GL_TEXTURE_2D);

@@ -21,5 +21,6 @@ char* KXL_GetRealName(const char* name);
 // of the same type overwrites.
 const char* KX_GetDataDir(bool external);
 // Captures the current frame into the capture slot of the screen (picture slot 51 + screen), reallocating its
-// texture after a window resize.
+// texture after a window resize. After a frame's swap and before anything more is drawn the window holds nothing:
+// a slot that has a picture keeps it then. A frame drawn to be kept is kept before its swap (UpdateFrameKept).
 void SaveScreen(int screen);

@@ -26,7 +26,6 @@
 #include "sources_base/shell/control_config.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/keyboard.h"
-#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options_screen.h"
@@ -397,10 +396,9 @@ void GFX_ScreenKeepForOverlay(int screen) {
     AktKep = screen;
     const bool forced = ForceUpdateFrame;
     ForceUpdateFrame = true;
-    UpdateFrame();
+    UpdateFrameKept(2);
     ForceUpdateFrame = forced;
     AktKep = most;
-    SaveScreen(2);
     KilepesElott = false;
 }
 
