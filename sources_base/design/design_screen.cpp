@@ -12,6 +12,7 @@
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/keyboard.h"
+#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
@@ -319,6 +320,7 @@ void Design_Kilep() {
         ForceUpdateFrame = forced;
         KilepesElott = elott;
         AktKep = most;
+        SaveScreen(2);
     } else {
         desOldalsoFenyekKi();
     }

@@ -28,6 +28,7 @@
 #include "sources_base/shell/control_config.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/keyboard.h"
+#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
@@ -461,23 +462,28 @@ void Starmap_Kilep() {
 
     IdoPauseMertAtlepesAlattVan = IdoPauseMertBelepesVan = true;
     const int uj = AktKep;
-    // The change under way draws no frame unless forced, and the one it draws is that of the current screen, here
-    // already the next: the pictures kept held nothing of the map.
-    const bool forced = ForceUpdateFrame;
-    ForceUpdateFrame = true;
-    AktKep = SCREEN_GALAXY_MAP;
+    // A frame of the map to keep: UpdateFrame draws none while a change is under way unless forced, and the frame it
+    // draws is the current screen's, here already the next. The frame it draws as it stands takes the input first.
+    const auto keep = [uj](int screen) {
+        UpdateFrame();
+        const bool forced = ForceUpdateFrame;
+        ForceUpdateFrame = true;
+        AktKep = SCREEN_GALAXY_MAP;
+        UpdateFrameKept(screen);
+        AktKep = uj;
+        ForceUpdateFrame = forced;
+        SaveScreen(screen);
+    };
     if (uj == SCREEN_OPTIONS || uj == SCREEN_MESSAGES || uj == SCREEN_HELP) {
         KilepesElott2 = true;
-        UpdateFrameKept(2);
+        keep(2);
     }
     if (uj != SCREEN_SPACE_BATTLE) {
         KilepesElott2 = false;
         KilepesElott = true;
-        UpdateFrameKept(1);
+        keep(1);
     }
     KilepesElott = KilepesElott2 = false;
-    AktKep = uj;
-    ForceUpdateFrame = forced;
 
     if (SelfPlaying && uj != SCREEN_SPACE_BATTLE) {
         KilepesElott3 = true;

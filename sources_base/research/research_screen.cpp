@@ -9,6 +9,7 @@
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/frame_drawing.h"
+#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
@@ -352,6 +353,7 @@ void Research_Kilep() {
         UpdateFrameKept(2);
         ForceUpdateFrame = forced;
         AktKep = most;
+        SaveScreen(2);
     }
     ResearchOldForgato = forgastabla2[0];
     resOldalsoFenyekKi();

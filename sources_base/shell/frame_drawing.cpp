@@ -273,16 +273,12 @@ void UpdateFrame() {
     Mouse_Megfogva_Valtozas_x = 0;
     Mouse_Megfogva_Valtozas_y = 0;
     // After the swap the window holds nothing of this frame any more.
-    const bool kept = FrameKeptForScreen >= 0;
-    if (kept) SaveScreen(FrameKeptForScreen);
+    if (FrameKeptForScreen >= 0) KeepWindowBeforeSwap(FrameKeptForScreen);
     DDLapoz();
-    if (kept) FrameKeptForScreen = -1;
 }
 
 void UpdateFrameKept(int screen) {
     FrameKeptForScreen = screen;
     UpdateFrame();
-    // No frame drawn (a screen change without ForceUpdateFrame): the window as it stands, as SaveScreen takes it.
-    if (FrameKeptForScreen >= 0) SaveScreen(screen);
     FrameKeptForScreen = -1;
 }

@@ -42,6 +42,6 @@ extern int32_t FrameKeptForScreen;
 // Draws one frame of the 640 x 480 logical screen and presents it (DDLapoz). Nothing is drawn or presented while
 // a screen is entered or changed, unless ForceUpdateFrame is set.
 void UpdateFrame();
-// UpdateFrame whose frame is kept as the picture of the screen (SaveScreen) before it is presented: after the swap
-// the window holds nothing of it.
+// UpdateFrame whose frame is copied into the capture slot of the screen before it is presented (after the swap the
+// window holds nothing of it); the caller's SaveScreen of that screen then keeps it.
 void UpdateFrameKept(int screen);

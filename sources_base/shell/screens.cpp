@@ -26,6 +26,7 @@
 #include "sources_base/shell/control_config.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/keyboard.h"
+#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options_screen.h"
@@ -399,6 +400,7 @@ void GFX_ScreenKeepForOverlay(int screen) {
     UpdateFrameKept(2);
     ForceUpdateFrame = forced;
     AktKep = most;
+    SaveScreen(2);
     KilepesElott = false;
 }
 

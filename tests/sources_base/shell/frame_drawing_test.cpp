@@ -380,7 +380,8 @@ TEST_F(FrameDrawing, PerFrameStateIsResetAndGrabbedMotionConsumed) {
 
 // A frame kept as a screen's picture: the window is copied into the slot within the frame, before the swap (after
 // it the window holds nothing of the frame); the main thread runs the frame's draws knowing it is kept. Then the
-// frame is no longer kept, and a copy asked for before anything more is drawn keeps the picture the slot has.
+// frame is no longer kept, and the SaveScreen that follows, before anything more is drawn, keeps the picture: it
+// only marks the slot (and runs the scheduler once, as the screens' leaving always did there).
 TEST_F(FrameDrawing, AKeptFrameIsCopiedBeforeItsSwap) {
     struct watching_t : qtv_executor_t {
         std::vector<std::string> names; // the commands run, "!" where the frame was not marked kept
@@ -406,20 +407,26 @@ TEST_F(FrameDrawing, AKeptFrameIsCopiedBeforeItsSwap) {
     for (const testsupport::RecordedBatch& batch : again)
         for (const testsupport::RecordedCommand& command : batch)
             EXPECT_NE(command.name, "glCopyTexSubImage2D") << "a copy of the blank window after the swap";
+    EXPECT_TRUE(Kepek[53].loaded);
 }
 
-// During a screen change a frame that is not forced is neither drawn nor presented: the window is copied as it
-// stands, as before, into a slot that has no picture yet.
-TEST_F(FrameDrawing, AKeptFrameNotDrawnCopiesTheWindowIntoANewSlot) {
+// During a screen change a frame that is not forced is neither drawn nor presented, nor copied: the SaveScreen after
+// it copies the window as it stands, as before, into a slot that has no picture yet.
+TEST_F(FrameDrawing, AKeptFrameNotDrawnLeavesTheCopyToSaveScreen) {
     Belep = true;
-    const std::vector<testsupport::RecordedBatch> batches = testsupport::run_as_legacy_thread([] { UpdateFrameKept(1); });
     int copies = 0, swaps = 0;
-    for (const testsupport::RecordedBatch& batch : batches)
-        for (const testsupport::RecordedCommand& command : batch) {
-            copies += command.name == "glCopyTexSubImage2D";
-            swaps += command.name == "SwapBuffers";
-        }
+    const auto count = [&](const std::vector<testsupport::RecordedBatch>& batches) {
+        for (const testsupport::RecordedBatch& batch : batches)
+            for (const testsupport::RecordedCommand& command : batch) {
+                copies += command.name == "glCopyTexSubImage2D";
+                swaps += command.name == "SwapBuffers";
+            }
+    };
+    count(testsupport::run_as_legacy_thread([] { UpdateFrameKept(1); }));
     EXPECT_EQ(swaps, 0);
+    EXPECT_EQ(copies, 0);
+    EXPECT_FALSE(Kepek[52].loaded);
+    count(testsupport::run_as_legacy_thread([] { SaveScreen(1); }));
     EXPECT_EQ(copies, 1);
     EXPECT_TRUE(Kepek[52].loaded);
     EXPECT_EQ(FrameKeptForScreen, -1);
