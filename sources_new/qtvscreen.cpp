@@ -105,6 +105,8 @@ bool qtvscreen::execute_commandqueue() {
 }
 
 void qtvscreen::prepareQTVRender() {
+    // The first draw of a frame reads the constant too, before any draw has set it.
+    kx3d::set_constant(qtv_uvmul_ordinal, float4(1, 1, 0, 0));
     qtv_sbchanged = true;
     kx3d::set_vertexbuffer(qtv_vb);
     kx3d::set_indexbuffer(qtv_ib);
@@ -217,7 +219,6 @@ void qtvscreen::render() {
 }
 
 void qtvscreen::updateQTV(bool final) {
-    kx3d::set_constant(qtv_uvmul_ordinal, float4(1, 1, 0, 0));
     const int cycles = qtv_lockstep::run(final, [](bool first) {
         // The legacy drawing layer forgets its cached render state every frame.
         if (first) QTV_GlSetDefaults();

@@ -4,6 +4,7 @@
 
 #include "kxlib/Multiplatform/PlatformUtils.h"
 #include "kxlib/String/stringhelper.h"
+#include "kxlib/Tools/AssetHelper.h"
 #include "kxlib/kx3d/chunk_stream.h"
 #include "kxlib/kxres/kxres.h"
 

@@ -316,7 +316,7 @@ void Design_Kilep() {
         AktKep = SCREEN_DESIGN;
         const bool forced = ForceUpdateFrame, elott = KilepesElott;
         ForceUpdateFrame = KilepesElott = true;
-        UpdateFrame();
+        UpdateFrameKept(2);
         ForceUpdateFrame = forced;
         KilepesElott = elott;
         AktKep = most;

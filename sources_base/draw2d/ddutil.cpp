@@ -43,6 +43,10 @@ namespace {
 
 D3DTexture Texture;
 
+// Whether the window holds anything drawn since the last frame was handed over: right after the swap it holds
+// nothing of the frame shown. Before the first swap it is taken as it stands.
+bool window_drawn = true;
+
 int32_t* const device_layer_entries[] = {
     &renderstate_ALPHAFUNC,      &renderstate_TEXTUREMIN1,    &renderstate_TEXTUREMAG1,    &renderstate_TEXTUREMIN2,
     &renderstate_TEXTUREMAG2,    &renderstate_TEXTUREHANDLE2, &renderstate_TEXCOORDINDEX,  &renderstate_TEXCOORDINDEX2,
@@ -81,6 +85,7 @@ void hand_over(qtv_handler_t handler, Args... args) {
 }
 
 void reset_cache() {
+    window_drawn = true;
     renderstate_FOGENABLE = false;
     renderstate_SPECULARENABLE = false;
     renderstate_CULLMODE = 0;
@@ -147,10 +152,12 @@ void KXL_glVertexPointer(int components, uint32_t type, int bytes, uint64_t offs
 }
 
 void KXL_glDrawElementsAsync(uint32_t mode, int count, uint32_t type, uint64_t offset) {
+    window_drawn = true;
     queue_ddutil(command_glDrawElements, mode, count, type, offset);
 }
 
 void KXL_glDrawArraysAsync(uint32_t mode, int first, int count) {
+    window_drawn = true;
     queue_ddutil(command_glDrawArrays, mode, first, count);
 }
 void KXL_glSetTarget(int target) {
@@ -181,11 +188,19 @@ void KXL_glLoadTexture(const char* path, uint32_t* name, int32_t* width, int32_t
 void KXL_glDeleteTextures(int count, const uint32_t* names) { hand_over(command_glDeleteTextures, count, names); }
 
 void KXL_glDrawElements(uint32_t mode, int count, uint32_t type, uint64_t offset) {
+    window_drawn = true;
     hand_over(command_glDrawElements, mode, count, type, offset);
 }
 
-void KXL_glDrawArrays(uint32_t mode, int first, int count) { hand_over(command_glDrawArrays, mode, first, count); }
-void KXL_SwapBuffers() { hand_over(command_SwapBuffers); }
+void KXL_glDrawArrays(uint32_t mode, int first, int count) {
+    window_drawn = true;
+    hand_over(command_glDrawArrays, mode, first, count);
+}
+void KXL_SwapBuffers() {
+    window_drawn = false;
+    hand_over(command_SwapBuffers);
+}
+bool KXL_WindowDrawn() { return window_drawn; }
 void KXL_ExitGame() { hand_over(command_ExitGame); }
 
 namespace {

@@ -176,6 +176,9 @@ void KXL_glDrawElements(uint32_t mode, int count, uint32_t type, uint64_t offset
 void KXL_glDrawArrays(uint32_t mode, int first, int count);
 // Hands over: ends the legacy frame.
 void KXL_SwapBuffers();
+// Whether anything was drawn since the last KXL_SwapBuffers: after the swap the window holds nothing of the frame
+// shown until the next draws.
+bool KXL_WindowDrawn();
 // Hands over: asks the bridge to end the legacy game.
 void KXL_ExitGame();
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 bool KeyboardZoomKi, KeyboardZoomBe, KeyboardPitchFel, KeyboardPitchLe, KeyboardRotateBal, KeyboardRotateJobb;
 int32_t KeyboardZoomKi2, KeyboardZoomBe2;

@@ -24,6 +24,7 @@
 #include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_buildings.h"

@@ -462,16 +462,26 @@ void Starmap_Kilep() {
 
     IdoPauseMertAtlepesAlattVan = IdoPauseMertBelepesVan = true;
     const int uj = AktKep;
+    // A frame of the map to keep: UpdateFrame draws none while a change is under way unless forced, and the frame it
+    // draws is the current screen's, here already the next. The frame it draws as it stands takes the input first.
+    const auto keep = [uj](int screen) {
+        UpdateFrame();
+        const bool forced = ForceUpdateFrame;
+        ForceUpdateFrame = true;
+        AktKep = SCREEN_GALAXY_MAP;
+        UpdateFrameKept(screen);
+        AktKep = uj;
+        ForceUpdateFrame = forced;
+        SaveScreen(screen);
+    };
     if (uj == SCREEN_OPTIONS || uj == SCREEN_MESSAGES || uj == SCREEN_HELP) {
         KilepesElott2 = true;
-        UpdateFrame();
-        SaveScreen(2);
+        keep(2);
     }
     if (uj != SCREEN_SPACE_BATTLE) {
         KilepesElott2 = false;
         KilepesElott = true;
-        UpdateFrame();
-        SaveScreen(1);
+        keep(1);
     }
     KilepesElott = KilepesElott2 = false;
 

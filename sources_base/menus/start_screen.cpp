@@ -91,6 +91,14 @@ void tell_why_not_started() {
 
 } // namespace
 
+void Start_ChatLineFull() {
+    // Once until something else is said: a player who keeps typing is not answered at every key.
+    const char* notice = GetString(14, 5, 9);
+    const int last = std::clamp<int>(StartHanyChatSzoveg, 0, LOBBY_CHAT_LINES);
+    if (last > 0 && std::strcmp(StartChatSzovegek[last], notice) == 0) return;
+    Start_NewChatText(notice, 2);
+}
+
 void Start_Belep() {
     qtvserver_disconnectcallback = [] {
         if (!YouAreDisconnected) {

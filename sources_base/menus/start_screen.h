@@ -6,6 +6,9 @@
 constexpr int START_CHAT_ENTRY = 141;
 extern char StartChatBeiras[64];
 
+// A key the chat entry refused, its line full: the chat says so (once until something else is said).
+void Start_ChatLineFull();
+
 void Start_Belep();
 void Start_Kilep();
 void Start_Main();

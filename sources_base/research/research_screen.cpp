@@ -350,7 +350,7 @@ void Research_Kilep() {
         AktKep = SCREEN_RESEARCH;
         const bool forced = ForceUpdateFrame;
         ForceUpdateFrame = true;
-        UpdateFrame();
+        UpdateFrameKept(2);
         ForceUpdateFrame = forced;
         AktKep = most;
         SaveScreen(2);

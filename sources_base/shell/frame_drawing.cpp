@@ -28,6 +28,7 @@
 #include "sources_base/research/research_screen.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/control_config.h"
+#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options_screen.h"
@@ -60,6 +61,7 @@ int32_t Mouse_Tipus = 0;
 int32_t Mouse_Akt_Pos = 0;
 bool MouseKirajzolasLetiltva = false;
 bool ForceUpdateFrame = false;
+int32_t FrameKeptForScreen = -1;
 int HangLejatszasID = -1;
 uint32_t VerzioKiirasIdo = 0;
 
@@ -236,6 +238,7 @@ void reset_frame_drawing() {
     ForceUpdateFrame = false;
     HangLejatszasID = -1;
     VerzioKiirasIdo = 0;
+    FrameKeptForScreen = -1;
 }
 
 QTV_AT_START(Legacy_RegisterReset(&reset_frame_drawing));
@@ -269,5 +272,13 @@ void UpdateFrame() {
     MouseKirajzolasLetiltva = false;
     Mouse_Megfogva_Valtozas_x = 0;
     Mouse_Megfogva_Valtozas_y = 0;
+    // After the swap the window holds nothing of this frame any more.
+    if (FrameKeptForScreen >= 0) KeepWindowBeforeSwap(FrameKeptForScreen);
     DDLapoz();
+}
+
+void UpdateFrameKept(int screen) {
+    FrameKeptForScreen = screen;
+    UpdateFrame();
+    FrameKeptForScreen = -1;
 }

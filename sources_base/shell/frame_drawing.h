@@ -35,6 +35,13 @@ extern int HangLejatszasID;
 // Tick count (ms) when the version line was asked for; it shows for a second.
 extern uint32_t VerzioKiirasIdo;
 
+// The screen whose picture the frame being drawn becomes (UpdateFrameKept), -1 none. Read on the main thread too,
+// while it runs that frame's draws.
+extern int32_t FrameKeptForScreen;
+
 // Draws one frame of the 640 x 480 logical screen and presents it (DDLapoz). Nothing is drawn or presented while
 // a screen is entered or changed, unless ForceUpdateFrame is set.
 void UpdateFrame();
+// UpdateFrame whose frame is copied into the capture slot of the screen before it is presented (after the swap the
+// window holds nothing of it); the caller's SaveScreen of that screen then keeps it.
+void UpdateFrameKept(int screen);

@@ -13,6 +13,7 @@
 #include "sources_base/menus/irc_screen.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/start_drawing.h"
+#include "sources_base/menus/start_screen.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/messages/messages_screen.h"
@@ -362,7 +363,10 @@ void messages_key() {
 void character() {
     if (IOMode) {
         char c = 0;
-        if (accepted_character(Key_Buffer, c)) insert_character(c);
+        if (!accepted_character(Key_Buffer, c)) return;
+        // The lobby's line has room for its player's name and the text in one chat row; it stopped without a word.
+        if (IOAzonosito == IO_LOBBY && text_length_keyboard() >= IOMaxLen) Start_ChatLineFull();
+        insert_character(c);
         return;
     }
     switch (Key_Buffer) {

@@ -58,7 +58,11 @@ const char* KX_GetDataDir(bool external) {
     return dir.c_str();
 }
 
-void SaveScreen(int screen) {
+namespace {
+
+// The window copied into the capture slot of the screen (slot 51 + screen), its texture made or sized anew when
+// needed; `mark` marks the slot loaded (LefoglalKep, which runs the scheduler once).
+void copy_window_into(int screen, void (*mark)(int slot)) {
     const int slot = 51 + screen;
     // A screen number beyond the picture table would write past it.
     LEGACY_CHECK(slot > 0 && slot < 107, "../sources_base/kxlibutils");
@@ -72,7 +76,7 @@ void SaveScreen(int screen) {
         kep.width = 640;
         kep.height = 480;
     }
-    LefoglalKep(slot, 640, 480);
+    mark(slot);
     KXL_glEnable(GL_TEXTURE_2D);
     KXL_glBindTexture(GL_TEXTURE_2D, kep.texture);
     // A new texture name has no image yet, whatever count the slot kept from an earlier life: copying into it
@@ -85,3 +89,21 @@ void SaveScreen(int screen) {
     KXL_glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, QTV_WINDOW_POSX, QTV_WINDOW_POSY, QTV_WINDOW_WIDTH,
                             QTV_WINDOW_HEIGHT);
 }
+
+void mark_loaded(int slot) { LefoglalKep(slot, 640, 480); }
+void mark_loaded_quietly(int slot) { Kepek[slot].loaded = true; }
+
+} // namespace
+
+void SaveScreen(int screen) {
+    const int slot = 51 + screen;
+    // Between a frame's swap and the next draws the window holds nothing of the frame shown: a copy would keep a
+    // blank picture over the one the slot has (the frame was kept before its swap, KeepWindowBeforeSwap).
+    if (slot > 0 && slot < 107 && Kepek[slot].loaded && !KXL_WindowDrawn()) {
+        LefoglalKep(slot, 640, 480);
+        return;
+    }
+    copy_window_into(screen, mark_loaded);
+}
+
+void KeepWindowBeforeSwap(int screen) { copy_window_into(screen, mark_loaded_quietly); }

@@ -21,5 +21,9 @@ char* KXL_GetRealName(const char* name);
 // of the same type overwrites.
 const char* KX_GetDataDir(bool external);
 // Captures the current frame into the capture slot of the screen (picture slot 51 + screen), reallocating its
-// texture after a window resize.
+// texture after a window resize. After a frame's swap and before anything more is drawn the window holds nothing:
+// a slot that has a picture keeps it then (only marked loaded, LefoglalKep).
 void SaveScreen(int screen);
+// The same copy of the frame under way, before its swap (UpdateFrameKept), without the scheduler pass of marking the
+// slot: the SaveScreen that follows the frame marks it and keeps the picture.
+void KeepWindowBeforeSwap(int screen);

@@ -397,7 +397,7 @@ void GFX_ScreenKeepForOverlay(int screen) {
     AktKep = screen;
     const bool forced = ForceUpdateFrame;
     ForceUpdateFrame = true;
-    UpdateFrame();
+    UpdateFrameKept(2);
     ForceUpdateFrame = forced;
     AktKep = most;
     SaveScreen(2);

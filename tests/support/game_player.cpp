@@ -18,6 +18,7 @@
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/scenario_panel.h"
 #include "sources_base/scenario/scenario_list.h"
+#include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/space_battle/spacewar.h"
@@ -112,8 +113,9 @@ struct lean_state_t {
     bool skipped = false;
 } lean_state;
 
+// A frame the program keeps as a screen's picture (it copies the window before presenting it) is drawn whole.
 bool lean_draws() {
-    if (lean_state.full_frame || lean_state.draw_framebuffer != 0) return true;
+    if (lean_state.full_frame || lean_state.draw_framebuffer != 0 || FrameKeptForScreen >= 0) return true;
     lean_state.skipped = true;
     return false;
 }

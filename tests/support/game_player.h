@@ -212,8 +212,8 @@ std::vector<uint8_t> read_frame();
 
 // Lean frames, for a game that draws on GL in this process: nearly all of a play test's time went to Mesa's
 // software rasteriser filling frames that no check reads. While one is alive the draws into the window are skipped
-// (those into the program's own render targets still run: it draws from them later), and read_frame runs a frame
-// with every draw before it reads. It follows the host as the test restarts the program. One at a time.
+// (those into the program's own render targets still run: it draws from them later, and so do those of a frame the
+// program keeps as a screen's picture, UpdateFrameKept), and read_frame runs a frame with every draw before it reads. It follows the host as the test restarts the program. One at a time.
 class lean_frames_t {
   public:
     explicit lean_frames_t(const std::unique_ptr<LegacyHost>& host);

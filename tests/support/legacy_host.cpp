@@ -12,9 +12,10 @@
 #include "sources_new/qtv_lockstep.h"
 #include "sources_new/qtvscreen.h"
 
-#include <cstring>
-
+#include <GL/glew.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace testsupport {
 

@@ -29,10 +29,24 @@ using writers::xvb_desc;
 
 constexpr float infogen_k = 1153; // pixels of the screen per unit of the frame's geometry
 constexpr float infogen_cy = 254; // the frame's origin on the screen (its place is 15 units below the centre)
+constexpr float infogen_fov = 600; // the 3D engine's focal length: the eye's distance from the screen, in pixels
 
-vec3 infogen_at(float sx, float sy, float lift) {
-    return {(sx - 320) / infogen_k, lift, -(sy - infogen_cy) / infogen_k};
+// A point lifted toward the eye by L units is nearer it by L * K of the FOV pixels the frame's plane is away (at the
+// plane's scale): it shows larger by FOV / (FOV - L * K), farther from the screen's centre (320, 240). A button's face
+// lifted by 0.02 showed 4 % larger, the right column's outer edge 12 pixels right of its place, past the screen's edge.
+float infogen_m(float lift) {
+    return infogen_fov / (infogen_fov - lift * infogen_k);
 }
+
+// The point of the geometry at that lift that shows at (sx, sy) on the screen.
+vec3 infogen_at(float sx, float sy, float lift) {
+    const float m = infogen_m(lift);
+    return {(sx - 320) / m / infogen_k, lift, -(240 + (sy - 240) / m - infogen_cy) / infogen_k};
+}
+
+// How far below their places the star-log arrows stand while the charts show: off the screen.
+constexpr float infogen_arrows_away = 2;
+
 float infogen_px(float pixels) {
     return pixels / infogen_k;
 }
@@ -41,11 +55,15 @@ uint32_t infogen_rgba(int r, int g, int b, int a = 255) {
     return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | uint32_t(a);
 }
 
-// A flat plate facing the eye (+y) over the screen rectangle, its centre shifted back by the node's place.
+// A flat plate facing the eye (+y) that shows over the screen rectangle (its face, half its thickness nearer), its
+// centre shifted back by the node's place. Thin: the sides of a button right of the screen's centre show toward it,
+// and a thicker one's showed its word squeezed beside it.
 void infogen_plate(mesh_t& mesh, float x, float y, float w, float h, float lift, uint16_t m,
                    vec3 place = {0, 0, 0}) {
-    const vec3 c = infogen_at(x + w / 2, y + h / 2, lift) - place;
-    mesh.box(c, {infogen_px(w) / 2, 0.002f, infogen_px(h) / 2}, m);
+    constexpr float half_thickness = 0.0004f;
+    const float face = lift + half_thickness, grown = infogen_m(face);
+    const vec3 c = infogen_at(x + w / 2, y + h / 2, face) - vec3{0, half_thickness, 0} - place;
+    mesh.box(c, {infogen_px(w) / grown / 2, half_thickness, infogen_px(h) / grown / 2}, m);
 }
 
 // One node of the frame: a container with its children (nodes or meshes), placed in its parent.
@@ -77,6 +95,59 @@ infogen_node_t infogen_button(const std::string& name, float rest, float x, floa
     infogen_node_t n{name, {0, 0, rest / 1024}, false, {}, {}};
     n.children.push_back(infogen_mesh_node(name + "f", std::move(face)));
     return n;
+}
+
+// The bounds of the meshes under a node placed at `at`, as the model's loader takes them.
+struct infogen_bounds_t {
+    vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    void take(const infogen_node_t& n, vec3 at) {
+        const vec3 here = at + n.pos;
+        if (n.is_mesh) {
+            for (const xvo_vertex& v : n.mesh.vertices) {
+                const vec3 p = here + vec3{v.x, v.y, v.z};
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+            return;
+        }
+        for (const infogen_node_t& c : n.children) take(c, here);
+    }
+    // The loader's half size about a node's place: the farther of the bounds on each axis.
+    vec3 half(vec3 pivot) const {
+        return {std::max(std::fabs(lo.x - pivot.x), std::fabs(hi.x - pivot.x)),
+                std::max(std::fabs(lo.y - pivot.y), std::fabs(hi.y - pivot.y)),
+                std::max(std::fabs(lo.z - pivot.z), std::fabs(hi.z - pivot.z))};
+    }
+};
+
+// The right column's container (its charts, its star-log arrows) with the frame's animation, frames 0 to 75 as the
+// screen plays them: the arrows come up at frame 60. The loader scales every child to its share of its container's
+// size and places it in those units, and a key is taken as it stands: the child's scale (its share, per axis, which a
+// unit scale would make the container's whole size), its turn (none) and its place relative to frame 0's, in the
+// container's units.
+void infogen_animate_right_column(model_t& model, const infogen_node_t& right) {
+    constexpr int frames = 76;
+    infogen_bounds_t all, child[2];
+    for (int c = 0; c < 2; ++c) {
+        child[c].take(right.children[size_t(c)], {0, 0, 0});
+        all.take(right.children[size_t(c)], {0, 0, 0});
+    }
+    const vec3 h = all.half({0, 0, 0});
+    xvb_desc d = container({});
+    d.children = {xvb_child{right.children[0].name}, xvb_child{right.children[1].name}};
+    d.children[1].pos[2] = right.children[1].pos.z;
+    d.frameword = frames;
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < 2; ++c) {
+            const vec3 share = child[c].half(right.children[size_t(c)].pos);
+            const float key[18] = {share.x / h.x, 0, 0, 0, share.y / h.y, 0, 0, 0, share.z / h.z,
+                                   1,             0, 0, 0, 1,             0, 0, 0, 1};
+            d.keys.insert(d.keys.end(), std::begin(key), std::end(key));
+            d.keys.insert(d.keys.end(), {0, 0, c == 1 && f >= 60 ? infogen_arrows_away / h.z : 0});
+        }
+    const std::string name = model.prefixed(right.name, ".xvb");
+    for (xv_entry& e : model.entries)
+        if (e.name == name) e.data = writers::xvb_entry(d);
 }
 
 std::vector<file_t> infogen_frame() {
@@ -132,7 +203,10 @@ std::vector<file_t> infogen_frame() {
                 infogen_button("g70" + std::to_string(child_of_chart[j]), right_rest[j], 588,
                                float(283 + 27 * j), 45, 20, here, "info_r" + std::to_string(j + 1));
         charts.children[5] = infogen_button("g705", -720.005f, 588, 430, 45, 20, here, "info_j6");
-        infogen_node_t arrows{"g71", {0, 0, 0}, false, {}, {}};
+        // The star-log arrows stand below the screen, and the frame's animation brings them up once the star log
+        // comes (frame 60 of the change from 45 to 75): over the charts they covered the first chart button's end
+        // ("INVEN") and the charts-mode button's place.
+        infogen_node_t arrows{"g71", {0, 0, -infogen_arrows_away}, false, {}, {}};
         arrows.children.push_back(infogen_mesh_node("g710", infogen_dot()));
         arrows.children.push_back(infogen_button("g711", 720.23f, 621, 274, 18, 19, here, "info_fel"));
         arrows.children.push_back(infogen_button("g712", -703.135f, 621, 431, 18, 19, here, "info_le"));
@@ -194,6 +268,7 @@ std::vector<file_t> infogen_frame() {
         write_node(model, c);
         d.children.push_back(xvb_child{c.name});
     }
+    infogen_animate_right_column(model, root.children[1].children[7]);
     model.add_root(d);
     for (const material_t& m : std::vector<material_t>{{"frame", "infoalap.bmp", "", 0},
                                                        {"well", "infomely.bmp", "", 0},
@@ -236,7 +311,8 @@ std::string infogen_face(const char* text, uint32_t top, uint32_t bottom, uint32
     canvas_t c(128, 64);
     c.bevel(0, 0, 128, 64, top, bottom);
     c.frame(0, 0, 128, 64, infogen_rgba(20, 30, 40), 3);
-    c.label(0, 0, 128, 64, text, 26, ink);
+    // A margin inside the frame: a word too wide for the face was cut at both edges ("RELATION").
+    c.fitted_label(10, 0, 108, 64, text, 26, ink);
     canvas_t m(128, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 128; ++x)

@@ -318,13 +318,13 @@ const line_t options[] = {
     {5, 11, "GAME"},
 };
 
-// Section 14, the multiplayer lobby: the planet counts (group 2), the story notice, button labels, the lost host and
-// why the host's Start waits (group 5). A chat line shows 44 characters.
+// Section 14, the multiplayer lobby: the planet counts (group 2), the story notice, button labels, the lost host,
+// why the host's Start waits and a chat entry that is full (group 5). A chat line shows 44 characters.
 const line_t lobby[] = {
     {2, 1, "20 planets"}, {2, 2, "40 planets"}, {2, 3, "60 planets"}, {2, 4, "80 planets"},
     {5, 1, "Starting story:"}, {5, 3, "The connection to the host was lost."}, {5, 4, "Start"}, {5, 5, "Back"},
     {5, 6, "Ready"}, {5, 7, "Start waits for %s to press Ready."},
-    {5, 8, "Start waits for a second player."},
+    {5, 8, "Start waits for a second player."}, {5, 9, "The line is full: Enter sends it."},
 };
 
 // Section 16, the chat screen: the discovery's player-count line (group 1), the tooltips (group 2), the labels

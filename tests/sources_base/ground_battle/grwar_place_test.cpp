@@ -4,6 +4,7 @@
 
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/draw2d/ddutil.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/draw3d/textures.h"
 #include "sources_base/ground_battle/utkeresg.h"

@@ -2,6 +2,8 @@
 // tooltip placement, clip rectangle, pointer), what it draws, and the spoken start message it looks after.
 #include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/shell/frame_drawing.h"
+#include "sources_base/shell/kxlibutils.h"
+#include "sources_new/qtv_bridge.h"
 
 #include "sources_base/colony/colony_frame.h"
 #include "sources_base/draw2d/d3dtex.h"
@@ -36,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -373,6 +376,60 @@ TEST_F(FrameDrawing, PerFrameStateIsResetAndGrabbedMotionConsumed) {
     EXPECT_EQ(Mouse_Megfogva_Valtozas_y, 0);
     EXPECT_EQ(std::vector<int>({Mouse_Old_x2, Mouse_Old_y2, Mouse_Akt_x2, Mouse_Akt_y2}),
               std::vector<int>({10, 20, 30, 40}));
+}
+
+// A frame kept as a screen's picture: the window is copied into the slot within the frame, before the swap (after
+// it the window holds nothing of the frame); the main thread runs the frame's draws knowing it is kept. Then the
+// frame is no longer kept, and the SaveScreen that follows, before anything more is drawn, keeps the picture: it
+// only marks the slot (and runs the scheduler once, as the screens' leaving always did there).
+TEST_F(FrameDrawing, AKeptFrameIsCopiedBeforeItsSwap) {
+    struct watching_t : qtv_executor_t {
+        std::vector<std::string> names; // the commands run, "!" where the frame was not marked kept
+        void execute(std::vector<qtv_command_t>& batch) override {
+            for (const qtv_command_t& command : batch)
+                names.push_back(std::string(FrameKeptForScreen == 2 ? "" : "!") + testsupport::command_name(command.handler));
+            batch.clear();
+        }
+    } watching;
+    testsupport::run_as_legacy_thread([] { UpdateFrameKept(2); }, watching);
+    const auto at = [&](const std::string& name) {
+        return std::find(watching.names.begin(), watching.names.end(), name) - watching.names.begin();
+    };
+    ASSERT_LT(at("glCopyTexSubImage2D"), at("SwapBuffers")) << "the copy comes before the swap";
+    EXPECT_LT(at("SwapBuffers"), std::ptrdiff_t(watching.names.size()));
+    EXPECT_EQ(std::count_if(watching.names.begin(), watching.names.end(), [](const std::string& n) { return n[0] == '!'; }),
+              0)
+        << "every command of the frame ran while it was marked kept";
+    EXPECT_TRUE(Kepek[53].loaded);
+    EXPECT_EQ(FrameKeptForScreen, -1);
+
+    const std::vector<testsupport::RecordedBatch> again = testsupport::run_as_legacy_thread([] { SaveScreen(2); });
+    for (const testsupport::RecordedBatch& batch : again)
+        for (const testsupport::RecordedCommand& command : batch)
+            EXPECT_NE(command.name, "glCopyTexSubImage2D") << "a copy of the blank window after the swap";
+    EXPECT_TRUE(Kepek[53].loaded);
+}
+
+// During a screen change a frame that is not forced is neither drawn nor presented, nor copied: the SaveScreen after
+// it copies the window as it stands, as before, into a slot that has no picture yet.
+TEST_F(FrameDrawing, AKeptFrameNotDrawnLeavesTheCopyToSaveScreen) {
+    Belep = true;
+    int copies = 0, swaps = 0;
+    const auto count = [&](const std::vector<testsupport::RecordedBatch>& batches) {
+        for (const testsupport::RecordedBatch& batch : batches)
+            for (const testsupport::RecordedCommand& command : batch) {
+                copies += command.name == "glCopyTexSubImage2D";
+                swaps += command.name == "SwapBuffers";
+            }
+    };
+    count(testsupport::run_as_legacy_thread([] { UpdateFrameKept(1); }));
+    EXPECT_EQ(swaps, 0);
+    EXPECT_EQ(copies, 0);
+    EXPECT_FALSE(Kepek[52].loaded);
+    count(testsupport::run_as_legacy_thread([] { SaveScreen(1); }));
+    EXPECT_EQ(copies, 1);
+    EXPECT_TRUE(Kepek[52].loaded);
+    EXPECT_EQ(FrameKeptForScreen, -1);
 }
 
 TEST_F(FrameDrawing, TheProfilingDisplayNeedsCheatModeAndItsSwitch) {

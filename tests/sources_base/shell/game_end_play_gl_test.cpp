@@ -11,6 +11,7 @@
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/options.h"
+#include "sources_base/shell/options_screen.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar_battles.h"
 #include "sources_base/space_battle/spacewar_result.h"
@@ -182,8 +183,10 @@ TEST_F(GameEnd, ALostCampaignCountsDownItsDaysOnTheScreenThenFallsToTheDefeatAnd
             save_screenshot(map, "_countdown");
             shown_share = countdown_share(map);
             player->key(SDLK_ESCAPE);
-            if (host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) {
-                player->frames(20);
+            // The options screen shows the map it was opened over, kept, darkened to half once it has faded in.
+            if (host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes && OptionsFelfadeles >= 100; },
+                                   200)) {
+                player->frames(5);
                 const std::vector<uint8_t> options = read_frame();
                 save_screenshot(options, "_countdown_options");
                 options_share = countdown_share(options);

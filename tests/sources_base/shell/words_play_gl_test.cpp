@@ -5,9 +5,11 @@
 // shows them all, with nothing pulsing over them. A storyline that loses the game while the player still holds his
 // planets says so: its message opens the messages screen and is typed out there, and the log names the story and the
 // message before the empire falls. An attack ordered by a right click reads whole in the fleet's row of the
-// information screen, and the version line (V) stands clear of the galaxy map's short panel.
+// information screen, and the version line (V) stands clear of the galaxy map's short panel. The information screen's
+// chart buttons show their words whole on them.
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/information/info_screen.h"
+#include "sources_base/information/info_charts.h"
 #include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/messages/messages.h"
@@ -299,6 +301,61 @@ TEST_F(WordsPlay, AnAttackReadsWholeInTheFleetsRowsAndTheVersionLineStandsClear)
     EXPECT_GT(gl_share(info, 70, y + 19, 70 + 10 * 6 - 1, y + 23, lit), 0.04) << "Attacking:";
     EXPECT_GT(gl_share(info, 70, y + 26, 70 + 12 * 6 - 1, y + 30, lit), 0.04) << "Ardent Reach";
     EXPECT_EQ(gl_share(info, 70 + 13 * 6, y + 21, 70 + 20 * 6, y + 31, lit), 0) << "nothing right of them";
+}
+
+// The ink of a button's word: brighter than the button's face (and than the frame around the button) as the
+// information screen lights them.
+bool ink(int r, int g, int b) { return r + g + b >= 48; }
+
+double mean_level(const std::vector<uint8_t>& frame, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const uint8_t* p = &frame[(size_t(479 - y) * 640 + size_t(x)) * 4];
+            sum += p[0] + p[1] + p[2];
+        }
+    return sum / double((x1 - x0 + 1) * (y1 - y0 + 1));
+}
+
+// "Quick Strike", F9: the information screen's ten chart buttons (zones 16 to 25: the left column at x 350, the right
+// one at x 588, 45 x 20 each) each show their word whole on their face, where the pointer takes them: its ink stands
+// inside the zone, clear of the zone's edges (a word cut by its face, or by the screen's edge, reaches them) and of
+// the frame beside it. The right column's stood some 12 pixels right of its zones, cut at the screen's edge
+// ("INVEN"), its first button under the star log's up arrow, and "RELATION" was cut by its face at both ends. The
+// star log (zone 15) brings its two arrows up to their zones (35 and 36), where the charts showed none.
+TEST_F(WordsPlay, TheInformationScreensChartButtonsShowTheirWordsWholeOnThem) {
+    restart(newcomer);
+    ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
+    player->key(SDLK_F9);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_INFORMATION && !Atlepes && infoKINYITVA; }, 400));
+    player->frames(60);
+    ASSERT_TRUE(Info_ChartMode) << "the charts show";
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_information_chart_buttons");
+    for (int zone = 16; zone <= 25; ++zone) {
+        const int x0 = zone <= 20 ? 350 : 588, y0 = 283 + 27 * ((zone - 16) % 5), x1 = x0 + 44, y1 = y0 + 19;
+        SCOPED_TRACE("zone " + std::to_string(zone) + " at " + std::to_string(x0) + ", " + std::to_string(y0));
+        ASSERT_TRUE(testsupport::zone_on(zone)) << "the pointer takes the button";
+        EXPECT_GT(gl_share(frame, x0 + 3, y0 + 3, x1 - 3, y1 - 3, ink), 0.08) << "its word on its face";
+        EXPECT_EQ(gl_share(frame, x0, y0, x0 + 2, y1, ink), 0) << "ink at its left edge";
+        EXPECT_EQ(gl_share(frame, x1 - 2, y0, x1, y1, ink), 0) << "ink at its right edge";
+        EXPECT_EQ(gl_share(frame, std::min(x1 + 1, 639), y0, std::min(x1 + 6, 639), y1, ink), 0) << "ink right of it";
+        EXPECT_EQ(gl_share(frame, x0 - 6, y0, x0 - 1, y1, ink), 0) << "ink left of it";
+    }
+
+    ASSERT_TRUE(testsupport::zone_on(15)) << "the star log's button";
+    player->click(testsupport::zone_point(15));
+    ASSERT_TRUE(Info_StarLogMode);
+    ASSERT_TRUE(host->frames_until([] { return infoframe >= 75; }, 400)) << infoframe;
+    player->frames(2);
+    const std::vector<uint8_t> log = read_frame();
+    save_screenshot(log, "_information_star_log");
+    // Where the arrows' faces stand (inside their zones of 18 x 19, beside the frame's edge at x 640).
+    for (const int y : {274, 431}) {
+        SCOPED_TRACE("the arrow at y " + std::to_string(y));
+        const double charts = mean_level(frame, 624, y + 3, 636, y + 15), star_log = mean_level(log, 624, y + 3, 636, y + 15);
+        EXPECT_GT(star_log, charts + 8) << "its face over the star log, and none over the charts";
+    }
 }
 
 } // namespace

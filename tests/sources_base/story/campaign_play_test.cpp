@@ -9,6 +9,7 @@
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_data.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_fate.h"
 #include "sources_base/world/routines_fleets.h"

@@ -21,6 +21,7 @@
 #include "sources_base/space_battle/spwc.h"
 #include "sources_base/story/campaign_setup.h"
 #include "sources_base/story/story.h"
+#include "sources_base/story/story_check.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"

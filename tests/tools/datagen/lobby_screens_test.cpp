@@ -55,12 +55,12 @@ TEST_F(LobbyAssets, TheLobbysTextsAndRaceDescriptionsLoad) {
 }
 
 // What the lobby and the main menu tell a player about a network game: the lobby's notes in its chat (44 characters
-// show, a name of 10 filled in), the main menu's notice with its title (40 characters show) and the reason for every
+// show, a name of 10 filled in; a full chat entry among them), the main menu's notice with its title (40 characters show) and the reason for every
 // way a game is refused or lost (52 show), and the name entry's title, which says how the name is taken (35
 // characters of its font fit the panel).
 TEST_F(LobbyAssets, EveryNoteAndNoticeOfANetworkGameHasItsWords) {
     StringReadAll();
-    for (int item : {3, 7, 8}) {
+    for (int item : {3, 7, 8, 9}) {
         const std::string t(GetString(14, 5, item));
         EXPECT_FALSE(t.empty()) << "lobby 5/" << item;
         EXPECT_LE(FillTemplate(t.c_str(), "Abcdefghij").size(), 44u) << t;
