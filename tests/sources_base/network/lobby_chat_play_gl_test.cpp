@@ -35,8 +35,9 @@ using LobbyChatPlay = testsupport::program_here_test_t;
 
 // Colour 2 of the bitmap font (white), the lobby's notes.
 bool white(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
-// Colour 6 (red), the player's own chat lines.
-bool red(int r, int g, int b) { return r > 110 && g < 60 && b < 60; }
+// Colour 6 (red), the player's own chat lines: their letters blend with the panel's blue and the galaxy turning
+// behind it, so that their blue varies with what stands behind them (up to 100 seen); red stays far above it.
+bool red(int r, int g, int b) { return r > 110 && g < 80 && r > b + 60; }
 
 // How many of the chat's lines read the text.
 int lines_reading(const std::string& text) {
@@ -47,6 +48,20 @@ int lines_reading(const std::string& text) {
 
 // The top of chat line i (1 up) and the chat box's right edge inside its outline.
 int row_y(int i) { return 32 + 10 * (i - 1); }
+
+// The top of the last chat line that reads the text, as the frame just drawn shows the chat (a line the relay or the
+// lobby adds meanwhile goes below it), or -1; the lines shown, for a failure's message.
+int row_reading(const std::string& text) {
+    for (int i = std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); i >= 1; --i)
+        if (text == StartChatSzovegek[i]) return row_y(i);
+    return -1;
+}
+std::string chat_lines() {
+    std::string all;
+    for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
+        all += "\n  " + std::string(StartChatSzovegek[i]);
+    return all;
+}
 constexpr int chat_box_right = 185 + 295 - 2;
 
 // The host "Kate" (4 letters: room for 38) types 46 characters: the entry keeps 38, and the chat says once that the
@@ -80,7 +95,8 @@ TEST_F(LobbyChatPlay, AFullChatEntrySaysSoAndItsLineStandsWholeInTheChatBox) {
     player->frames(2);
     const std::vector<uint8_t> full = read_frame();
     save_screenshot(full, "_chat_entry_full");
-    const int note_y = row_y(StartHanyChatSzoveg);
+    const int note_y = row_reading(notice);
+    ASSERT_GE(note_y, 0) << "the note among the lines shown:" << chat_lines();
     EXPECT_GT(gl_share(full, 200, note_y, 200 + 6 * int(notice.size()) - 1, note_y + 6, white), 0.08)
         << "the note in the chat";
 
@@ -93,8 +109,9 @@ TEST_F(LobbyChatPlay, AFullChatEntrySaysSoAndItsLineStandsWholeInTheChatBox) {
     EXPECT_STREQ(StartChatBeiras, "") << "the entry opened again empty";
     const std::vector<uint8_t> chat = read_frame();
     save_screenshot(chat, "_chat_line_sent");
-    const int y = row_y(StartHanyChatSzoveg);
-    EXPECT_GT(gl_share(chat, 200, y, 200 + 6 * 8 - 1, y + 6, red), 0.08) << "its first letters";
+    const int y = row_reading(sent);
+    ASSERT_GE(y, 0) << "the line among the lines shown:" << chat_lines();
+    EXPECT_GT(gl_share(chat, 200, y, 200 + 6 * 8 - 1, y + 6, red), 0.08) << "its first letters; the lines shown:" << chat_lines();
     // "as eighty", its last nine characters, in the row's last cells.
     EXPECT_GT(gl_share(chat, 200 + 6 * 35, y, 200 + 6 * 44 - 1, y + 6, red), 0.08) << "its last letters";
     EXPECT_LT(200 + 6 * 44 - 1, chat_box_right) << "the row ends inside the chat box";
