@@ -285,9 +285,12 @@ void Design_Belep() {
 void Design_Kilep() {
     // 1.
     IdoPauseMertAtlepesAlattVan = true;
-    AddZoomDirDes = 1;
     desKELLKINYITAS = KELLKINYITASDEFAULT;
     const int32_t cel = AktKep;
+    // The hull zooms out with the closing. The frame follows that zoom, so the picture kept for the messages, help
+    // and options screens is drawn without it: one step of it brought the frame nearer the eye and cut its first
+    // button at the screen's edge ("ew").
+    if (!ScreenAnimacioNelkul(cel)) AddZoomDirDes = 1;
     // 2.
     if (desKELLKINYITAS && !ScreenAnimacioNelkul(cel)) {
         if (SelfPlaying) {

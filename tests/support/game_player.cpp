@@ -13,6 +13,8 @@
 #include "kxlib/kx3d/kx3d.h"
 #include "kxlib/kx3d/material.h"
 #include "kxlib/kx3d/shader_program.h"
+#include "kxlib/kx3d/texture.h"
+#include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
@@ -27,6 +29,7 @@
 #include "sources_new/controlscreen.h"
 #include "sources_new/input_bridge.h"
 #include "sources_new/mmscreen.h"
+#include "sources_new/qtv_commands.h"
 #include "sources_new/qtv_bridge.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
@@ -184,6 +187,18 @@ std::vector<uint8_t> read_frame() {
     lean_frames_t::draw_full_frame();
     std::vector<uint8_t> rgba(640 * 480 * 4);
     glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+std::vector<uint8_t> kept_picture(int slot) {
+    const auto it = qtv_tx.find(Kepek[slot].texture);
+    if (!Kepek[slot].loaded || it == qtv_tx.end() || !it->second.texture) return {};
+    const kx3d::texture_t& texture = *it->second.texture;
+    if (texture.m_width != 640 || texture.m_height != 480) return {};
+    std::vector<uint8_t> rgba(size_t(640) * 480 * 4);
+    glBindTexture(GL_TEXTURE_2D, texture.m_gl_name);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    kx3d::invalidate_textures();
     return rgba;
 }
 

@@ -210,6 +210,11 @@ double gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1
 // advanced by nothing), so that what a check reads is what the player sees.
 std::vector<uint8_t> read_frame();
 
+// The picture the program keeps in a picture slot (the screen kept behind the messages, help and options screens is
+// slot 53), read back from its texture as a frame of the window like read_frame's; empty when the slot holds no
+// picture of 640 x 480.
+std::vector<uint8_t> kept_picture(int slot);
+
 // Lean frames, for a game that draws on GL in this process: nearly all of a play test's time went to Mesa's
 // software rasteriser filling frames that no check reads. While one is alive the draws into the window are skipped
 // (those into the program's own render targets still run: it draws from them later, and so do those of a frame the

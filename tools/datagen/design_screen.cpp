@@ -64,6 +64,8 @@ des_rect_t des_button_plane(const des_rect_t& r) {
 constexpr int des_face_width = 256, des_face_height = 64;
 constexpr des_rect_t des_face_cells[6] = {{1, 1, 42, 30, 0},   {179, 1, 44, 16, 0},  {179, 19, 44, 16, 0},
                                           {45, 1, 42, 30, 0},  {89, 1, 42, 30, 0},   {133, 1, 42, 30, 0}};
+// A menu button's word keeps this far from its face's left and right edges.
+constexpr int des_face_margin = 4;
 // The words on the menu buttons, by button: in the browsing menu and in the editing menu; the disabled picture
 // shows the browsing words greyed. Buttons 1 and 2 show a minus and a plus.
 const char* const des_browsing_words[6] = {"New", "", "", "Derive", "Change", "Sell"};
@@ -302,7 +304,9 @@ std::string des_button_face(uint32_t top, uint32_t bottom, uint32_t edge, uint32
             c.fill(x + w / 2 - 6, y + h / 2 - 1, 12, 3, ink);
             if (b == 2) c.fill(x + w / 2 - 1, y + h / 2 - 6, 3, 12, ink);
         } else {
-            c.label(x + 1, y + 1, w - 2, h - 2, words[b], 12, ink);
+            // Smaller letters for a word too wide for the face, a margin inside its frame kept: "Change" and
+            // "Accept" were as wide as their faces and cut by them.
+            c.fitted_label(x + des_face_margin, y + 1, w - 2 * des_face_margin, h - 2, words[b], 12, ink);
         }
     }
     return c.pvr();

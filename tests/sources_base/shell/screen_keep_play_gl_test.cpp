@@ -3,19 +3,14 @@
 // start-up and main loop, input only as platform events, the frame read back from GL. The picture kept is the screen
 // the player saw, not the blank window after the frame's swap; the options screen shows it, darkened, around its
 // panels.
-#include "kxlib/kx3d/kx3d.h"
-#include "kxlib/kx3d/texture.h"
-#include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/information/info_screen.h"
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
-#include "sources_new/qtv_commands.h"
 #include "tests/support/game_player.h"
 
-#include <GL/glew.h>
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
@@ -32,20 +27,6 @@ using testsupport::read_frame;
 using testsupport::save_screenshot;
 
 using KeptScreen = testsupport::program_here_test_t;
-
-// The picture a slot holds, read back from its texture as a frame of the window (640 x 480, rows from the bottom,
-// RGBA); empty when the slot has none.
-std::vector<uint8_t> slot_picture(int slot) {
-    const auto it = qtv_tx.find(Kepek[slot].texture);
-    if (!Kepek[slot].loaded || it == qtv_tx.end() || !it->second.texture) return {};
-    const kx3d::texture_t& texture = *it->second.texture;
-    if (texture.m_width != 640 || texture.m_height != 480) return {};
-    std::vector<uint8_t> rgba(size_t(640) * 480 * 4);
-    glBindTexture(GL_TEXTURE_2D, texture.m_gl_name);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    kx3d::invalidate_textures();
-    return rgba;
-}
 
 // A rectangle of the logical screen.
 struct area_t {
@@ -123,14 +104,14 @@ TEST_F(KeptScreen, TheOverlayScreensKeepTheScreenThePlayerLeft) {
         player->type(std::string(1, c.overlay));
         const int overlay = c.overlay == 'm' ? SCREEN_MESSAGES : SCREEN_OPTIONS;
         ASSERT_TRUE(host->frames_until([overlay] { return AktKep == overlay && !Atlepes; }, 400)) << AktKep;
-        const std::vector<uint8_t> kept = slot_picture(53);
+        const std::vector<uint8_t> kept = testsupport::kept_picture(53);
         ASSERT_FALSE(kept.empty()) << "a picture kept";
         save_screenshot(kept, std::string("_kept_") + c.name);
         EXPECT_TRUE(like(mean(kept, c.area), shown, 1.0, 12))
             << "kept " << text(mean(kept, c.area)) << ", seen " << text(shown);
         if (c.screen == SCREEN_GALAXY_MAP) {
             // Stage 1, the map without its panels, for the screens the map opens: the glow of the player's worlds.
-            const std::vector<uint8_t> map = slot_picture(52);
+            const std::vector<uint8_t> map = testsupport::kept_picture(52);
             ASSERT_FALSE(map.empty());
             save_screenshot(map, "_kept_map_without_panels");
             const area_t glow{240, 160, 300, 230};

@@ -6,7 +6,9 @@
 // planets says so: its message opens the messages screen and is typed out there, and the log names the story and the
 // message before the empire falls. An attack ordered by a right click reads whole in the fleet's row of the
 // information screen, and the version line (V) stands clear of the galaxy map's short panel. The information screen's
-// chart buttons show their words whole on them.
+// chart buttons and the design screen's menu buttons show their words whole on them, the design screen's also in the
+// picture the options screen keeps of it.
+#include "sources_base/design/design_screen.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/information/info_screen.h"
 #include "sources_base/information/info_charts.h"
@@ -16,6 +18,7 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
@@ -356,6 +359,107 @@ TEST_F(WordsPlay, TheInformationScreensChartButtonsShowTheirWordsWholeOnThem) {
         const double charts = mean_level(frame, 624, y + 3, 636, y + 15), star_log = mean_level(log, 624, y + 3, 636, y + 15);
         EXPECT_GT(star_log, charts + 8) << "its face over the star log, and none over the charts";
     }
+}
+
+// The white of a word on the design screen's button faces as the screen lights it: bright in every channel,
+// unlike the faces' frames (a light blue in the browsing menu, a light green in the editing one, each short
+// of one channel) and the panels.
+bool word_white(int r, int g, int b) {
+    return std::min({r, g, b}) > 175 && std::max({r, g, b}) - std::min({r, g, b}) < 40;
+}
+
+// The design screen's four menu buttons stand in a row at y 331, 42 x 30 each, from x 4 and 44 apart.
+struct design_button_t {
+    int x0, y0, x1, y1; // inclusive
+};
+design_button_t design_button(int i) {
+    return {4 + 44 * i, 331, 4 + 44 * i + 41, 360};
+}
+
+// Each of the four buttons' word stands whole on its face: its ink inside the button, clear of the button's
+// edges (a word cut by its face, or pushed past the screen's edge, reaches them) and of the gaps beside it.
+void expect_words_whole_on_the_design_buttons(const std::vector<uint8_t>& frame, const std::string& what) {
+    for (int i = 0; i < 4; ++i) {
+        const auto [x0, y0, x1, y1] = design_button(i);
+        SCOPED_TRACE(what + ", button " + std::to_string(i) + " at " + std::to_string(x0) + ", " +
+                     std::to_string(y0));
+        EXPECT_GT(gl_share(frame, x0 + 3, y0 + 3, x1 - 3, y1 - 3, word_white), 0.04)
+            << "its word on its face";
+        EXPECT_EQ(gl_share(frame, x0, y0, x0 + 2, y1, word_white), 0) << "ink at its left edge";
+        EXPECT_EQ(gl_share(frame, x1 - 2, y0, x1, y1, word_white), 0) << "ink at its right edge";
+        EXPECT_EQ(gl_share(frame, x0, y0, x1, y0 + 2, word_white), 0) << "ink at its top edge";
+        EXPECT_EQ(gl_share(frame, x0, y1 - 2, x1, y1, word_white), 0) << "ink at its bottom edge";
+        EXPECT_EQ(gl_share(frame, std::max(x0 - 4, 0), y0, x0 - 1, y1, word_white), 0) << "ink left of it";
+        EXPECT_EQ(gl_share(frame, x1 + 1, y0, x1 + 2, y1, word_white), 0) << "ink right of it";
+    }
+}
+
+// The four zones take the pointer on the four buttons: each enabled, its colour key over the whole button.
+void expect_design_buttons_keyed(int first_zone, const std::string& what) {
+    for (int i = 0; i < 4; ++i) {
+        const int zone = first_zone + i;
+        const auto [x0, y0, x1, y1] = design_button(i);
+        SCOPED_TRACE(what + ", zone " + std::to_string(zone));
+        EXPECT_TRUE(testsupport::zone_on(zone)) << "enabled";
+        ASSERT_TRUE(MouseIkonKep && MouseIkonKepSzelesseg == 640) << "the screen's hit map";
+        int keyed = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                keyed += MouseIkonKep[y * 640 + x] == MouseSzoveg[zone + 30].szin;
+        EXPECT_EQ(keyed, (x1 - x0 + 1) * (y1 - y0 + 1)) << "the pointer takes the whole button";
+    }
+}
+
+// A campaign's design screen (F5): its menu buttons show their words whole where the pointer takes them, in
+// the browsing menu (a design chosen by the arrow keys that can be derived, changed and sold: all four
+// enabled) and in the editing one (after Derive). "Change" and "Accept" were as wide as their faces, cut by
+// them. The options screen (O) shows the picture it keeps of the design screen behind its panels: the buttons
+// there as the player left them; leaving started the hull's zoom-out, which drew the frame nearer the eye for
+// that picture, its first button cut at the screen's edge ("ew"). Back from the options screen the buttons
+// stand whole again.
+TEST_F(WordsPlay, TheDesignScreensButtonsShowTheirWordsWholeOnThemAndBehindTheOptions) {
+    restart(newcomer);
+    ASSERT_NO_FATAL_FAILURE(start_campaign(*player, *host, 0));
+    player->key(SDLK_F5);
+    // Open, the hull shown and its zoom at rest.
+    const auto settled = [] {
+        return AktKep == SCREEN_DESIGN && !Atlepes && desKINYITVA && !desBECSUKAS && OldAlap == AktAlap &&
+               AddZoomDes == 0 && AddZoomDirDes == 0;
+    };
+    ASSERT_TRUE(host->frames_until(settled, 400)) << AktKep;
+    const auto browsing_enabled = [] {
+        return testsupport::zone_on(1) && testsupport::zone_on(2) && testsupport::zone_on(3) &&
+               testsupport::zone_on(4);
+    };
+    for (int i = 0; i < AktHanyTerv && !browsing_enabled(); ++i) {
+        player->key(SDLK_DOWN);
+        ASSERT_TRUE(host->frames_until(settled, 400)) << "the list's row " << AktTervMutato;
+    }
+    ASSERT_TRUE(browsing_enabled()) << "a design that can be derived, changed and sold";
+    const std::vector<uint8_t> browsing = read_frame();
+    save_screenshot(browsing, "_design_buttons_browsing");
+    expect_design_buttons_keyed(1, "browsing");
+    expect_words_whole_on_the_design_buttons(browsing, "browsing");
+
+    player->type("o");
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 400)) << AktKep;
+    const std::vector<uint8_t> kept = testsupport::kept_picture(53);
+    ASSERT_FALSE(kept.empty()) << "a picture kept of the design screen";
+    save_screenshot(kept, "_design_buttons_kept_for_the_options");
+    expect_words_whole_on_the_design_buttons(kept, "kept for the options");
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until(settled, 400)) << AktKep;
+    const std::vector<uint8_t> back = read_frame();
+    save_screenshot(back, "_design_buttons_back_from_the_options");
+    expect_words_whole_on_the_design_buttons(back, "back from the options");
+
+    player->click(testsupport::zone_point(2));
+    ASSERT_EQ(DesignTervezesMod, 2) << "derive";
+    ASSERT_TRUE(host->frames_until([&] { return settled() && testsupport::zone_on(5); }, 400));
+    const std::vector<uint8_t> editing = read_frame();
+    save_screenshot(editing, "_design_buttons_editing");
+    expect_design_buttons_keyed(5, "editing");
+    expect_words_whole_on_the_design_buttons(editing, "editing");
 }
 
 } // namespace
