@@ -30,6 +30,9 @@ struct held_off_t {
     uint32_t until = 0;
 };
 held_off_t held_off[16];
+// Until when no machine may ask (the last question that ended without the join, and the pause after it).
+bool paused = false;
+uint32_t paused_until = 0;
 // A question being ended: the newcomer's link closes on the way, which is no leaving of his own.
 bool ending_question = false;
 
@@ -42,6 +45,8 @@ void question_ended(const char* how) {
     SDL_Log("NETWORK: the join of relay client %d for empire %d %s; it may ask again in %u s", client,
             int(MultiPlayer_ClientJoinNo), how, unsigned(MULTI_JOIN_HOLD_OFF_MS / 1000));
     MultiPlayer_JoinAsker = 0;
+    paused = true;
+    paused_until = now + MULTI_JOIN_PAUSE_MS;
     if (client == 0) return;
     // Its own entry, else a free one, else the one that ends soonest.
     held_off_t* at = nullptr;
@@ -73,6 +78,8 @@ QTV_AT_START(Legacy_RegisterReset([] {
     MultiPlayer_JoinAskedAt = 0;
     MultiPlayer_JoinAsker = 0;
     for (held_off_t& h : held_off) h = held_off_t{};
+    paused = false;
+    paused_until = 0;
     ending_question = false;
 }));
 
@@ -120,6 +127,14 @@ bool Multi_JoinHeldOff(int relay_client, uint32_t now) {
         return true;
     }
     return false;
+}
+
+bool Multi_JoinPaused(int relay_client, uint32_t now) {
+    if (!paused || int32_t(paused_until - now) <= 0) return false;
+    KXLOG_REPEATED("NETWORK: relay client %d asks to join right after a question that ended without the join; "
+                   "refused for %d s more",
+                   relay_client, int(int32_t(paused_until - now) + 999) / 1000);
+    return true;
 }
 
 void Multi_JoinerLeft() {

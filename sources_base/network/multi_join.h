@@ -33,6 +33,9 @@ constexpr int MULTI_JOIN_RECORD_SIZE = 72;
 // peers as a refusal by the host does, in the join record and the turns it sends on.
 constexpr uint32_t MULTI_JOIN_QUESTION_MS = 60000;
 constexpr uint32_t MULTI_JOIN_HOLD_OFF_MS = 300000;
+// After a question that ended without the join the game runs at least this long before any machine asks again: a
+// stranger's other relay clients would otherwise hold it question after question.
+constexpr uint32_t MULTI_JOIN_PAUSE_MS = 30000;
 extern uint32_t MultiPlayer_JoinAskedAt; // host: when the question was asked (kxclock ticks)
 extern int32_t MultiPlayer_JoinAsker;    // host: the relay client that asked; 0 none
 // Host: the relay client's player asks to join for the empire (the lobby's Start_ClientJoined); logs it.
@@ -42,6 +45,9 @@ void Multi_JoinAsked(int relay_client, int empire, uint32_t now);
 void Multi_ExpireJoinQuestion(uint32_t now);
 // Host: whether the relay client may not ask to join yet; logs the refusal.
 bool Multi_JoinHeldOff(int relay_client, uint32_t now);
+// Host: whether no machine may ask to join yet, a question having ended without the join within
+// MULTI_JOIN_PAUSE_MS; logs the refusal of the relay client.
+bool Multi_JoinPaused(int relay_client, uint32_t now);
 // Host: the newcomer's link closed before his question was answered.
 void Multi_JoinerLeft();
 

@@ -823,6 +823,10 @@ void NewConnectionAccepted(KeldraSocket* socket) {
         refuse(socket, MULTI_REASON_JOINER_REMOVED);
         return;
     }
+    if (GameStarted && Multi_JoinPaused(socket->peerclient, kxclock::ticks())) {
+        refuse(socket, MULTI_REASON_JOIN_BUSY);
+        return;
+    }
     // The client id and the hello follow the greeting (introduce), the slot and the seat the player's name (admit).
     hold_pending(socket);
 }

@@ -622,7 +622,8 @@ void start_game(lobby_peers_t& peers, int alice) {
 // In a running game a greeting asks nothing: only a program that names its player after it asks the host to let it
 // in. That question holds the game for everyone until the host answers, so it ends by itself, refused, after
 // MULTI_JOIN_QUESTION_MS; the machine that asked (and one the host refused, or one that left before the answer) may
-// not ask again for MULTI_JOIN_HOLD_OFF_MS, after which it may.
+// not ask again for MULTI_JOIN_HOLD_OFF_MS, after which it may, and no other machine asks for MULTI_JOIN_PAUSE_MS
+// after such a question (a stranger's other relay clients would hold the game question after question).
 TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefusedInTimeAndIsNotAskedAgainAtOnce) {
     testsupport::FakeClock clock(100000);
     lobby_peers_t peers;
@@ -674,12 +675,22 @@ TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefused
                         " was not answered within 60 s and is refused; it may ask again in 300 s"),
               1);
 
-    // Zed's machine asks again at once: refused before its greeting, with a line. Another asks and is refused by
-    // the host, and is held off alike.
+    // Zed's machine asks again at once: refused before its greeting, with a line. Another machine is refused too
+    // until the pause after the question has passed (reason 3, as while a question is open).
     peers.connect_silent(900);
     EXPECT_FALSE(waiting(900));
     EXPECT_EQ(log.count("NETWORK: relay client 900 asked to join a moment ago and was refused"), 1);
+    peers.connect_silent(903);
+    EXPECT_FALSE(waiting(903));
+    EXPECT_EQ(log.count("NETWORK: relay client 903 asks to join right after a question that ended without the join; "
+                        "refused for 30 s more"),
+              1);
+    clock.advance(MULTI_JOIN_PAUSE_MS - 1);
+    peers.connect_silent(904);
+    EXPECT_FALSE(waiting(904)) << "the pause has not passed yet";
+    clock.advance(1);
     peers.pump();
+    // Another asks and is refused by the host, and is held off alike.
     const int16_t kim = peers.greet(902);
     peers.send_item(902, kim, LOBBY_ITEM_NAME, name_payload("Kim"));
     ASSERT_NE(question(), 0);
