@@ -30,9 +30,11 @@ struct held_off_t {
     uint32_t until = 0;
 };
 held_off_t held_off[16];
-// Until when no machine may ask (the last question that ended without the join, and the pause after it).
+// Until when no machine may ask (the last question that ended without the join, and the pause after it), and how
+// many such pauses came one soon after another.
 bool paused = false;
 uint32_t paused_until = 0;
+int pauses_in_row = 0;
 // A question being ended: the newcomer's link closes on the way, which is no leaving of his own.
 bool ending_question = false;
 
@@ -45,8 +47,9 @@ void question_ended(const char* how) {
     SDL_Log("NETWORK: the join of relay client %d for empire %d %s; it may ask again in %u s", client,
             int(MultiPlayer_ClientJoinNo), how, unsigned(MULTI_JOIN_HOLD_OFF_MS / 1000));
     MultiPlayer_JoinAsker = 0;
+    pauses_in_row = paused && int32_t(now - paused_until) < int32_t(MULTI_JOIN_HOLD_OFF_MS) ? pauses_in_row + 1 : 0;
     paused = true;
-    paused_until = now + MULTI_JOIN_PAUSE_MS;
+    paused_until = now + Multi_JoinPauseMs(pauses_in_row);
     if (client == 0) return;
     // Its own entry, else a free one, else the one that ends soonest.
     held_off_t* at = nullptr;
@@ -80,6 +83,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     for (held_off_t& h : held_off) h = held_off_t{};
     paused = false;
     paused_until = 0;
+    pauses_in_row = 0;
     ending_question = false;
 }));
 
@@ -127,6 +131,12 @@ bool Multi_JoinHeldOff(int relay_client, uint32_t now) {
         return true;
     }
     return false;
+}
+
+uint32_t Multi_JoinPauseMs(int in_row) {
+    uint32_t ms = MULTI_JOIN_PAUSE_MS;
+    for (int i = 0; i < in_row && ms < MULTI_JOIN_HOLD_OFF_MS; ++i) ms *= 2;
+    return ms < MULTI_JOIN_HOLD_OFF_MS ? ms : MULTI_JOIN_HOLD_OFF_MS;
 }
 
 bool Multi_JoinPaused(int relay_client, uint32_t now) {

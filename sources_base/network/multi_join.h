@@ -34,7 +34,8 @@ constexpr int MULTI_JOIN_RECORD_SIZE = 72;
 constexpr uint32_t MULTI_JOIN_QUESTION_MS = 60000;
 constexpr uint32_t MULTI_JOIN_HOLD_OFF_MS = 300000;
 // After a question that ended without the join the game runs at least this long before any machine asks again: a
-// stranger's other relay clients would otherwise hold it question after question.
+// stranger's other relay clients would otherwise hold it question after question. The pause doubles for each such
+// question that ends within MULTI_JOIN_HOLD_OFF_MS of the last pause, up to that hold-off.
 constexpr uint32_t MULTI_JOIN_PAUSE_MS = 30000;
 extern uint32_t MultiPlayer_JoinAskedAt; // host: when the question was asked (kxclock ticks)
 extern int32_t MultiPlayer_JoinAsker;    // host: the relay client that asked; 0 none
@@ -48,6 +49,8 @@ bool Multi_JoinHeldOff(int relay_client, uint32_t now);
 // Host: whether no machine may ask to join yet, a question having ended without the join within
 // MULTI_JOIN_PAUSE_MS; logs the refusal of the relay client.
 bool Multi_JoinPaused(int relay_client, uint32_t now);
+// The pause after the in_row'th question in a row that ended without the join (0: the first).
+uint32_t Multi_JoinPauseMs(int in_row);
 // Host: the newcomer's link closed before his question was answered.
 void Multi_JoinerLeft();
 

@@ -706,6 +706,51 @@ TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefused
     EXPECT_TRUE(waiting(900));
 }
 
+// The pause after a question that ended without the join doubles while such questions end one soon after another, up
+// to the hold-off: a stranger's relay clients asking one after another held the game for a question's time in every
+// question's time and pause while the host was away. After a hold-off's time with no such end it is short again.
+TEST_F(LobbyPeers, ThePauseAfterJoinQuestionsEndingOneAfterAnotherGrowsUpToTheHoldOff) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    start_game(peers, alice);
+    const auto waiting = [&peers](int client) {
+        bool found = false;
+        peers.as(0, [&] {
+            for (MultiPlayer* link : MultiPendingLinks)
+                found |= link && link->socket && link->socket->peerclient == client;
+        });
+        return found;
+    };
+    // A new relay client asks and its question runs out; then the pause is measured: another client is refused a
+    // moment before its end and let in at its end.
+    int client = 910;
+    const auto pause_after_a_question = [&]() -> uint32_t {
+        const int16_t id = peers.greet(client);
+        EXPECT_GT(id, 0);
+        peers.send_item(client, id, LOBBY_ITEM_NAME, name_payload("Zed"));
+        peers.as(0, [] { EXPECT_NE(MultiPlayer_ClientJoinNo, 0); });
+        clock.advance(MULTI_JOIN_QUESTION_MS + 1);
+        peers.as(0, [] { MultiHandleClosure(); });
+        peers.pump();
+        peers.as(0, [] { EXPECT_EQ(MultiPlayer_ClientJoinNo, 0); });
+        ++client;
+        for (uint32_t pause = 1000; pause <= MULTI_JOIN_HOLD_OFF_MS; pause += 1000) {
+            clock.advance(1000);
+            peers.connect_silent(client);
+            if (waiting(client)) return pause;
+        }
+        return 0;
+    };
+    const uint32_t s = 1000;
+    const uint32_t grown[] = {30 * s, 60 * s, 120 * s, 240 * s, 300 * s, 300 * s};
+    for (size_t i = 0; i < std::size(grown); ++i)
+        EXPECT_EQ(pause_after_a_question(), grown[i]) << "after question " << i + 1 << " in a row";
+    clock.advance(MULTI_JOIN_HOLD_OFF_MS);
+    peers.pump();
+    EXPECT_EQ(pause_after_a_question(), 30 * s) << "after a hold-off's time with no question ended";
+}
+
 // The host leaves its lobby while a client waits in it: the client's link ends, and the client leaves for the main
 // menu with the reason, its link gone and nothing of it used after.
 TEST_F(LobbyPeers, ALobbyClientOutlivesItsHostLeavingTheLobby) {
