@@ -284,6 +284,14 @@ TEST_F(MainMenuReturn, AfterEachWayBackTheFirstPressActs) {
                       {"the credits left with Escape", "credits", from_the_credits, the_load_ring},
                       {"a scenario's end", "scenario_end", after_a_scenarios_end, the_load_ring},
                       {"a game left", "game_left", from_a_game_left, the_load_ring},
+                  });
+}
+
+TEST_F(MainMenuReturn, AfterEachWayBackTheFirstPressActsWhenTheMenuHasStood) {
+    testsupport::port_screens_t port(here);
+    world_t world{*host, port, nullptr, {}};
+    play_the_ways(*player, world,
+                  {
                       {"the back ring", "back", by_the_back_ring, the_single_player_ring_later},
                       {"the credits left with Escape", "credits", from_the_credits, the_single_player_ring_later},
                       {"a scenario's end", "scenario_end", after_a_scenarios_end, the_single_player_ring_later},
