@@ -16,6 +16,7 @@
 
 #include <SDL_log.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,13 @@ bool ending_question = false;
 
 bool holds_at(const held_off_t& h, uint32_t now) { return h.client != 0 && int32_t(h.until - now) > 0; }
 
+// The pause after the in_row'th question in a row that ended without the join (0: the first).
+uint32_t pause_ms(int in_row) {
+    uint32_t ms = MULTI_JOIN_PAUSE_MS;
+    for (int i = 0; i < in_row && ms < MULTI_JOIN_HOLD_OFF_MS; ++i) ms *= 2;
+    return std::min(ms, MULTI_JOIN_HOLD_OFF_MS);
+}
+
 // The question ended without the join: logged, and the machine that asked is held off.
 void question_ended(const char* how) {
     const uint32_t now = kxclock::ticks();
@@ -49,7 +57,7 @@ void question_ended(const char* how) {
     MultiPlayer_JoinAsker = 0;
     pauses_in_row = paused && int32_t(now - paused_until) < int32_t(MULTI_JOIN_HOLD_OFF_MS) ? pauses_in_row + 1 : 0;
     paused = true;
-    paused_until = now + Multi_JoinPauseMs(pauses_in_row);
+    paused_until = now + pause_ms(pauses_in_row);
     if (client == 0) return;
     // Its own entry, else a free one, else the one that ends soonest.
     held_off_t* at = nullptr;
@@ -131,12 +139,6 @@ bool Multi_JoinHeldOff(int relay_client, uint32_t now) {
         return true;
     }
     return false;
-}
-
-uint32_t Multi_JoinPauseMs(int in_row) {
-    uint32_t ms = MULTI_JOIN_PAUSE_MS;
-    for (int i = 0; i < in_row && ms < MULTI_JOIN_HOLD_OFF_MS; ++i) ms *= 2;
-    return ms < MULTI_JOIN_HOLD_OFF_MS ? ms : MULTI_JOIN_HOLD_OFF_MS;
 }
 
 bool Multi_JoinPaused(int relay_client, uint32_t now) {

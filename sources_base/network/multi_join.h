@@ -46,11 +46,9 @@ void Multi_JoinAsked(int relay_client, int empire, uint32_t now);
 void Multi_ExpireJoinQuestion(uint32_t now);
 // Host: whether the relay client may not ask to join yet; logs the refusal.
 bool Multi_JoinHeldOff(int relay_client, uint32_t now);
-// Host: whether no machine may ask to join yet, a question having ended without the join within
-// MULTI_JOIN_PAUSE_MS; logs the refusal of the relay client.
+// Host: whether no machine may ask to join yet, in the pause after a question that ended without the join;
+// logs the refusal of the relay client.
 bool Multi_JoinPaused(int relay_client, uint32_t now);
-// The pause after the in_row'th question in a row that ended without the join (0: the first).
-uint32_t Multi_JoinPauseMs(int in_row);
 // Host: the newcomer's link closed before his question was answered.
 void Multi_JoinerLeft();
 
