@@ -28,7 +28,6 @@
 #include "sources_base/shell/control_config.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/keyboard.h"
-#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
@@ -464,15 +463,9 @@ void Starmap_Kilep() {
     const int uj = AktKep;
     // A frame of the map to keep: UpdateFrame draws none while a change is under way unless forced, and the frame it
     // draws is the current screen's, here already the next. The frame it draws as it stands takes the input first.
-    const auto keep = [uj](int screen) {
+    const auto keep = [](int slot) {
         UpdateFrame();
-        const bool forced = ForceUpdateFrame;
-        ForceUpdateFrame = true;
-        AktKep = SCREEN_GALAXY_MAP;
-        UpdateFrameKept(screen);
-        AktKep = uj;
-        ForceUpdateFrame = forced;
-        SaveScreen(screen);
+        GFX_ScreenKeep(SCREEN_GALAXY_MAP, slot);
     };
     if (uj == SCREEN_OPTIONS || uj == SCREEN_MESSAGES || uj == SCREEN_HELP) {
         KilepesElott2 = true;

@@ -9,7 +9,6 @@
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/frame_drawing.h"
-#include "sources_base/shell/kxlibutils.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
@@ -345,16 +344,7 @@ void Research_Kilep() {
         ForceUpdateFrame = forced;
         AktKep = cel;
     }
-    if (ScreenAnimacioNelkul(cel)) {
-        const int32_t most = AktKep;
-        AktKep = SCREEN_RESEARCH;
-        const bool forced = ForceUpdateFrame;
-        ForceUpdateFrame = true;
-        UpdateFrameKept(2);
-        ForceUpdateFrame = forced;
-        AktKep = most;
-        SaveScreen(2);
-    }
+    if (ScreenAnimacioNelkul(cel)) GFX_ScreenKeep(SCREEN_RESEARCH, 2);
     ResearchOldForgato = forgastabla2[0];
     resOldalsoFenyekKi();
     DeInitSounds(Res_Hangok, 4);

@@ -391,16 +391,20 @@ bool ScreenAnimacioNelkul(int screen) {
     return screen == SCREEN_MESSAGES || screen == SCREEN_HELP || screen == SCREEN_OPTIONS;
 }
 
-void GFX_ScreenKeepForOverlay(int screen) {
-    KilepesElott = true;
+void GFX_ScreenKeep(int screen, int slot) {
     const int32_t most = AktKep;
     AktKep = screen;
     const bool forced = ForceUpdateFrame;
     ForceUpdateFrame = true;
-    UpdateFrameKept(2);
+    UpdateFrameKept(slot);
     ForceUpdateFrame = forced;
     AktKep = most;
-    SaveScreen(2);
+    SaveScreen(slot);
+}
+
+void GFX_ScreenKeepForOverlay(int screen) {
+    KilepesElott = true;
+    GFX_ScreenKeep(screen, 2);
     KilepesElott = false;
 }
 

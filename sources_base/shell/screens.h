@@ -50,8 +50,11 @@ void GFX_AllandoRemove();
 // removal (with the fader nodes), which empties the carriers' handles.
 void GFX_ScreenNullBoxes(meshid* const (&carriers)[3], void (*const (&callbacks)[3])());
 void GFX_ScreenRemoveNullBoxes(meshid* const (&carriers)[3]);
-// Leaving toward the messages, help or options screen: one whole forced frame of the screen as the current one,
-// drawn before leaving (KilepesElott) and kept as picture 2, the background those overlay screens show.
+// One whole forced frame of the screen as the current one, kept as the picture of the slot (SaveScreen's numbering);
+// the current screen stays what it was.
+void GFX_ScreenKeep(int screen, int slot);
+// Leaving toward the messages, help or options screen: GFX_ScreenKeep as picture 2, the background those overlay
+// screens show, drawn before leaving (KilepesElott).
 void GFX_ScreenKeepForOverlay(int screen);
 // The closing animation run in place: forced frames and scheduler passes with the screen current until its frame
 // counter has been seen at 0 on an earlier pass and is 0 again (one frame of the closed state drawn), or the
