@@ -445,6 +445,8 @@ bool ReadNext() {
 
 void ClearKeyboardBuffer() { fk_from = fk_to; }
 
+bool Keyboard_ChatLineOpen() { return IOMode && IOAzonosito == IO_CHAT; }
+
 void DoKeyboard() {
     if (ControlConfig.gesture_enabled) qtv_set_input_mode(IOMode, IOString, IOMaxLen);
     while (ReadNext()) {

@@ -28,6 +28,8 @@ extern bool IOGombnyomasraTorles; // clear-on-key: the next edit first empties a
 
 // The chat line's buffer; the chat line holds 52 characters.
 extern char EnterChatText[200];
+// The chat line is open for typing (it is typed in the top bar, where the ticker and the hints stand).
+bool Keyboard_ChatLineOpen();
 
 // Processes every queued key entry.
 void DoKeyboard();

@@ -465,8 +465,7 @@ void GFX_AllandoCallBack2() {
     const bool free = !ScreensBattleView() && !ScreensMessageChoiceOpen();
     // The chat line is typed in the ticker's place, where the hint stands too: it waits, as the ticker does, for
     // it pulsed over the letters typed.
-    const bool chat_line = IOMode && IOAzonosito == 1;
-    if (HibaUzenetSzoveg[0] == 0 && !chat_line) {
+    if (HibaUzenetSzoveg[0] == 0 && !Keyboard_ChatLineOpen()) {
         std::string hint;
         if (AktKep == SCREEN_COLONY && StoryAdat.NoColonyTicker)
             hint = std::string(_s(5, 8541));
@@ -536,7 +535,7 @@ void GFX_IdospeedPenzDatum() {
     KiirIntAlap(Honap, 215 + dx, 4, 2, 3, 6, 33);
     KiirStrAlap(":", 233 + dx, 4, 1, 3, 6, 2);
     KiirIntAlap(Nap, 243 + dx, 4, 2, 3, 6, 33);
-    if (IOMode && IOAzonosito == 1) {
+    if (Keyboard_ChatLineOpen()) {
         KiirStrAlap(IOString, IOX, IOY, IOMaxLen, IOCharSize, 4, IOColor);
         const int font = std::clamp(int(IOCharSize), 1, 4);
         if (AktIdo200)

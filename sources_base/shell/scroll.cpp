@@ -85,8 +85,6 @@ bool ScrollVar() {
     return AktKep == SCREEN_COLONY && StoryAdat.NoColonyTicker != 0;
 }
 
-bool chat_gepeles() { return IOMode && IOAzonosito == 1; }
-
 // The first occurrence of key in text replaced by value.
 void csere_scroll(std::string& text, const char* key, const char* value) {
     const size_t at = text.find(key);
@@ -204,7 +202,7 @@ void ScrollHibaUzenetVege() {
 }
 
 void FRISSIT_Scroll2() {
-    if (chat_gepeles() || Belep || Atlepes) return;
+    if (Keyboard_ChatLineOpen() || Belep || Atlepes) return;
     if (HibaUzenetSzoveg[0]) {
         // A kept line goes on blinking in the same phases.
         if (++HibaUzenetHolTart >= HIBA_IDO) {
@@ -244,7 +242,7 @@ void FRISSIT_Scroll2() {
 }
 
 void GFX_Scroll() {
-    if (chat_gepeles()) return;
+    if (Keyboard_ChatLineOpen()) return;
     const int w = QTV_TOOLBAR ? 40 : 0;
     const int32_t x1 = HatarX1, y1 = HatarY1, x2 = HatarX2, y2 = HatarY2;
     HatarX1 = 270 + w;
