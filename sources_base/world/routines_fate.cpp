@@ -91,7 +91,7 @@ void BirodalomMeghal(int e) {
 void MEGHALAS() {
     if (!GameStarted) return;
     int bolygok = 0;
-    for (int p = 1; p <= std::min(int(HanyBolygo), 200); ++p) bolygok += Bolygok[p].pTulaj == EN;
+    for (int p = 1; p <= BolygokSzama(); ++p) bolygok += Bolygok[p].pTulaj == EN;
     SDL_Log("The player's empire %d falls, holding %d planets: the game is lost", int(EN), bolygok);
     ExitToMainScreen();
     const int race = faj_routines_fate(EN);
