@@ -17,6 +17,14 @@ namespace {
 
 constexpr const char* label_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+// The labels' font at a pixel height, lightly hinted (TTF_Init done); null when it is missing.
+TTF_Font* open_label_font(int pixel_height) {
+    // DejaVu's line is about 1.164 of its point size.
+    TTF_Font* font = TTF_OpenFont(label_font, std::max(1, int(std::lround(pixel_height / 1.164))));
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    return font;
+}
+
 uint8_t channel(uint32_t colour, int shift) { return uint8_t(colour >> shift); }
 
 uint32_t mix(uint32_t a, uint32_t b, float t) {
@@ -93,9 +101,7 @@ bool canvas_t::label(int x, int y, int w, int h, const std::string& utf8, int pi
     if (utf8.empty()) return true;
     if (TTF_Init() != 0) return false;
     bool drawn = false;
-    // DejaVu's line is about 1.164 of its point size.
-    if (TTF_Font* font = TTF_OpenFont(label_font, std::max(1, int(std::lround(pixel_height / 1.164))))) {
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (TTF_Font* font = open_label_font(pixel_height)) {
         if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255})) {
             if (SDL_Surface* text = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0)) {
                 const int left = x + (w - text->w) / 2, top = y + (h - text->h) / 2;
@@ -123,9 +129,8 @@ bool canvas_t::fitted_label(int x, int y, int w, int h, const std::string& utf8,
     if (TTF_Init() != 0) return false;
     int height = pixel_height;
     for (; height > 6; --height) {
-        TTF_Font* font = TTF_OpenFont(label_font, std::max(1, int(std::lround(height / 1.164))));
+        TTF_Font* font = open_label_font(height);
         if (!font) break;
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         int width = 0, ignored = 0;
         const bool measured = TTF_SizeUTF8(font, utf8.c_str(), &width, &ignored) == 0;
         TTF_CloseFont(font);
