@@ -89,6 +89,15 @@ point_t on_map(float x, float y) {
     return nearest < 16 ? best : point_t{};
 }
 
+void select_fleet_by_clicks(player_t& player, int fleet, int tries) {
+    for (int i = 0; i < tries && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
+        const point_t at = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
+        ASSERT_TRUE(at.found()) << "the fleet is in view";
+        player.click(at);
+    }
+    ASSERT_EQ(AktFleet, fleet);
+}
+
 // The share of a rectangle of the logical screen, drawn 1:1 into a window of 640 x 480 read back from GL (rows
 // from the bottom, RGBA), whose pixels pass the test.
 double gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1,

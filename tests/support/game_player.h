@@ -201,6 +201,10 @@ bool click_zone_until(player_t& player, int zone, const std::function<bool()>& d
 // Where the galaxy map shows a map position: the logical pixel nearest to it as the camera shows it.
 point_t on_map(float x, float y);
 
+// The fleet selected on the galaxy map by clicks on its mark, up to the tries (a click on a crowded spot may pick
+// another unit first): the fleet in view at each, and the selected fleet at the end (gtest assertions).
+void select_fleet_by_clicks(player_t& player, int fleet, int tries = 4);
+
 // The share of a rectangle of the logical screen, drawn 1:1 into a window of 640 x 480 read back from GL (rows
 // from the bottom, RGBA), whose pixels pass the test.
 double gl_share(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1,

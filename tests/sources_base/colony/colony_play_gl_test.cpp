@@ -106,12 +106,7 @@ void ColonyPlay::land_on_kethis_gate(int& target) {
         if (FlottaHasznalt(f) && Flottak[f].fTulaj == EN && Flottak[f].fHanyTank > 0) fleet = f;
     ASSERT_GT(fleet, 0) << "a fleet of the player with tanks";
     player->frames(30);
-    for (int i = 0; i < 6 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
-        const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
-        ASSERT_TRUE(f.found()) << "the fleet on the map";
-        player->click(f);
-    }
-    ASSERT_EQ(AktFleet, fleet);
+    ASSERT_NO_FATAL_FAILURE(testsupport::select_fleet_by_clicks(*player, fleet, 6));
     const point_t gate = on_map(Bolygok[target].px, Bolygok[target].py);
     ASSERT_TRUE(gate.found()) << "Kethis Gate on the map";
     player->click(gate, SDL_BUTTON_RIGHT);
@@ -661,12 +656,7 @@ TEST_F(ColonyPlay, AQuickStrikeLandingWithoutAPlanetLeftKeepsItsCaptionsPictureB
         },
         200))
         << "the fleet and Ardent Reach in view";
-    for (int i = 0; i < 6 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
-        const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
-        ASSERT_TRUE(f.found()) << "the fleet on the map";
-        player->click(f);
-    }
-    ASSERT_EQ(AktFleet, fleet);
+    ASSERT_NO_FATAL_FAILURE(testsupport::select_fleet_by_clicks(*player, fleet, 6));
     const point_t reach = on_map(Bolygok[target].px, Bolygok[target].py);
     ASSERT_TRUE(reach.found()) << "Ardent Reach on the map";
     player->click(reach, SDL_BUTTON_RIGHT);

@@ -41,6 +41,7 @@
 #include "tests/support/bitmap_text.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,6 @@
 namespace {
 
 using texts_t = std::vector<testsupport::drawn_text_t>;
-
-void set_text(int section, int group, int item, const char* text) {
-    Stringek[(section - 1) * STRING_GROUPS * STRING_ITEMS + (group - 1) * STRING_ITEMS + (item - 1)] = text;
-}
 
 class StarmapLayers : public ::testing::Test {
   protected:
@@ -69,9 +66,9 @@ class StarmapLayers : public ::testing::Test {
         // The font as the start-up leaves it: its loading would pump the game's frame (and its ticks).
         Kepek[84].loaded = true;
         // Short labels that the font reads back: (2, 2, n) "Ln", (2, 3, n) "Sn", (2, 4, n) "Gn".
-        for (int n = 1; n <= 18; ++n) set_text(2, 2, n, ("L" + std::to_string(n)).c_str());
-        for (int n = 1; n <= 13; ++n) set_text(2, 3, n, ("S" + std::to_string(n)).c_str());
-        for (int n = 1; n <= 4; ++n) set_text(2, 4, n, ("G" + std::to_string(n)).c_str());
+        for (int n = 1; n <= 18; ++n) testsupport::string_entry(2, 2, n, ("L" + std::to_string(n)).c_str());
+        for (int n = 1; n <= 13; ++n) testsupport::string_entry(2, 3, n, ("S" + std::to_string(n)).c_str());
+        for (int n = 1; n <= 4; ++n) testsupport::string_entry(2, 4, n, ("G" + std::to_string(n)).c_str());
         AktPlanet = 1;
         StarmapMode = 1;
         // A 4:3 window: the layers restore the clip rectangle from the window's size.
@@ -283,12 +280,12 @@ TEST_F(StarmapLayers, ALongUnitLineFallsBackToShortLabelsThenDropsTheCapacity) {
     Flottak[f].fMaxTank = 4;
     StarmapMode = 2;
     AktFleet = f;
-    set_text(2, 3, 7, "Ships");
-    set_text(2, 3, 8, "Fighters");
-    set_text(2, 3, 9, "Ground");
-    set_text(2, 3, 10, "Sh");
-    set_text(2, 3, 11, "Fi");
-    set_text(2, 3, 12, "Gr");
+    testsupport::string_entry(2, 3, 7, "Ships");
+    testsupport::string_entry(2, 3, 8, "Fighters");
+    testsupport::string_entry(2, 3, 9, "Ground");
+    testsupport::string_entry(2, 3, 10, "Sh");
+    testsupport::string_entry(2, 3, 11, "Fi");
+    testsupport::string_entry(2, 3, 12, "Gr");
     EXPECT_TRUE(shows(texts_of([] { StarmapRovidInfoKiir(50, 424, 0); }), "Sh:3 Fi:2 Gr:3/4"));
     Flottak[f].fHanyTank = 300;
     Flottak[f].fMaxTank = 4000;
@@ -300,19 +297,19 @@ TEST_F(StarmapLayers, ALongUnitLineFallsBackToShortLabelsThenDropsTheCapacity) {
 // back whole from its rows. Lines of the field's 19 characters keep their usual rows; a longer one is cut into
 // rows (an order after its word) and the rows close up.
 TEST_F(StarmapLayers, EveryTextOfTheShortPanelStaysWholeInsideItsBox) {
-    set_text(2, 3, 1, "Pop");
-    set_text(2, 3, 2, "Morale");
-    set_text(2, 3, 3, "Awaiting orders");
-    set_text(2, 3, 4, "a point");
-    set_text(2, 3, 5, "Moving");
-    set_text(2, 3, 6, "Attacking");
-    set_text(2, 3, 7, "Ships");
-    set_text(2, 3, 8, "Fighters");
-    set_text(2, 3, 9, "Troops");
-    set_text(2, 3, 10, "S");
-    set_text(2, 3, 11, "F");
-    set_text(2, 3, 12, "T");
-    set_text(2, 3, 13, "Speed");
+    testsupport::string_entry(2, 3, 1, "Pop");
+    testsupport::string_entry(2, 3, 2, "Morale");
+    testsupport::string_entry(2, 3, 3, "Awaiting orders");
+    testsupport::string_entry(2, 3, 4, "a point");
+    testsupport::string_entry(2, 3, 5, "Moving");
+    testsupport::string_entry(2, 3, 6, "Attacking");
+    testsupport::string_entry(2, 3, 7, "Ships");
+    testsupport::string_entry(2, 3, 8, "Fighters");
+    testsupport::string_entry(2, 3, 9, "Troops");
+    testsupport::string_entry(2, 3, 10, "S");
+    testsupport::string_entry(2, 3, 11, "F");
+    testsupport::string_entry(2, 3, 12, "T");
+    testsupport::string_entry(2, 3, 13, "Speed");
     Birodalom_Nev[1] = "Solarian Federation";
     Birodalom_Nev[2] = "Kra'hen Hegemony";
     Moral_Nev[5] = "Content";
@@ -708,9 +705,9 @@ TEST_F(StarmapLayers, TheLogSitsBelowTheInformationLinesAndItsOldestLineFades) {
 // game's objectives and the log are written, and the note why a rule slowed the game stands under the speed icons:
 // each text keeps a rectangle of its own, the objectives and the log below the countdown.
 TEST_F(StarmapLayers, TheObjectivesAndTheLogStandBelowTheCountdownAndTheSpeedNoteAboveIt) {
-    set_text(18, 2, 2, "Falls in %d days");
-    set_text(18, 2, 3, "Lost");
-    set_text(18, 2, 10 + SPEED_DROP_NEW_MESSAGE, "Slower");
+    testsupport::string_entry(18, 2, 2, "Falls in %d days");
+    testsupport::string_entry(18, 2, 3, "Lost");
+    testsupport::string_entry(18, 2, 10 + SPEED_DROP_NEW_MESSAGE, "Slower");
     for (int i = 0; i < 8; ++i) {
         Szovegek[i] = ("Line" + std::to_string(i)).c_str();
         SzovegSzin[i] = 3;

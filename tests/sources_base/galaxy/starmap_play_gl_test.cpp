@@ -85,15 +85,10 @@ point_t farthest_mark_pixel(const std::vector<uint8_t>& rgba, int fleet) {
                           [](const uint8_t* p) { return p[0] > 180 && p[1] < 110 && p[2] < 110; });
 }
 
-// The fleet selected by clicks on its mark (a click on a crowded spot may pick another unit first).
+// The fleet selected by clicks on its mark, shown as the selection.
 void select_fleet(player_t& player, int fleet) {
-    for (int i = 0; i < 4 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
-        const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
-        ASSERT_TRUE(f.found()) << "the fleet is in view";
-        player.click(f);
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::select_fleet_by_clicks(player, fleet));
     ASSERT_EQ(StarmapMode, 2);
-    ASSERT_EQ(AktFleet, fleet);
     player.frames(4);
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,6 @@
 namespace {
 
 using texts_t = std::vector<testsupport::drawn_text_t>;
-
-void info_rows_text(int section, int group, int item, const char* text) {
-    Stringek[(section - 1) * STRING_GROUPS * STRING_ITEMS + (group - 1) * STRING_ITEMS + (item - 1)] = text;
-}
 
 class InfoRows : public ::testing::Test {
   protected:
@@ -49,7 +46,7 @@ class InfoRows : public ::testing::Test {
         InfoSelected = EN;
         const char* const words[] = {"Pop",   "Morale", "Awaiting orders", "a point", "Moving", "Attacking", "Ships",
                                      "Fighters", "Troops", "S",             "F",       "T",      "Speed"};
-        for (int n = 1; n <= 13; ++n) info_rows_text(2, 3, n, words[n - 1]);
+        for (int n = 1; n <= 13; ++n) testsupport::string_entry(2, 3, n, words[n - 1]);
         Birodalom_Nev[1] = "Solarian Federation";
         Moral_Nev[5] = "Content";
         Bolygok[1].pHangulat = 550;

@@ -53,8 +53,6 @@ using testsupport::read_frame;
 using testsupport::save_screenshot;
 using testsupport::zone_point;
 
-using MainMenuReturn = testsupport::program_here_test_t;
-
 // The top speed's icon in the top bar.
 constexpr point_t top_speed{61, 10};
 // The notice's OK.
@@ -275,28 +273,28 @@ class real_time_t : public kxclock::source_t {
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+class MainMenuReturn : public testsupport::program_here_test_t {
+  protected:
+    // The four ways back to the top menu without the relay, each followed by the first press.
+    void after_the_four_ways_back(first_press_t first) {
+        testsupport::port_screens_t port(here);
+        world_t world{*host, port, nullptr, {}};
+        play_the_ways(*player, world,
+                      {
+                          {"the back ring", "back", by_the_back_ring, first},
+                          {"the credits left with Escape", "credits", from_the_credits, first},
+                          {"a scenario's end", "scenario_end", after_a_scenarios_end, first},
+                          {"a game left", "game_left", from_a_game_left, first},
+                      });
+    }
+};
+
 TEST_F(MainMenuReturn, AfterEachWayBackTheFirstPressActs) {
-    testsupport::port_screens_t port(here);
-    world_t world{*host, port, nullptr, {}};
-    play_the_ways(*player, world,
-                  {
-                      {"the back ring", "back", by_the_back_ring, the_load_ring},
-                      {"the credits left with Escape", "credits", from_the_credits, the_load_ring},
-                      {"a scenario's end", "scenario_end", after_a_scenarios_end, the_load_ring},
-                      {"a game left", "game_left", from_a_game_left, the_load_ring},
-                  });
+    after_the_four_ways_back(the_load_ring);
 }
 
 TEST_F(MainMenuReturn, AfterEachWayBackTheFirstPressActsWhenTheMenuHasStood) {
-    testsupport::port_screens_t port(here);
-    world_t world{*host, port, nullptr, {}};
-    play_the_ways(*player, world,
-                  {
-                      {"the back ring", "back", by_the_back_ring, the_single_player_ring_later},
-                      {"the credits left with Escape", "credits", from_the_credits, the_single_player_ring_later},
-                      {"a scenario's end", "scenario_end", after_a_scenarios_end, the_single_player_ring_later},
-                      {"a game left", "game_left", from_a_game_left, the_single_player_ring_later},
-                  });
+    after_the_four_ways_back(the_single_player_ring_later);
 }
 
 // On our relay, on the real time at the program's 60 frames a second, as the program's frame loop runs them.

@@ -56,6 +56,14 @@ bool chat_has(const std::string& text) {
     return false;
 }
 
+// The human seat a program on a link holds under the name, 0 while there is none.
+int seat_of_named(const char* name) {
+    int seat = 0;
+    for (int s = 1; s <= LOBBY_SEATS; ++s)
+        if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && std::strcmp(PlayerNev[s], name) == 0) seat = s;
+    return seat;
+}
+
 // How many days the sides see pass.
 constexpr int days_to_pass = 3;
 
@@ -78,14 +86,7 @@ void host_side(player_t& player, const side_link_t& link) {
     link.tell_other(std::to_string(qtvserver::instance->myid));
     EXPECT_STREQ(PlayerNev[1], "Kate") << "the name typed";
     int client = 0;
-    ASSERT_TRUE(player.until_within(
-        [&] {
-            for (int s = 1; s <= LOBBY_SEATS; ++s)
-                if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && std::strcmp(PlayerNev[s], "Lena") == 0)
-                    client = s;
-            return client != 0;
-        },
-        other_side_limit))
+    ASSERT_TRUE(player.until_within([&] { return (client = seat_of_named("Lena")) != 0; }, other_side_limit))
         << "the client's seat never showed with its name";
     ASSERT_FALSE(PlayerClientReady[client]) << "the client waits for the host's word before Ready";
 
@@ -184,14 +185,7 @@ void host_side_against_a_stranger(player_t& player, const side_link_t& link) {
     EXPECT_EQ(Start_HumanCount(), 1) << "a greeting took a seat";
     link.tell_other(me);
     int client = 0;
-    ASSERT_TRUE(player.until_within(
-        [&] {
-            for (int s = 1; s <= LOBBY_SEATS; ++s)
-                if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && std::strcmp(PlayerNev[s], "Lena") == 0)
-                    client = s;
-            return client != 0;
-        },
-        other_side_limit))
+    ASSERT_TRUE(player.until_within([&] { return (client = seat_of_named("Lena")) != 0; }, other_side_limit))
         << "the friend's seat never showed with his name";
     EXPECT_EQ(Start_HumanCount(), 2) << "a stranger took a seat";
     player.frames(3);

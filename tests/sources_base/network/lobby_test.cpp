@@ -619,6 +619,16 @@ void start_game(lobby_peers_t& peers, int alice) {
     peers.as(0, [] { ASSERT_TRUE(GameStarted); });
 }
 
+// Whether a link of the relay client waits among the host's pending links.
+bool has_pending_link(lobby_peers_t& peers, int client) {
+    bool found = false;
+    peers.as(0, [&] {
+        for (MultiPlayer* link : MultiPendingLinks)
+            found |= link && link->socket && link->socket->peerclient == client;
+    });
+    return found;
+}
+
 // In a running game a greeting asks nothing: only a program that names its player after it asks the host to let it
 // in. That question holds the game for everyone until the host answers, so it ends by itself, refused, after
 // MULTI_JOIN_QUESTION_MS; the machine that asked (and one the host refused, or one that left before the answer) may
@@ -633,14 +643,6 @@ TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefused
         int empire = 0;
         peers.as(0, [&] { empire = MultiPlayer_ClientJoinNo; });
         return empire;
-    };
-    const auto waiting = [&peers](int client) {
-        bool found = false;
-        peers.as(0, [&] {
-            for (MultiPlayer* link : MultiPendingLinks)
-                found |= link && link->socket && link->socket->peerclient == client;
-        });
-        return found;
     };
     // A greeting alone: no question, no hold of the game.
     const int16_t zed = peers.greet(900);
@@ -663,7 +665,7 @@ TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefused
     });
     // Another machine that asks meanwhile is refused at once (reason 3), before its greeting.
     peers.connect_silent(901);
-    EXPECT_FALSE(waiting(901));
+    EXPECT_FALSE(has_pending_link(peers, 901));
     clock.advance(MULTI_JOIN_QUESTION_MS);
     peers.as(0, [] { MultiHandleClosure(); });
     EXPECT_EQ(question(), empire) << "its time is not up yet";
@@ -678,16 +680,16 @@ TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefused
     // Zed's machine asks again at once: refused before its greeting, with a line. Another machine is refused too
     // until the pause after the question has passed (reason 3, as while a question is open).
     peers.connect_silent(900);
-    EXPECT_FALSE(waiting(900));
+    EXPECT_FALSE(has_pending_link(peers, 900));
     EXPECT_EQ(log.count("NETWORK: relay client 900 asked to join a moment ago and was refused"), 1);
     peers.connect_silent(903);
-    EXPECT_FALSE(waiting(903));
+    EXPECT_FALSE(has_pending_link(peers, 903));
     EXPECT_EQ(log.count("NETWORK: relay client 903 asks to join right after a question that ended without the join; "
                         "refused for 30 s more"),
               1);
     clock.advance(MULTI_JOIN_PAUSE_MS - 1);
     peers.connect_silent(904);
-    EXPECT_FALSE(waiting(904)) << "the pause has not passed yet";
+    EXPECT_FALSE(has_pending_link(peers, 904)) << "the pause has not passed yet";
     clock.advance(1);
     peers.pump();
     // Another asks and is refused by the host, and is held off alike.
@@ -699,11 +701,11 @@ TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefused
     EXPECT_EQ(log.count("NETWORK: the join of relay client 902 for empire "), 1);
     EXPECT_EQ(log.count("was refused by the host; it may ask again in 300 s"), 1);
     peers.connect_silent(902);
-    EXPECT_FALSE(waiting(902));
+    EXPECT_FALSE(has_pending_link(peers, 902));
     // Once the hold-off has passed, Zed's machine may ask again.
     clock.advance(MULTI_JOIN_HOLD_OFF_MS);
     peers.connect_silent(900);
-    EXPECT_TRUE(waiting(900));
+    EXPECT_TRUE(has_pending_link(peers, 900));
 }
 
 // The pause after a question that ended without the join doubles while such questions end one soon after another, up
@@ -714,14 +716,6 @@ TEST_F(LobbyPeers, ThePauseAfterJoinQuestionsEndingOneAfterAnotherGrowsUpToTheHo
     lobby_peers_t peers;
     const int alice = peers.connect("Alice");
     start_game(peers, alice);
-    const auto waiting = [&peers](int client) {
-        bool found = false;
-        peers.as(0, [&] {
-            for (MultiPlayer* link : MultiPendingLinks)
-                found |= link && link->socket && link->socket->peerclient == client;
-        });
-        return found;
-    };
     // A new relay client asks and its question runs out; then the pause is measured: another client is refused a
     // moment before its end and let in at its end.
     int client = 910;
@@ -738,7 +732,7 @@ TEST_F(LobbyPeers, ThePauseAfterJoinQuestionsEndingOneAfterAnotherGrowsUpToTheHo
         for (uint32_t pause = 1000; pause <= MULTI_JOIN_HOLD_OFF_MS; pause += 1000) {
             clock.advance(1000);
             peers.connect_silent(client);
-            if (waiting(client)) return pause;
+            if (has_pending_link(peers, client)) return pause;
         }
         return 0;
     };

@@ -252,12 +252,7 @@ TEST_F(GameEnd, AWonScenarioEndsWithTheVictorysVideosAndTheMainMenu) {
         if (fleet == 0 || Flottak[f].fHanyTank > Flottak[fleet].fHanyTank) fleet = f;
     ASSERT_GT(fleet, 0);
     ASSERT_GT(Flottak[fleet].fHanyTank, 0) << "the fleet carries tanks";
-    for (int i = 0; i < 4 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
-        const point_t f = testsupport::on_map(Flottak[fleet].fx, Flottak[fleet].fy);
-        ASSERT_TRUE(f.found()) << "the fleet is in view";
-        player->click(f);
-    }
-    ASSERT_EQ(AktFleet, fleet);
+    ASSERT_NO_FATAL_FAILURE(testsupport::select_fleet_by_clicks(*player, fleet));
     const point_t aim = testsupport::on_map(Bolygok[target].px, Bolygok[target].py);
     ASSERT_TRUE(aim.found()) << "Ardent Reach is in view";
     player->click(aim, SDL_BUTTON_RIGHT);

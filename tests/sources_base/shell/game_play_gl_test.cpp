@@ -251,13 +251,8 @@ TEST_F(GamePlay, OrdersGivenOnTheScreensTakeEffectAsDaysPass) {
     const int32_t spent = invention >= 1 ? Talalmanyok[invention].rKutatasAktIdo[EN] : 0;
 
     // The fleet: clicked until it is the selection (units on one spot take turns), then a right click on the goal.
-    for (int i = 0; i < 4 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
-        const point_t f = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
-        ASSERT_TRUE(f.found());
-        player->click(f);
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::select_fleet_by_clicks(*player, fleet));
     ASSERT_EQ(StarmapMode, 2);
-    ASSERT_EQ(AktFleet, fleet);
     player->click(on_map(Bolygok[goal].px, Bolygok[goal].py), SDL_BUTTON_RIGHT);
     EXPECT_EQ(Flottak[fleet].fMozgasTipus, 1) << "the order is replayed in the step it was given";
     EXPECT_EQ(Flottak[fleet].fCelTipus, 1);

@@ -265,12 +265,7 @@ TEST_F(WordsPlay, AnAttackReadsWholeInTheFleetsRowsAndTheVersionLineStandsClear)
     for (int f : testsupport::playtest_player_fleets())
         if (fleet == 0 || Flottak[f].fHanyTank > Flottak[fleet].fHanyTank) fleet = f;
     ASSERT_GT(fleet, 0);
-    for (int i = 0; i < 4 && !(StarmapMode == 2 && AktFleet == fleet); ++i) {
-        const testsupport::point_t at = testsupport::on_map(Flottak[fleet].fx, Flottak[fleet].fy);
-        ASSERT_TRUE(at.found()) << "the fleet is in view";
-        player->click(at);
-    }
-    ASSERT_EQ(AktFleet, fleet);
+    ASSERT_NO_FATAL_FAILURE(testsupport::select_fleet_by_clicks(*player, fleet));
     const testsupport::point_t aim = testsupport::on_map(Bolygok[target].px, Bolygok[target].py);
     ASSERT_TRUE(aim.found()) << "Ardent Reach is in view";
     player->click(aim, SDL_BUTTON_RIGHT);

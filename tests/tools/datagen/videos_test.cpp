@@ -22,6 +22,11 @@
 
 namespace {
 
+// The keys of group 6 by which the stories show their videos (st_ShowAnim).
+const int story_video_keys[] = {191,  1241, 1282, 1292, 1312, 1374, 1511, 1514, 1518, 1519, 1651, 1661, 1901,
+                                1902, 1991, 2312, 3094, 4021, 5328, 5691, 8011, 8012, 8061, 8227, 8228, 8245,
+                                8301, 8370, 8541, 8561, 8566, 8571, 8572, 8574, 8581, 8582, 8583};
+
 struct FfmpegContextFree {
     void operator()(SDL_ffmpeg_context* c) const { SDL_ffmpeg_free_context(c); }
 };
@@ -117,10 +122,7 @@ TEST_F(GeneratedVideos, TheLostGamesCardShowsItsWordsOnADarkRedSky) {
 // The story videos by the keys of group 6 the stories show (st_ShowAnim), their names read as the game reads them.
 TEST_F(GeneratedVideos, EveryStoryVideoIsNamedAndPlays) {
     LoadStrTable(6, "s_anims.txt", true);
-    const int keys[] = {191,  1241, 1282, 1292, 1312, 1374, 1511, 1514, 1518, 1519, 1651, 1661, 1901,
-                        1902, 1991, 2312, 3094, 4021, 5328, 5691, 8011, 8012, 8061, 8227, 8228, 8245,
-                        8301, 8370, 8541, 8561, 8566, 8571, 8572, 8574, 8581, 8582, 8583};
-    for (int key : keys) {
+    for (int key : story_video_keys) {
         const std::string name(_s(6, key));
         ASSERT_FALSE(name.empty()) << "no video named by key " << key;
         EXPECT_EQ(plays(name), "") << key;
@@ -139,9 +141,7 @@ TEST_F(GeneratedVideos, EveryCardsWordsStandInsideItsFrame) {
         "misc/end_victory.bik", "misc/end_campaign_win.bik",
     };
     LoadStrTable(6, "s_anims.txt", true);
-    for (int key : {191,  1241, 1282, 1292, 1312, 1374, 1511, 1514, 1518, 1519, 1651, 1661, 1901,
-                    1902, 1991, 2312, 3094, 4021, 5328, 5691, 8011, 8012, 8061, 8227, 8228, 8245,
-                    8301, 8370, 8541, 8561, 8566, 8571, 8572, 8574, 8581, 8582, 8583})
+    for (int key : story_video_keys)
         names.push_back(static_cast<const char*>(_s(6, key)));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
