@@ -1,5 +1,5 @@
 // Puts a text into the loaded string table at (section, group, item), counted from 1 as the game's lookups are; the
-// table keeps the pointer, so the text must outlive the test.
+// table keeps a copy of it.
 #pragma once
 
 #include "sources_base/world/file.h"
