@@ -36,23 +36,27 @@ run_test_suite() {
 DEFAULT_TEST_TIMEOUT=300
 
 XVFB_PID=""
+# Xvfb picks a free display number itself (-displayfd) and writes it once it takes connections, so another X server
+# holding a number (a desktop beside a chroot shares its sockets) never stops the start.
 start_display() {
   [ -n "${DISPLAY:-}" ] && return 0
-  local n
-  for n in $(seq 90 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && return 0
-      sleep 0.1
-    done
-    echo "Xvfb did not start on :$n" >&2
-    return 1
+  local shown
+  shown="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$shown" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$shown" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "no free display among :90 to :120" >&2
-  return 1
+  if [ ! -s "$shown" ]; then
+    echo "Xvfb did not start (no display number within 10 s)" >&2
+    stop_display
+    rm -f "$shown"
+    return 1
+  fi
+  export DISPLAY=":$(head -n 1 "$shown")"
+  rm -f "$shown"
 }
 
 stop_display() {
