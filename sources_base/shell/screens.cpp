@@ -99,10 +99,9 @@ int32_t since_screens(int32_t now, int32_t then) { return int32_t(uint32_t(now) 
 constexpr int SPEED_NOTE_ITEMS = 10;
 constexpr int32_t speed_note_ms = 4000;
 int32_t speed_note_seen = 0, speed_note_since = 0;
-std::string speed_note_text;
 
 void speed_note() {
-    if (const char* note = ScreensSpeedNote()) KiirStr(note, 4, 22, 60, 2, 4, 3);
+    if (const std::string note = ScreensSpeedNote(); !note.empty()) KiirStr(note.c_str(), 4, 22, 60, 2, 4, 3);
 }
 
 bool researchable(int e, int n) { return Talalmanyok[n].rProjectAllapot[e] == 3; }
@@ -497,17 +496,16 @@ bool ScreensNoPlanetBanner() {
     return AktKep != SCREEN_OPTIONS && EN >= 1 && EN <= 18 && BirodalomEl[EN] && BirodalomHanyBolygo[EN] == 0;
 }
 
-const char* ScreensSpeedNote() {
+std::string ScreensSpeedNote() {
     if (SpeedDropCount != speed_note_seen) {
         speed_note_seen = SpeedDropCount;
         speed_note_since = AktIdo;
     }
     // Shown while the slowed speed holds, for a few seconds; a speed the player chooses again ends it.
     if (SpeedDropCount == 0 || IdoSpeed != 1 || since_screens(AktIdo, speed_note_since) >= speed_note_ms)
-        return nullptr;
+        return {};
     const int item = std::clamp<int>(SpeedDropReason, SPEED_DROP_BATTLE_OVER, SPEED_DROP_RESEARCH_DONE);
-    speed_note_text = text_screens(18, 2, SPEED_NOTE_ITEMS + item);
-    return speed_note_text.c_str();
+    return text_screens(18, 2, SPEED_NOTE_ITEMS + item);
 }
 
 void GFX_IdospeedPenzDatum() {
@@ -654,7 +652,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
     GFX_AllandoSetToNotInitialised();
     KilepesElott = KilepesElott2 = false;
     speed_note_seen = speed_note_since = 0;
-    speed_note_text.clear();
     DeleteMenus();
 }));
 } // namespace

@@ -9,6 +9,7 @@
 #include "sources_base/draw3d/3dsystem.h"
 
 #include <cstdint>
+#include <string>
 
 // The three pop-ups: the screen menu, the quick research menu, the message history.
 extern bool ScreensSelectScreenMode;
@@ -74,8 +75,8 @@ void GFX_AllandoCallBack2();
 // to SCREENS_BANNER_BOTTOM); screens that write lines there start them below it.
 bool ScreensNoPlanetBanner();
 constexpr int SCREENS_BANNER_BOTTOM = 62;
-// Why a rule slowed the game to normal speed, while the note under the speed icons shows; null when none shows.
-const char* ScreensSpeedNote();
+// Why a rule slowed the game to normal speed, while the note under the speed icons shows; empty when none shows.
+std::string ScreensSpeedNote();
 void GFX_IdospeedPenzDatum();
 void GFX_SelectScreens();
 // The translucent panels under the tooltip, the menus, the tutorial window and the history.

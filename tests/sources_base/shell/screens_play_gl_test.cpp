@@ -863,12 +863,12 @@ TEST_F(ScreensPlay, AWarningThatSlowsTheFastestSpeedSaysWhyOnTheScreen) {
         << ", day " << Ido / 50 << ", started " << GameStarted;
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400));
     player->frames(2);
-    const char* note = ScreensSpeedNote();
-    ASSERT_NE(note, nullptr) << "no word why the speed changed";
-    EXPECT_EQ(std::string(note), std::string(GetString(18, 2, 10 + SpeedDropReason)));
+    const std::string note = ScreensSpeedNote();
+    ASSERT_FALSE(note.empty()) << "no word why the speed changed";
+    EXPECT_EQ(note, std::string(GetString(18, 2, 10 + SpeedDropReason)));
     const std::vector<uint8_t> frame = read_frame();
     save_screenshot(frame, "_speed_note");
-    const int right = std::min(4 + 6 * int(std::strlen(note)), 639);
+    const int right = std::min(4 + 6 * int(note.size()), 639);
     EXPECT_GT(testsupport::gl_share(frame, 4, 22, right, 28, [](int r, int g, int b) { return r > 180 && g > 180 && b < 120; }),
               0.05)
         << "the note under the speed icons";
@@ -878,10 +878,10 @@ TEST_F(ScreensPlay, AWarningThatSlowsTheFastestSpeedSaysWhyOnTheScreen) {
     player->click(top_speed);
     if (SpeedDropCount == drops) {
         EXPECT_EQ(IdoSpeed, 3);
-        EXPECT_EQ(ScreensSpeedNote(), nullptr) << "the note stays at the speed the player chose";
+        EXPECT_EQ(ScreensSpeedNote(), "") << "the note stays at the speed the player chose";
     } else {
         EXPECT_EQ(IdoSpeed, 1);
-        EXPECT_NE(ScreensSpeedNote(), nullptr) << "the next warning's note";
+        EXPECT_NE(ScreensSpeedNote(), "") << "the next warning's note";
     }
 }
 
