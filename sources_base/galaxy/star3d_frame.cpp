@@ -80,25 +80,25 @@ bool leaving_star3d_frame() {
 
 // The map writes a planet's name when the planet is owned, while the story or the tutorial names every planet, or
 // while it blinks; never while the screen is being left or the marks are hidden.
-bool nev_irva(const BolygoTipus& b) {
+bool name_written(const BolygoTipus& b) {
     const bool nev = b.pTulaj != 0 || StoryAdat.ShowAllPlanetNames || TutorialActive || TutorialPaused || b.pVillogas;
     return nev && !leaving_star3d_frame() && !starmaphideflottak;
 }
 
 // The name line: the name's field, in font 1, centred under the star and lower the closer the camera.
-constexpr int NEV_MEZO = 20, NEV_BETU = 1;
-std::string nev_szoveg(const BolygoTipus& b) { return std::string(b.pNev, strnlen(b.pNev, sizeof b.pNev)); }
-int nev_y(int sy) { return sy + int(std::sqrt(StarmapZoom / 5)); }
+constexpr int NAME_FIELD = 20, NAME_FONT = 1;
+std::string name_text(const BolygoTipus& b) { return std::string(b.pNev, strnlen(b.pNev, sizeof b.pNev)); }
+int name_y(int sy) { return sy + int(std::sqrt(StarmapZoom / 5)); }
 
 // The brightness f of the names, faded from zoom 590 to nothing at 599.1 as the camera closes in on a planet.
-int nev_zoom_fenyesseg(int f) {
+int name_zoom_brightness(int f) {
     // Past 599.1 the fade would go negative.
     if (StarmapZoom >= 590) f = std::max(0, int(100 - (StarmapZoom - 590) / 9.1f * 100));
     return f;
 }
 
 // A body's scale is given in 1/1024 of the scene's unit: the scene's root matrix scales every node by 1024.
-constexpr float NODE_EGYSEG = 1024;
+constexpr float NODE_UNIT = 1024;
 
 void map_arrow(float x1, float y1, float x2, float y2, uint32_t colour, float width) {
     const PONTTYPE a{0, x1, y1, 0}, b{0, x2, y2, 0};
@@ -158,23 +158,24 @@ bool StarmapBolygoIsmert(const BolygoTipus& b) {
     return (helyi_star3d_frame(EN) && b.pFelderites[EN] > 0) || DEBUGX;
 }
 
-bool StarmapBolygoNevTeglalap(int p, int& x, int& y, int& w, int& h) {
+bool StarmapPlanetNameRect(int p, int& x, int& y, int& w, int& h) {
     if (p < 1 || p > bolygok_star3d_frame()) return false;
     const BolygoTipus& b = Bolygok[p];
     int sx, sy;
     // A blinking name counts as written all through its pulse.
-    if (!StarmapBolygoIsmert(b) || !nev_irva(b) || nev_zoom_fenyesseg(100) <= 0 || !screen_point(b.px, b.py, &sx, &sy))
+    if (!StarmapBolygoIsmert(b) || !name_written(b) || name_zoom_brightness(100) <= 0 ||
+        !screen_point(b.px, b.py, &sx, &sy))
         return false;
     // As KiirStr lays out a line centred on x.
-    const int n = int(std::min<size_t>(nev_szoveg(b).size(), NEV_MEZO));
-    w = n * CharXMeret[NEV_BETU];
-    h = CharYMeret[NEV_BETU];
+    const int n = int(std::min<size_t>(name_text(b).size(), NAME_FIELD));
+    w = n * CharXMeret[NAME_FONT];
+    h = CharYMeret[NAME_FONT];
     x = sx - w / 2;
-    y = nev_y(sy);
+    y = name_y(sy);
     return n > 0;
 }
 
-bool StarmapBolygoKorong(int p, float& x, float& y, float& r) {
+bool StarmapPlanetDisc(int p, float& x, float& y, float& r) {
     if (p < 1 || p > bolygok_star3d_frame() || !StarmapBolygoIsmert(Bolygok[p])) return false;
     const int i = p - 1;
     float meret = 0;
@@ -195,12 +196,12 @@ bool StarmapBolygoKorong(int p, float& x, float& y, float& r) {
     TransformPoint(&c, &s);
     x = s.x;
     y = s.y;
-    r = meret * NODE_EGYSEG * fov / -c.z;
+    r = meret * NODE_UNIT * fov / -c.z;
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(r);
 }
 
 int StarmapNevFenyesseg(const BolygoTipus& b, int remembered) {
-    return nev_zoom_fenyesseg(b.pVillogas ? AktIdo300Szazalek : remembered);
+    return name_zoom_brightness(b.pVillogas ? AktIdo300Szazalek : remembered);
 }
 
 void smRotatePoint(const PONTTYPE* in, PONTTYPE* out) {
@@ -317,10 +318,10 @@ void Show_Stars2d3d() {
         for (meshid* h : {&PlanetId[p - 1], &CloudId[p - 1], &CloudId2[p - 1]}) UnhideObj(h);
         int sx, sy;
         if (!screen_point(b.px, b.py, &sx, &sy)) continue;
-        if (nev_irva(b)) {
+        if (name_written(b)) {
             KiirStrSzinSzorzo = StarmapNevFenyesseg(b, emlekezett);
-            const std::string nev = nev_szoveg(b);
-            KiirStr(nev.c_str(), sx, nev_y(sy), NEV_MEZO, NEV_BETU, 15, b.pTulaj + 15);
+            const std::string nev = name_text(b);
+            KiirStr(nev.c_str(), sx, name_y(sy), NAME_FIELD, NAME_FONT, 15, b.pTulaj + 15);
         }
         if (b.pVirusIdo != 0) BrushClipToScreenMelyikXY(4, (AktIdo / 200) % 4 + 1, sx - 13, sy - 13);
     }

@@ -55,8 +55,8 @@ bool StarmapBolygoIsmert(const BolygoTipus& b);
 // its name line (false when no name is written: an unowned planet outside the story's and tutorial's names, the
 // marks hidden, the name faded out in a close-up), and its body on its orbit with its cloud shell, as a disc of a
 // centre and a radius in pixels (false when it is not drawn or lies behind the camera).
-bool StarmapBolygoNevTeglalap(int p, int& x, int& y, int& w, int& h);
-bool StarmapBolygoKorong(int p, float& x, float& y, float& r);
+bool StarmapPlanetNameRect(int p, int& x, int& y, int& w, int& h);
+bool StarmapPlanetDisc(int p, float& x, float& y, float& r);
 // The brightness in percent of a planet's name: the blink pulse for a blinking planet, else the remembered value;
 // fading from 590 to 0 at 599.1 as the camera closes in (never below 0).
 int StarmapNevFenyesseg(const BolygoTipus& b, int remembered);

@@ -41,24 +41,25 @@ float sugar2(float scale) {
 QTV_AT_START(Legacy_RegisterReset([] { StarmapResetKeyboardAndMouse(); }));
 
 // Around a planet's name the pointer is let off this many pixels: the letters are only five high.
-constexpr int NEV_RAHAGYAS = 2;
+constexpr int NAME_PICK_MARGIN = 2;
 
 } // namespace
 
 // The nearest of the star's point, the rim of the body on its orbit (0 inside it) and the written name (0 on it): a
 // click takes the planet wherever the player sees it, where the star's point alone left the body and most of the
 // name out of reach as the camera closed in.
-float BolygoTavolsag(float sx, float sy, int p) {
+float PlanetPickDistance(float sx, float sy, int p) {
     const BolygoTipus& b = Bolygok[p];
     float d = Tavolsag(sx, sy, b.px, b.py);
     float x, y, r;
-    if (StarmapBolygoKorong(p, x, y, r)) {
+    if (StarmapPlanetDisc(p, x, y, r)) {
         const float e = std::max(0.0f, std::hypot(sx - x, sy - y) - r);
         d = std::min(d, e * e);
     }
     int nx, ny, nw, nh;
-    if (StarmapBolygoNevTeglalap(p, nx, ny, nw, nh) && sx >= float(nx - NEV_RAHAGYAS) &&
-        sx < float(nx + nw + NEV_RAHAGYAS) && sy >= float(ny - NEV_RAHAGYAS) && sy < float(ny + nh + NEV_RAHAGYAS))
+    if (StarmapPlanetNameRect(p, nx, ny, nw, nh) && sx >= float(nx - NAME_PICK_MARGIN) &&
+        sx < float(nx + nw + NAME_PICK_MARGIN) && sy >= float(ny - NAME_PICK_MARGIN) &&
+        sy < float(ny + nh + NAME_PICK_MARGIN))
         d = 0;
     return d;
 }
@@ -93,7 +94,7 @@ int SelectNearestUnit(float sx, float sy, float scale, int current, int* kind, b
         const BolygoTipus& b = Bolygok[p];
         if (hostileOnly && (b.pTulaj == EN || b.pTulaj == 0 || (b.pBarat & 1))) continue;
         if (!StarmapBolygoIsmert(b)) continue;
-        jelolt(1, p, 1, BolygoTavolsag(sx, sy, p));
+        jelolt(1, p, 1, PlanetPickDistance(sx, sy, p));
     }
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
@@ -101,7 +102,7 @@ int SelectNearestUnit(float sx, float sy, float scale, int current, int* kind, b
 
     int64_t plafon = NINCS_PLAFON;
     if (current < 0 && -current <= BolygokSzama()) {
-        plafon = BolygoTavolsag(sx, sy, -current) > R ? NINCS_PLAFON : 1;
+        plafon = PlanetPickDistance(sx, sy, -current) > R ? NINCS_PLAFON : 1;
     } else if (current > 0 && FlottaHasznalt(current)) {
         const FlottaTipus& fl = Flottak[current];
         plafon = Tavolsag(sx, sy, fl.fx, fl.fy) > R ? NINCS_PLAFON : flotta_prioritas(current);
@@ -124,7 +125,7 @@ int SelectNearestPlanet(float sx, float sy, float scale, int* found) {
     for (int p = 1; p <= BolygokSzama(); ++p) {
         const BolygoTipus& b = Bolygok[p];
         if (b.pTulaj != EN || !StarmapBolygoIsmert(b)) continue;
-        const float d = BolygoTavolsag(sx, sy, p);
+        const float d = PlanetPickDistance(sx, sy, p);
         if (d < legjobb) {
             legjobb = d;
             talalt = p;

@@ -134,76 +134,74 @@ int sminfo_spec_lepes(const BolygoTipus& b) {
     });
 }
 
-using sminfo_sor_t = StarmapPanelSor;
-
 // The rows of a line too long for its field stay within the box: from the first row's top to this far above the
 // box's bottom.
-constexpr int SMINFO_ALSO_MARGO = 3;
+constexpr int SMINFO_BOTTOM_MARGIN = 3;
 
 } // namespace
 
-std::vector<std::string> StarmapSzovegSorokra(std::string s, size_t n) {
-    std::vector<std::string> sorok;
+std::vector<std::string> StarmapTextRows(std::string s, size_t n) {
+    std::vector<std::string> lines;
     while (s.size() > n) {
-        size_t vag = n;
+        size_t cut = n;
         for (size_t i = n; i > 0; --i)
             if (s[i] == ' ' || s[i - 1] == ':' || s[i - 1] == '-' || s[i - 1] == ' ') {
-                vag = i;
+                cut = i;
                 break;
             }
-        std::string sor = s.substr(0, vag);
-        while (!sor.empty() && sor.back() == ' ') sor.pop_back();
-        sorok.push_back(sor);
-        s.erase(0, vag);
+        std::string row = s.substr(0, cut);
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        lines.push_back(row);
+        s.erase(0, cut);
         while (!s.empty() && s.front() == ' ') s.erase(0, 1);
     }
-    if (!s.empty() || sorok.empty()) sorok.push_back(s);
-    return sorok;
+    if (!s.empty() || lines.empty()) lines.push_back(s);
+    return lines;
 }
 
-void StarmapPanelSorok(const std::vector<StarmapPanelSor>& sorok, int x, int y, int flags, int alja) {
-    constexpr size_t n = STARMAP_PANEL_MEZO;
-    bool fer = true;
-    for (const StarmapPanelSor& s : sorok) fer = fer && s.szoveg.size() <= n;
-    if (fer || sorok.empty()) {
-        for (const StarmapPanelSor& s : sorok) KiirStr(s.szoveg.c_str(), x, y + s.dy, int(n), s.betu, flags, s.szin);
+void StarmapPanelLines(const std::vector<StarmapPanelLine>& lines, int x, int y, int flags, int bottom) {
+    constexpr size_t n = STARMAP_PANEL_FIELD;
+    bool fits = true;
+    for (const StarmapPanelLine& s : lines) fits = fits && s.text.size() <= n;
+    if (fits || lines.empty()) {
+        for (const StarmapPanelLine& s : lines) KiirStr(s.text.c_str(), x, y + s.dy, int(n), s.font, flags, s.colour);
         return;
     }
-    struct resz_t {
-        std::string szoveg;
-        int betu, szin;
+    struct piece_t {
+        std::string text;
+        int font, colour;
     };
-    std::vector<resz_t> reszek;
-    int magas = 0;
-    for (const StarmapPanelSor& s : sorok) {
-        const bool vag = s.vag > 0 && s.szoveg.size() > n && s.vag <= n && s.szoveg.size() - s.vag <= n;
-        const std::vector<std::string> sorai = vag ? std::vector<std::string>{s.szoveg.substr(0, s.vag),
-                                                                               s.szoveg.substr(s.vag)}
-                                                   : StarmapSzovegSorokra(s.szoveg, n);
-        for (const std::string& r : sorai) {
-            reszek.push_back({r, s.betu, s.szin});
-            magas += CharYMeret[s.betu];
+    std::vector<piece_t> pieces;
+    int height = 0;
+    for (const StarmapPanelLine& s : lines) {
+        const bool at_cut = s.cut > 0 && s.text.size() > n && s.cut <= n && s.text.size() - s.cut <= n;
+        const std::vector<std::string> rows = at_cut ? std::vector<std::string>{s.text.substr(0, s.cut),
+                                                                               s.text.substr(s.cut)}
+                                                   : StarmapTextRows(s.text, n);
+        for (const std::string& r : rows) {
+            pieces.push_back({r, s.font, s.colour});
+            height += CharYMeret[s.font];
         }
     }
-    const int teteje = y + sorok.front().dy;
+    const int top = y + lines.front().dy;
     // The usual gap between rows, or less when the rows would reach past the bottom.
-    const int hezag = reszek.size() > 1 ? std::clamp((alja - teteje - magas) / int(reszek.size() - 1), 1, 4) : 0;
-    int sy = teteje;
-    for (const resz_t& r : reszek) {
-        KiirStr(r.szoveg.c_str(), x, sy, int(n), r.betu, flags, r.szin);
-        sy += CharYMeret[r.betu] + hezag;
+    const int gap = pieces.size() > 1 ? std::clamp((bottom - top - height) / int(pieces.size() - 1), 1, 4) : 0;
+    int sy = top;
+    for (const piece_t& r : pieces) {
+        KiirStr(r.text.c_str(), x, sy, int(n), r.font, flags, r.colour);
+        sy += CharYMeret[r.font] + gap;
     }
 }
 
 namespace {
 
-void sminfo_kirak(const std::vector<sminfo_sor_t>& sorok, int x, int y, int flags) {
-    StarmapPanelSorok(sorok, x, y, flags, STARMAP_ROVID_Y + STARMAP_ROVID_H - SMINFO_ALSO_MARGO);
+void sminfo_draw_lines(const std::vector<StarmapPanelLine>& sorok, int x, int y, int flags) {
+    StarmapPanelLines(sorok, x, y, flags, STARMAP_SHORT_PANEL_Y + STARMAP_SHORT_PANEL_H - SMINFO_BOTTOM_MARGIN);
 }
 
 void sminfo_bolygo_rovid(const BolygoTipus& b, int x, int y, int a) {
     const int fl = a + 12;
-    std::vector<sminfo_sor_t> sorok;
+    std::vector<StarmapPanelLine> sorok;
     sorok.push_back({sminfo_nev(b.pNev, sizeof b.pNev), 2, 34, 3});
     const bool latja = sminfo_latja(b, 1);
     sorok.push_back({sminfo_cs(sminfo_birodalom(b.pTulaj)), 1, 35, a + 15});
@@ -228,7 +226,7 @@ void sminfo_bolygo_rovid(const BolygoTipus& b, int x, int y, int a) {
         const std::string gyartas = StarmapGyartasSor(b);
         if (!gyartas.empty()) sorok.push_back({gyartas, 1, 1, a + 42});
     }
-    sminfo_kirak(sorok, x, y, fl);
+    sminfo_draw_lines(sorok, x, y, fl);
     if (latja) {
         KiirStr("\x03:", x - 42, y + a + 3, 8, 2, 12, 1);
         KiirStr((std::to_string(GetBolygoGazdagsag(AktPlanet)) + "%").c_str(), x - 32, y + a + 4, 8, 1, 12, 1);
@@ -244,7 +242,7 @@ void sminfo_flotta_rovid(const FlottaTipus& f, int x, int y, int a) {
         c1 = c2 = 6;
     else if (f.fFlags & fMeteor)
         c1 = c2 = 1;
-    std::vector<sminfo_sor_t> sorok;
+    std::vector<StarmapPanelLine> sorok;
     sorok.push_back({sminfo_nev(f.fNev, sizeof f.fNev), 2, c1, 3});
     sorok.push_back({sminfo_cs(sminfo_birodalom(f.fTulaj)), 1, c2, a + 15});
     const bool sajat = f.fTulaj == EN || DEBUGX;
@@ -265,9 +263,9 @@ void sminfo_flotta_rovid(const FlottaTipus& f, int x, int y, int a) {
             s = sminfo_text(3, 5) + ":";
         else if (f.fMozgasTipus == 2)
             s = sminfo_text(3, 6) + ":";
-        const size_t szo = f.fMozgasTipus == 1 || f.fMozgasTipus == 2 ? s.size() : 0;
-        if (szo > 0) s += cel;
-        if (!s.empty()) sorok.push_back({s, 1, c2, a + 24, szo});
+        const size_t cut = f.fMozgasTipus == 1 || f.fMozgasTipus == 2 ? s.size() : 0;
+        if (cut > 0) s += cel;
+        if (!s.empty()) sorok.push_back({s, 1, c2, a + 24, cut});
     }
     if ((sajat || radar >= 2) && !f.fSpec()) {
         const auto sor = [&f](int a1, int a2, int a3, bool kapacitas) {
@@ -286,7 +284,7 @@ void sminfo_flotta_rovid(const FlottaTipus& f, int x, int y, int a) {
         const std::string s = sminfo_text(3, 13) + ": " + std::to_string(int(f.fSebesseg * 100 + 0.5f));
         sorok.push_back({s, 1, c2, a + 42});
     }
-    sminfo_kirak(sorok, x, y, fl);
+    sminfo_draw_lines(sorok, x, y, fl);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ constexpr float SMLAYERS_PI = std::numbers::pi_v<float>;
 
 // The last order's line: its place, and the characters of font 2 that fit between it and the control bar's left
 // edge at x 170.
-constexpr int SMLAYERS_PARANCS_X = 6, SMLAYERS_PARANCS_Y = 412, SMLAYERS_PARANCS_MEZO = (170 - 2 - 6) / 6;
+constexpr int SMLAYERS_COMMAND_X = 6, SMLAYERS_COMMAND_Y = 412, SMLAYERS_COMMAND_FIELD = (170 - 2 - 6) / 6;
 
 // The slide of a side panel: 200 pixels out at 0, in place at 1.
 float smlayers_kicsuszas(float holtart) {
@@ -247,7 +247,9 @@ void StarmapGfx2D_1() {
                 ? std::clamp((StarmapZoom - BackupStarmapZoom) / (600 - BackupStarmapZoom), 0.0f, 1.0f)
                 : 1.0f;
     }
-    if (kell) StarmapSlotPanel(slot++, STARMAP_ROVID_X, STARMAP_ROVID_Y, STARMAP_ROVID_W, STARMAP_ROVID_H);
+    if (kell)
+        StarmapSlotPanel(slot++, STARMAP_SHORT_PANEL_X, STARMAP_SHORT_PANEL_Y, STARMAP_SHORT_PANEL_W,
+                         STARMAP_SHORT_PANEL_H);
     if (kell && (!SelfPlaying || DemoMode_Mode == 3)) FadeScreen(271, 385, 98, 71, 0, 0, 0, 64, false, 0, 0, 0, 0);
     if (kell && DEBUGX) smlayers_debug();
     StarmapVoltRopikonAlap = StarmapRopIkonMod && RopIkonFrame >= 30 && Mouse_Akt_Gomb && kell;
@@ -255,10 +257,10 @@ void StarmapGfx2D_1() {
         KiirStrSzinSzorzo = std::min<int>(StarmapLastCommandTime, 100);
         // Left of the control bar, which is drawn over the map after this layer: a longer order goes on in rows
         // above, its last row in the line's place (the bar hid the end of "Attacking ... fleet").
-        const std::vector<std::string> sorok = StarmapSzovegSorokra(
-            static_cast<const char*>(StarmapLastCommandString), size_t(SMLAYERS_PARANCS_MEZO));
+        const std::vector<std::string> sorok = StarmapTextRows(
+            static_cast<const char*>(StarmapLastCommandString), size_t(SMLAYERS_COMMAND_FIELD));
         for (size_t k = 0; k < sorok.size(); ++k)
-            KiirStr(sorok[k].c_str(), SMLAYERS_PARANCS_X, SMLAYERS_PARANCS_Y - 9 * int(sorok.size() - 1 - k), 100,
+            KiirStr(sorok[k].c_str(), SMLAYERS_COMMAND_X, SMLAYERS_COMMAND_Y - 9 * int(sorok.size() - 1 - k), 100,
                     2, 4, StarmapLastCommandMod == 2 ? 6 : 7);
         KiirStrSzinSzorzo = 100;
     }

@@ -512,11 +512,11 @@ namespace {
 
 // The short panel's lines go down to here below the row's y (the last line's bottom): the rows of a line too long
 // for its field close up above it.
-constexpr int INFOPAN_ROVID_ALJA = 47;
+constexpr int INFOPAN_SHORT_BOTTOM = 47;
 
-void infopan_rovid(const std::vector<StarmapPanelSor>& sorok, int x, int y) {
+void infopan_short_lines(const std::vector<StarmapPanelLine>& sorok, int x, int y) {
     constexpr int KLIP = 8;
-    StarmapPanelSorok(sorok, x, y, KLIP, y + INFOPAN_ROVID_ALJA);
+    StarmapPanelLines(sorok, x, y, KLIP, y + INFOPAN_SHORT_BOTTOM);
 }
 
 } // namespace
@@ -527,7 +527,7 @@ void KirakBolygoInfo(int x, int y, int p) {
     const BolygoTipus& b = Bolygok[p];
     constexpr int KLIP = 8;
     if (DEBUGX && b.pVirusIdo > 0) KiirStr(std::to_string(b.pVirusIdo).c_str(), x, y - 6, 19, 1, KLIP, 34);
-    std::vector<StarmapPanelSor> sorok;
+    std::vector<StarmapPanelLine> sorok;
     sorok.push_back({infopan_nev(b.pNev, sizeof b.pNev), 2, 34, 3});
     sorok.push_back({static_cast<const char*>(Birodalom_Nev[std::min<int>(b.pTulaj, 18)]), 1, 35, 15});
     if (b.pTulaj != 0) {
@@ -552,7 +552,7 @@ void KirakBolygoInfo(int x, int y, int p) {
         const std::string gyartas = StarmapGyartasSor(b);
         if (!gyartas.empty()) sorok.push_back({gyartas, 1, 1, 42});
     }
-    infopan_rovid(sorok, x, y);
+    infopan_short_lines(sorok, x, y);
 }
 
 void KirakFlottaInfo(int x, int y, int f) {
@@ -565,7 +565,7 @@ void KirakFlottaInfo(int x, int y, int f) {
         n = l = 1;
     const int radar = GetENRadarKifejlesztve();
     const bool sajat = fl.fTulaj == EN || DEBUGX;
-    std::vector<StarmapPanelSor> sorok;
+    std::vector<StarmapPanelLine> sorok;
     sorok.push_back({infopan_nev(fl.fNev, sizeof fl.fNev), 2, n, 3});
     sorok.push_back({static_cast<const char*>(Birodalom_Nev[std::min<int>(fl.fTulaj, 18)]), 1, l, 15});
     if (sajat) {
@@ -587,9 +587,9 @@ void KirakFlottaInfo(int x, int y, int f) {
         else if (fl.fMozgasTipus == 2)
             s = infopan_text(2, 3, 6) + ":";
         // An order is cut after its word, keeping the target's name whole.
-        const size_t szo = fl.fMozgasTipus == 1 || fl.fMozgasTipus == 2 ? s.size() : 0;
-        if (szo > 0) s += cel;
-        sorok.push_back({s, 1, l, 24, szo});
+        const size_t cut = fl.fMozgasTipus == 1 || fl.fMozgasTipus == 2 ? s.size() : 0;
+        if (cut > 0) s += cel;
+        sorok.push_back({s, 1, l, 24, cut});
     }
     if (sajat || radar > 1) {
         const int hajok = fl.fHanyHajo - fl.fHanyVadasz;
@@ -609,7 +609,7 @@ void KirakFlottaInfo(int x, int y, int f) {
         const std::string s = infopan_text(2, 3, 13) + ": " + std::to_string(int(100 * fl.fSebesseg + 0.5f));
         sorok.push_back({s, 1, l, 42});
     }
-    infopan_rovid(sorok, x, y);
+    infopan_short_lines(sorok, x, y);
 }
 
 // --- Large views

@@ -59,7 +59,7 @@ void mes_zona(int n, int x, int y, int w, int h, int tooltip, bool once) {
 
 // An empty list says so in its top row, laid out as a message's row, and how a message makes itself known: a
 // newcomer found only empty panels.
-void mes_ures_lista() {
+void mes_empty_list() {
     const int y = UBAY - 135;
     KiirStr(GetString(10, 2, 1), UBAX, y, 19, UBAFont2, 0, UBASzin4);
     KiirStr(GetString(10, 2, 2), UBAX, y + 13, 25, UBAFont1, 0, UBASzin2);
@@ -69,7 +69,7 @@ void mes_ures_lista() {
 void mes_lista() {
     const int n = std::min(int(UzenetekSzama), int(UZENET_MAX));
     if (n <= 0) {
-        mes_ures_lista();
+        mes_empty_list();
         return;
     }
     for (int r = 0; r < 4; ++r) {

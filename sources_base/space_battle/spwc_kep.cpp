@@ -150,9 +150,10 @@ void SpwC::fegyverpanelfrissit() {
         UnhideObj(&b.clockMesh);
         SetObjTransparency(&b.clockMesh, 0);
         const int zona = hajoInfoPanel.zoneBase + i;
-        const int szavak = ButtonWordsWidth(SpwButtonWords(*this, i));
+        const int words_width = ButtonWordsWidth(SpwButtonWords(*this, i));
         const auto hely = [&] {
-            Mouse_Csak_Pos_Set(zona, int(b.buttonX - 20 + 320) - szavak, int(b.buttonY - 20 + 250), 40 + szavak, 40);
+            Mouse_Csak_Pos_Set(zona, int(b.buttonX - 20 + 320) - words_width, int(b.buttonY - 20 + 250),
+                               40 + words_width, 40);
             Mouse_Szoveg_On(zona);
         };
         if (!felallasValasztas) {
@@ -362,13 +363,13 @@ void SpwC::screenfrissites() {
     // under them, and a weapon group switched off showed a red cross without a word.
     for (int i = 0; i < 10; ++i) {
         const fegyverpaneltipus& b = fegyverPanelek[i];
-        const std::string szavak = SpwButtonWords(*this, i);
-        if (szavak.empty() || b.appear <= 40) continue;
+        const std::string words = SpwButtonWords(*this, i);
+        if (words.empty() || b.appear <= 40) continue;
         // The words come in over the last fifth of the buttons' slide, when the rings stand near their zones.
         KiirStrSzinSzorzo = int32_t(100 * spacewarelfade) * std::max(0, b.appear - 40) / 10;
         const int jobb = int(b.buttonX - 20 + 320) - BUTTON_WORDS_GAP;
-        const int n = int(szavak.size());
-        KiirStr(szavak.c_str(), jobb - n * BUTTON_WORDS_CELL, int(b.buttonY - 20 + 250) + 15, n, BUTTON_WORDS_FONT,
+        const int n = int(words.size());
+        KiirStr(words.c_str(), jobb - n * BUTTON_WORDS_CELL, int(b.buttonY - 20 + 250) + 15, n, BUTTON_WORDS_FONT,
                 0, SpwButtonWordsColour(*this, i));
     }
     KiirStrSzinSzorzo = szorzo;
@@ -395,15 +396,15 @@ int ButtonWordsWidth(const std::string& words) {
 std::string SpwButtonWords(const SpwC& s, int i) {
     if (i < 0 || i > 9) return "";
     if (s.felallasValasztas) return std::string(felallasnevek[i], strnlen(felallasnevek[i], sizeof felallasnevek[i]));
-    std::string szavak(fegyvernevek[i].nev, strnlen(fegyvernevek[i].nev, sizeof fegyvernevek[i].nev));
+    std::string words(fegyvernevek[i].nev, strnlen(fegyvernevek[i].nev, sizeof fegyvernevek[i].nev));
     // Items 43 and 44 of the battle's texts: all of the group's weapons hold their fire, or some of them.
-    const int allapot = i < 9 ? s.weaponCategoryState[i] : 7;
-    const int tartja = allapot == 6 ? 43 : allapot == 3 ? 44 : 0;
-    const std::string szo = tartja ? std::string(static_cast<const char*>(GetString(11, 1, tartja))) : "";
-    if (!szo.empty() && !szavak.empty()) szavak += ": " + szo;
+    const int state = i < 9 ? s.weaponCategoryState[i] : 7;
+    const int hold_item = state == 6 ? 43 : state == 3 ? 44 : 0;
+    const std::string hold_word = hold_item ? std::string(static_cast<const char*>(GetString(11, 1, hold_item))) : "";
+    if (!hold_word.empty() && !words.empty()) words += ": " + hold_word;
     // Kept within what the text writer draws of one line.
-    if (szavak.size() >= size_t(KIIRSTR_MAX_FIELD)) szavak.resize(size_t(KIIRSTR_MAX_FIELD) - 1);
-    return szavak;
+    if (words.size() >= size_t(KIIRSTR_MAX_FIELD)) words.resize(size_t(KIIRSTR_MAX_FIELD) - 1);
+    return words;
 }
 
 std::string SpwButtonTooltip(int i) {
@@ -427,8 +428,8 @@ void SpwButtonTooltipPlace(const SpwC& s) {
 
 int SpwButtonWordsColour(const SpwC& s, int i) {
     if (s.felallasValasztas) return i == 9 ? 2 : i == s.valasztottFelallas ? FORMATION_CHOSEN_COLOUR : 1;
-    const int allapot = i >= 0 && i < 9 ? s.weaponCategoryState[i] : 7;
-    return allapot == 6 ? WEAPON_HOLD_COLOUR : allapot == 3 ? WEAPON_SOME_HOLD_COLOUR : WEAPON_FIRE_COLOUR;
+    const int state = i >= 0 && i < 9 ? s.weaponCategoryState[i] : 7;
+    return state == 6 ? WEAPON_HOLD_COLOUR : state == 3 ? WEAPON_SOME_HOLD_COLOUR : WEAPON_FIRE_COLOUR;
 }
 
 // --- Retreat window --------------------------------------------------------------------------------------------------
