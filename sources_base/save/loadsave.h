@@ -46,7 +46,8 @@ extern int32_t ProgramGalaxyShape;
 // device that is always full, to meet a full disk. The reset puts the default back.
 extern SDL_RWops* (*SaveGame_OpenTemporary)(const char* path);
 
-// The user data folder with its ":direct:" prefix and a trailing "/".
+// The user data folder with its ":direct:" prefix and a trailing "/", in KX_GetDataDir's buffer: valid until the next
+// call of either.
 const char* GetSavePath();
 
 // Moves one variable: direction 1 reads it, 2 writes it. A length of 0 or less moves nothing and answers true.
