@@ -580,6 +580,24 @@ thread_local JSONValue::JSONObject scratch_object;
 
 } // namespace
 
+void JSONValue::hand_out_first() const {
+    if (flags & compact_members) {
+        // The members are made from the values and their names, in the arena; the values move into them.
+        JSONObject& list = *object();
+        json_arena_t& arena = *header_of(this).arena;
+        auto* const values = reinterpret_cast<resptr<JSONValue>*>(list.data_);
+        const size_t n = list.size_;
+        auto* const members = n ? static_cast<JSONMember*>(carve_list(arena, n * sizeof(JSONMember))) : nullptr;
+        for (size_t i = 0; i < n; ++i) {
+            ::new (members + i) JSONMember(*arena.keys[values[i]->name], nullptr);
+            members[i].second = std::move(values[i]);
+        }
+        list.data_ = members;
+        flags &= uint8_t(~compact_members);
+    }
+    flags |= handed_out;
+}
+
 const std::string& JSONValue::AsString() const { return kind == JSONType_String ? *text() : no_text; }
 std::string& JSONValue::AsString() {
     if (kind == JSONType_String) return *text();
@@ -882,6 +900,7 @@ class json_reader_t {
     struct pending_member_t {
         json_key_t* key;
         JSONValue* value;
+        uint32_t index; // of the name among the document's
     };
     // The order in which the members of the last object of a level sort, by their names: rows of a table
     // repeat their names in the same order, so the next object mostly takes the same order as it is. The
@@ -997,14 +1016,14 @@ class json_reader_t {
             ++*cursor; // the key's opening quote, whatever it is
             std::string_view name;
             if (!read_text(cursor, scratch_, name)) return nullptr;
-            json_key_t* const key = intern(name, depth, members_.size() - first);
+            const uint32_t index = intern(name, depth, members_.size() - first);
             skip_blanks(cursor);
             if (**cursor != ':') return nullptr;
             ++*cursor;
             skip_blanks(cursor);
             JSONValue* const member = value(cursor, depth + 1);
             if (!member) return nullptr;
-            members_.push_back({key, member});
+            members_.push_back({arena_->keys[index], member, index});
             skip_blanks(cursor);
             if (**cursor == ',') ++*cursor;
             skip_blanks(cursor);
@@ -1015,24 +1034,26 @@ class json_reader_t {
         }
     }
 
-    // The document's name of the text: the one the member at the same place of the last object at this
-    // depth had, mostly, else the one of the same text, else a new one.
-    json_key_t* intern(std::string_view text, int depth, size_t index) {
-        json_key_t*& recent = recent_[size_t(depth & 7) * remembered + (index & (remembered - 1))];
-        if (recent && recent->text.size() == text.size() &&
-            std::memcmp(recent->text.data(), text.data(), text.size()) == 0)
-            return recent;
-        json_key_t* key;
+    // The index among the document's names of the text's: the one the member at the same place of the last
+    // object at this depth had, mostly, else the one of the same text, else a new one.
+    uint32_t intern(std::string_view text, int depth, size_t index) {
+        recent_name_t& recent = recent_[size_t(depth & 7) * remembered + (index & (remembered - 1))];
+        if (recent.key && recent.key->text.size() == text.size() &&
+            std::memcmp(recent.key->text.data(), text.data(), text.size()) == 0)
+            return recent.index;
+        uint32_t found;
         if (const auto it = names_.find(text); it != names_.end()) {
-            key = it->second;
+            found = it->second;
         } else {
+            if (arena_->keys.size() >= max_list_size) throw std::length_error("JSON names");
             arena_->keys.reserve(arena_->keys.size() + 1);
-            key = new json_key_t{std::string(text), 1};
+            json_key_t* const key = new json_key_t{std::string(text), 1};
+            found = uint32_t(arena_->keys.size());
             arena_->keys.push_back(key);
-            names_.emplace(std::string_view(key->text), key);
+            names_.emplace(std::string_view(key->text), found);
         }
-        recent = key;
-        return key;
+        recent = {arena_->keys[found], found};
+        return found;
     }
 
     // The order of n members into order: the kept ones in key order (of repeated names the last read), then
@@ -1094,6 +1115,21 @@ class json_reader_t {
         }
         // The earlier values of repeated names go at once: nobody holds them.
         for (size_t i = kept; i < n; ++i) arena_->live -= 1 + descendants(m[order[i]].value);
+        // Names that fit a value's index make a compact object, its values alone.
+        bool compact = true;
+        for (size_t i = 0; i < kept; ++i) compact = compact && m[order[i]].index <= 0xFFFF;
+        if (compact) {
+            auto* const entries =
+                kept ? static_cast<resptr<JSONValue>*>(carve_list(*arena_, kept * sizeof(resptr<JSONValue>))) : nullptr;
+            for (size_t i = 0; i < kept; ++i) {
+                JSONValue* const value = m[order[i]].value;
+                value->name = uint16_t(m[order[i]].index);
+                ::new (entries + i) resptr<JSONValue>(value);
+            }
+            members_.resize(first);
+            v->flags |= JSONValue::compact_members;
+            return close(*v->object(), reinterpret_cast<JSONMember*>(entries), kept, mark) ? v : nullptr;
+        }
         auto* const entries = kept ? static_cast<JSONMember*>(carve_list(*arena_, kept * sizeof(JSONMember))) : nullptr;
         for (size_t i = 0; i < kept; ++i) ::new (entries + i) JSONMember(*m[order[i]].key, m[order[i]].value);
         members_.resize(first);
@@ -1104,8 +1140,12 @@ class json_reader_t {
     std::vector<JSONValue*> elements_;
     std::vector<pending_member_t> members_;
     std::string scratch_;
-    std::unordered_map<std::string_view, json_key_t*> names_;
-    json_key_t* recent_[8 * remembered] = {};
+    struct recent_name_t {
+        json_key_t* key;
+        uint32_t index;
+    };
+    std::unordered_map<std::string_view, uint32_t> names_;
+    recent_name_t recent_[8 * remembered] = {};
     member_order_t orders_[8];
     std::vector<uint32_t> many_;
 };
@@ -1436,29 +1476,35 @@ void JSONValue::WriteTo(json_writer_t& out) const {
         *p++ = '\n';
         out.done(p);
         bool first = true, after_object = false;
-        for (const JSONMember& member : *object()) {
+        const auto write_member = [&](const std::string& key, const JSONValue* value) {
             // The separator, the indent and the quoted name in one go.
-            const std::string& key = member.first;
-            p = out.room(3 + 2 * level + spaces_slack + 6 * key.size() + 4);
+            char* q = out.room(3 + 2 * level + spaces_slack + 6 * key.size() + 4);
             if (!first) {
-                *p++ = ',';
-                *p++ = '\n';
-                if (after_object) *p++ = '\n';
+                *q++ = ',';
+                *q++ = '\n';
+                if (after_object) *q++ = '\n';
             }
-            p = fill_spaces(p, 2 * level);
-            *p++ = '"';
-            p = escape(p, key.data(), key.data() + key.size());
-            *p++ = '"';
-            *p++ = ':';
-            *p++ = ' ';
-            out.done(p);
-            const JSONValue* const value = member.second;
+            q = fill_spaces(q, 2 * level);
+            *q++ = '"';
+            q = escape(q, key.data(), key.data() + key.size());
+            *q++ = '"';
+            *q++ = ':';
+            *q++ = ' ';
+            out.done(q);
             if (value)
                 value->WriteTo(out);
             else
                 out.put("null", 4);
             first = false;
             after_object = value && value->IsObject();
+        };
+        const JSONObject& members = *object();
+        if (flags & compact_members) {
+            const json_arena_t& arena = *header_of(this).arena;
+            const auto* const values = reinterpret_cast<const resptr<JSONValue>*>(members.data_);
+            for (size_t i = 0; i < members.size_; ++i) write_member(arena.keys[values[i]->name]->text, values[i]);
+        } else {
+            for (const JSONMember& member : members) write_member(member.first, member.second);
         }
         p = out.room(2 + indent + spaces_slack);
         *p++ = '\n';

@@ -40,6 +40,7 @@ struct JSONMember {
 
   private:
     friend class json_reader_t;
+    friend class JSONValue;
     // For the reader: the name stays the document's, uncounted (see json_list).
     JSONMember(json_key_t& key, JSONValue* value);
 };
@@ -244,6 +245,9 @@ class JSONValue final : public resource_base_t {
         handed_out = 2,
         // The text is one of the arena's, which deletes it.
         arena_text = 4,
+        // An object of the arena that nobody was handed keeps its members as their values alone, each value
+        // holding the index of its name among its document's (name); they become members when handed out.
+        compact_members = 8,
     };
 
     std::string* text() const {
@@ -255,13 +259,15 @@ class JSONValue final : public resource_base_t {
     }
     void* content() const { return const_cast<void*>(static_cast<const void*>(&u)); }
     void hand_out() const {
-        if (!(flags & handed_out)) flags |= handed_out;
+        if (!(flags & handed_out)) hand_out_first();
     }
+    void hand_out_first() const;
     void WriteTo(json_writer_t& out) const;
     void release();
 
     uint8_t kind = JSONType_Null;
     mutable uint8_t flags = 0;
+    uint16_t name = 0;
     // The kind's content: scalars in place, texts and containers behind one pointer or in place from here.
     union {
         bool flag;
