@@ -674,4 +674,19 @@ TEST(JSONValues, ADocumentsArenaGoesWithItsLastValue) {
     EXPECT_LT(mallinfo2().uordblks, before + (size_t(100) << 10));
 }
 
+// Objects read as written and written back whether their names are among the document's first 65,536 or not.
+TEST(JSONValues, ObjectsOfADocumentWithManyNamesReadAndWriteBack) {
+    std::string text = "{\"rows\":[";
+    for (int i = 0; i < 70000; ++i) text += (i ? ",{\"k" : "{\"k") + std::to_string(i) + "\":" + std::to_string(i) + "}";
+    text += "],\"last\":{\"k69999\":{\"k1\":true},\"a\":[]}}";
+    const resptr<JSONValue> read = JSON::Parse(text.c_str());
+    ASSERT_TRUE(read);
+    const std::string written = JSON::Stringify(read);
+    EXPECT_NE(written.find("\n  \"last\": \n  {\n    \"a\": [],\n    \"k69999\": \n    {\n      \"k1\": true\n    }\n  }"),
+              std::string::npos);
+    EXPECT_EQ(describe(read->AsObject().at("last")), "{a:[],k69999:{k1:true}}");
+    EXPECT_EQ(read->AsObject().at("rows")->AsArray()[68000]->AsObject().at("k68000")->AsNumber(), 68000.0);
+    EXPECT_EQ(JSON::Stringify(JSON::Parse(written.c_str())), written);
+}
+
 } // namespace
