@@ -35,7 +35,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
 }));
 
 constexpr int RECONNECT_TRIES = 3;
-constexpr int NEW_HOST_WAIT_MS = 10000;
 
 // The ring entry of the turn, null when it holds no such turn.
 MultiGameFullData* ring_entry(int turn) {
@@ -119,12 +118,13 @@ void alone(int old_host) {
 // waits for the others. The link closing first, a refusal, or no answer within the time it waits is no.
 bool new_host_answers() {
     const uint32_t start = kxclock::ticks();
-    const auto waiting = [] { return MultiServer && !MultiServer->closed && MultiServer->state == 0; };
-    while (waiting() && !YouAreDisconnected && int32_t(kxclock::ticks() - start) < NEW_HOST_WAIT_MS) {
+    const auto waiting = [] { return MultiServer && !MultiServer->closed && MultiServer->state == MultiLinkState::hello; };
+    while (waiting() && !YouAreDisconnected && int32_t(kxclock::ticks() - start) < MULTI_NEW_HOST_WAIT_MS) {
         qtvserver_update();
         kxclock::delay(20);
     }
-    return MultiServer && !MultiServer->closed && MultiServer->state > 0 && !YouAreDisconnected;
+    return MultiServer && !MultiServer->closed && MultiServer->state != MultiLinkState::hello &&
+           MultiServer->state != MultiLinkState::dead && !YouAreDisconnected;
 }
 
 // A player cut off from the new host before it took him back tries it again, and failing that leaves with reason
@@ -133,7 +133,7 @@ bool reconnect(int new_host, int16_t my_id) {
     Multi_HostChangeRing(false, 0);
     SuperVisorLesz = false;
     for (int attempt = 1; attempt <= RECONNECT_TRIES && !YouAreDisconnected; ++attempt) {
-        WaitForFlag(1000, 2);
+        WaitForFlag(MULTI_RECONNECT_PAUSE_MS, 2);
         if (MultiConnectClient(PlayerIPAddr[new_host], false).error != 0 || !MultiServer || !MultiServer->socket)
             continue;
         MultiServer->id = my_id;
@@ -162,7 +162,7 @@ void become_host(int old_host) {
     back[EN] = back[old_host] = true;
     MultiPlayerReconnectingMode = 1;
     wait_flag[1] = 0;
-    WaitForFlag(NEW_HOST_WAIT_MS, 1);
+    WaitForFlag(MULTI_NEW_HOST_WAIT_MS, 1);
     MultiPlayerReconnectingMode = 0;
     // A connection whose greeting has not come by now is not waited for.
     MultiExpirePendingLinks(true);

@@ -614,8 +614,8 @@ void MultiSendPackets() {
     if (SocketBlock && wait_flag[0] == 0 && !arrived) {
         if (last_wait_time == 0) return;
         const uint32_t waited = kxclock::ticks() - last_wait_time;
-        const uint32_t limit = MultiPlayerJoinIdo > 0 ? 1000 : 5000;
-        if (SuperVisor && MultiPlayerMode && waited > 1000) {
+        const uint32_t limit = MultiPlayerJoinIdo > 0 ? MULTI_WAIT_SHOWN_JOINING_MS : MULTI_WAIT_SHOWN_MS;
+        if (SuperVisor && MultiPlayerMode && waited > MULTI_GONE_PLAYER_CHECK_MS) {
             for (int i = 1; i <= 8; ++i) {
                 if (i == EN || !awaited(i) || datarecv_lasts[i] >= Multi_ido || has_link(i)) continue;
                 // The player has gone: empty data for the turns around, and his empire goes to the computer.

@@ -115,7 +115,7 @@ TEST_F(HostChange, TheLowestHumanHostsAndEmpireFourReconnectsToItOn5201WithItsOl
     // Empire 2's machine answers the connect to its 5201, and the reconnection's hello.
     clock.on_delay = [&] {
         if (relay->count_sent("cmd:connect,") > 0 && qtvserver::instance->ackstate == 1) relay->deliver("ack:ok");
-        if (relay->count_sent("cmd:send,fp:105201,tc:77,tp:5201|") > 0 && MultiServer && MultiServer->state == 0)
+        if (relay->count_sent("cmd:send,fp:105201,tc:77,tp:5201|") > 0 && MultiServer && MultiServer->state == MultiLinkState::hello)
             relay->deliver(answer_of(RELAY_OF_2));
     };
     host_goes();
@@ -185,7 +185,7 @@ TEST_F(HostChange, AClientCutOffFromTheNewHostTriesItAgainAndFailingThatLeavesWi
             const bool hello = std::any_of(sent.begin(), sent.end(), [](const std::string& m) {
                 return m.rfind("cmd:send,fp:105201,tc:77,tp:5201|", 0) == 0;
             });
-            if (!hello || handled == connects || !MultiServer || MultiServer->state != 0) return;
+            if (!hello || handled == connects || !MultiServer || MultiServer->state != MultiLinkState::hello) return;
             handled = connects;
             sent.clear();
             if (connects <= c.cuts) relay->deliver("fc:77,fp:5201,tp:105201|");
@@ -206,7 +206,7 @@ TEST_F(HostChange, AClientCutOffFromTheNewHostTriesItAgainAndFailingThatLeavesWi
         if (c.back) {
             EXPECT_EQ(YouAreDisconnected, 0);
             ASSERT_NE(MultiServer, nullptr);
-            EXPECT_EQ(MultiServer->state, 10);
+            EXPECT_EQ(MultiServer->state, MultiLinkState::game_header);
             EXPECT_EQ(MultiServer->id, 2);
             EXPECT_TRUE(GameStarted);
             EXPECT_EQ(Reconnecting, 0);
@@ -255,7 +255,7 @@ TEST_F(HostChange, TheNewHostTakesBackAReturningPlayerOnHisLaterConnection) {
             if (!MultiList[i]) continue;
             ++links;
             EXPECT_EQ(MultiList[i]->id, 2);
-            EXPECT_EQ(MultiList[i]->state, 10);
+            EXPECT_EQ(MultiList[i]->state, MultiLinkState::game_header);
             ASSERT_NE(MultiList[i]->socket, nullptr);
             EXPECT_EQ(qtvserver::instance->sockets[MULTI_CLIENT_PORT][RELAY_OF_4].sock, MultiList[i]->socket);
         }
@@ -308,7 +308,7 @@ TEST_F(HostChange, TheNewHostTakesBackTheClientWhoseHelloArrives) {
     ASSERT_EQ(MultiListNum, 1);
     ASSERT_NE(MultiList[0], nullptr);
     EXPECT_EQ(MultiList[0]->id, 2);
-    EXPECT_EQ(MultiList[0]->state, 10) << "game-phase framing";
+    EXPECT_EQ(MultiList[0]->state, MultiLinkState::game_header) << "game-phase framing";
     EXPECT_STRNE(Szovegek[7], "Player was unable to reconnect!!!!!!");
     EXPECT_LT(datarecv_lasts[4], Multi_ido + 6) << "empire 4 plays on";
     EXPECT_TRUE(SuperVisor);
@@ -522,7 +522,7 @@ TEST_F(HostChange, AReturningPlayerWhoHoldsATurnOtherwiseThanTheNewHostSendsItLe
     // The new host answers the reconnection while the player waits for it.
     clock.on_delay = [&] {
         if (relay->count_sent("cmd:connect,") > 0 && qtvserver::instance->ackstate == 1) relay->deliver("ack:ok");
-        if (relay->count_sent("cmd:send,fp:105201,tc:77,tp:5201|") > 0 && MultiServer && MultiServer->state == 0)
+        if (relay->count_sent("cmd:send,fp:105201,tc:77,tp:5201|") > 0 && MultiServer && MultiServer->state == MultiLinkState::hello)
             relay->deliver(answer_of(RELAY_OF_2));
     };
     host_goes();
