@@ -928,47 +928,24 @@ char* escape(char* p, const char* text, const char* end) {
     return p;
 }
 
-// The length of the text escaped.
-size_t escaped_length(const std::string& text) {
-    size_t n = text.size();
-    for (const char c : text) n += escape_extra[static_cast<unsigned char>(c)];
-    return n;
-}
-
-// No more than the text of the value written at that depth (exact but for numbers): the writer reserves it,
-// so a long text is written into one block instead of being copied at every growth.
-size_t longest_text(const JSONValue& v, size_t level) {
-    switch (v.IsString() ? 1 : v.IsArray() ? 2 : v.IsObject() ? 3 : 0) {
-    case 1:
-        return 2 + escaped_length(v.AsString());
-    case 2: {
-        size_t n = 2 + v.AsArray().size();
-        for (const resptr<JSONValue>& item : v.AsArray()) n += item ? longest_text(*item, level + 1) : 4;
-        return n;
-    }
-    case 3: {
-        size_t n = 4 * level + 6;
-        for (const auto& [key, member] : v.AsObject())
-            n += 2 * level + 2 + escaped_length(key) + 5 + (member ? longest_text(*member, level + 1) : 4);
-        return n;
-    }
-    default:
-        return 32; // null, true, false or a number ("-1.2345678901234567890e-308" is the longest)
-    }
-}
-
 } // namespace
 
-// Gathers the text in a small buffer and hands it to the output string in large pieces: one append per
-// piece instead of one per token.
+// Writes the text in one pass into pieces that double in size, and joins them into the output once at the end:
+// no walk ahead to size the output, and no byte copied more than once.
 class json_writer_t {
   public:
-    explicit json_writer_t(std::string& out) : out_(out) {}
-    ~json_writer_t() { flush(); }
+    json_writer_t() = default;
+    json_writer_t(const json_writer_t&) = delete;
+    json_writer_t& operator=(const json_writer_t&) = delete;
+    ~json_writer_t() {
+        for (const piece_t& piece : full_)
+            if (piece.data != first_) std::free(piece.data);
+        if (start_ != first_) std::free(start_);
+    }
 
-    // Room for n bytes (at most the buffer's size) at the returned position; done(end) takes them.
+    // Room for n bytes at the returned position; done(end) takes them.
     char* room(size_t n) {
-        if (size_t(buffer_ + sizeof buffer_ - p_) < n) flush();
+        if (size_t(end_ - p_) < n) grow(n);
         return p_;
     }
     void done(char* end) { p_ = end; }
@@ -979,16 +956,13 @@ class json_writer_t {
     }
     void put(char c) { *room(1) = c, ++p_; }
     void spaces(size_t n) {
-        for (size_t step; n > 0; n -= step) {
-            step = std::min(n, sizeof buffer_);
-            char* p = room(step);
-            std::memset(p, ' ', step);
-            done(p + step);
-        }
+        char* p = room(n);
+        std::memset(p, ' ', n);
+        done(p + n);
     }
     void string(const std::string& text) {
+        constexpr size_t piece = 4096;
         put('"');
-        constexpr size_t piece = sizeof(buffer_) / 8;
         for (size_t at = 0; at < text.size(); at += piece) {
             const size_t n = std::min(piece, text.size() - at);
             done(escape(room(6 * n), text.data() + at, text.data() + at + n));
@@ -996,22 +970,47 @@ class json_writer_t {
         put('"');
     }
 
-  private:
-    void flush() {
-        out_.append(buffer_, size_t(p_ - buffer_));
-        p_ = buffer_;
+    // The whole text, in one string of its exact size.
+    std::string text() const {
+        size_t total = size_t(p_ - start_);
+        for (const piece_t& piece : full_) total += piece.used;
+        std::string out;
+        out.reserve(total);
+        for (const piece_t& piece : full_) out.append(piece.data, piece.used);
+        out.append(start_, size_t(p_ - start_));
+        return out;
     }
 
-    std::string& out_;
-    char buffer_[8192];
-    char* p_ = buffer_;
+  private:
+    struct piece_t {
+        char* data;
+        size_t used;
+    };
+
+    void grow(size_t n) {
+        const size_t size = std::max(n, std::min(2 * size_t(end_ - start_), size_t(4) << 20));
+        full_.reserve(full_.size() + 1);
+        char* const fresh = static_cast<char*>(std::malloc(size));
+        if (!fresh) throw std::bad_alloc();
+        if (p_ != start_)
+            full_.push_back({start_, size_t(p_ - start_)});
+        else if (start_ != first_)
+            std::free(start_);
+        start_ = p_ = fresh;
+        end_ = fresh + size;
+    }
+
+    char first_[1024];
+    char* start_ = first_;
+    char* p_ = first_;
+    char* end_ = first_ + sizeof first_;
+    std::vector<piece_t> full_;
 };
 
 std::string JSONValue::StringifyString(const std::string& text) {
-    std::string out;
-    out.reserve(2 + 6 * text.size());
-    json_writer_t(out).string(text);
-    return out;
+    json_writer_t writer;
+    writer.string(text);
+    return writer.text();
 }
 
 void JSONValue::WriteTo(json_writer_t& out) const {
@@ -1075,13 +1074,9 @@ void JSONValue::WriteTo(json_writer_t& out) const {
 }
 
 std::string JSONValue::Stringify() const {
-    std::string out;
-    out.reserve(longest_text(*this, size_t(JSON_level) + 1));
-    {
-        json_writer_t writer(out);
-        WriteTo(writer);
-    }
-    return out;
+    json_writer_t writer;
+    WriteTo(writer);
+    return writer.text();
 }
 
 std::string JSON::Stringify(const resptr<JSONValue>& value) {
