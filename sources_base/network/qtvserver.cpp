@@ -2,6 +2,7 @@
 #include "sources_base/network/qtvserver.h"
 
 #include "sources_base/network/keldra_socket.h"
+#include "sources_base/network/multi_limits.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_reset.h"
@@ -177,7 +178,7 @@ void qtvserver::connect() {
         uint8_t id[4] = {};
         uint32_t got = 0;
         const uint32_t start = kxclock::ticks();
-        while (got < 4 && link.connected() && kxclock::ticks() - start < receive_timeout_ms)
+        while (got < 4 && link.connected() && kxclock::ticks() - start < RELAY_RECEIVE_TIMEOUT_MS)
             if (link.check(50)) got += link.recv_some(id + got, 4 - got);
         if (got == 4) {
             myid = le_get32(id);
@@ -248,8 +249,8 @@ bool qtvserver::nettick() {
             batch_bytes = 0;
         }
         // Signed: a clock that steps back a little (a test's capped clock) is no time passed.
-        if (partial.size() > partial_at && int32_t(kxclock::ticks() - partial_since) > int32_t(receive_timeout_ms)) {
-            SDL_Log("NETWORK: a message from the relay stayed incomplete for %u ms; closing", receive_timeout_ms);
+        if (partial.size() > partial_at && int32_t(kxclock::ticks() - partial_since) > int32_t(RELAY_RECEIVE_TIMEOUT_MS)) {
+            SDL_Log("NETWORK: a message from the relay stayed incomplete for %u ms; closing", RELAY_RECEIVE_TIMEOUT_MS);
             lost_why = "a time-out (a message stayed incomplete)";
             link.disconnect();
             return false;
@@ -306,7 +307,7 @@ void qtvserver::update(uint32_t time, uint32_t delta) {
         for (const std::string& m : batch) parsemsg(m);
         batch.clear();
     }
-    if (qtv_gamequerystate == 2 && kxclock::ticks() - qtv_lastquerytime > 5000) qtvserver_query(last_game_query);
+    if (qtv_gamequerystate == 2 && kxclock::ticks() - qtv_lastquerytime > RELAY_QUERY_PERIOD_MS) qtvserver_query(last_game_query);
     if (qtv_gamequerystate == 1 && !linkup.load()) {
         qtv_gamequerystate = 4;
         qtv_lastquerytime = kxclock::ticks();
@@ -517,7 +518,7 @@ void qtvserver_sendinfo(const std::string& text) {
 void qtvserver_query(const std::string& text) {
     qtvserver::init(false);
     last_game_query = text;
-    if (kxclock::ticks() - qtv_lastquerytime <= 5000) {
+    if (kxclock::ticks() - qtv_lastquerytime <= RELAY_QUERY_PERIOD_MS) {
         qtv_gamequerystate = 2;
         return;
     }

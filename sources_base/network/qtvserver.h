@@ -32,8 +32,6 @@ public:
     // The largest message either side may announce: the largest pre-game item (the compressed game state a
     // joining player is sent) in base64 with the command's head. A longer one ends the link.
     static constexpr uint32_t max_message = 3u << 20;
-    // How long a partly received message or the relay client id may take before the link is given up.
-    static constexpr uint32_t receive_timeout_ms = 10000;
     // How often the network thread moves messages between the link and the queues. Every game packet between two
     // clients crosses the link four times (out and in on each side), and the turn engine looks only four turns
     // ahead: a longer period stalls a game of three players at every turn.

@@ -299,7 +299,7 @@ TEST_F(LobbyPlayTwoPrograms, EmptyMessagesFromTwentyAddressesFillTheRelayAndAGam
 // The links of the host that greeted and have said no name.
 int greeted_strangers() {
     int n = 0;
-    for (const MultiPlayer* link : MultiPendingLinks) n += link && link->introducing;
+    for (const MultiPlayer* link : MultiPendingLinks) n += link && link->stage == MultiLinkStage::waiting_name;
     return n;
 }
 
