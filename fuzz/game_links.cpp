@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // The client's start 4 is its start 0: its first link, waiting for the host's hello.
             link = new MultiPlayer(connected_socket(9));
             link->id = 1;
-            if (start == 1) link->state = 1, link->SetChunckLength(8);
+            if (start == 1) link->state = MultiLinkState::item_header, link->SetChunckLength(8);
             if (start == 2) link->StartGame();
             if (host) {
                 MultiList[0] = link;

@@ -44,14 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (host) {
         MultiPlayer* link = new MultiPlayer(connected_socket(101, 5200));
         link->id = 1;
-        link->state = 1;
+        link->state = MultiLinkState::item_header;
         MultiList[0] = link;
         MultiListNum = 1;
         Start_ClientArrived(1, "client_101");
     } else {
         MultiServer = new MultiPlayer(connected_socket(50, 105200));
         MultiServer->id = 2;
-        MultiServer->state = 1;
+        MultiServer->state = MultiLinkState::item_header;
         PlayerKi[3] = 1;
         PlayerHanyasKliens[3] = 2;
     }

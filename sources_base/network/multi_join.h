@@ -4,6 +4,8 @@
 // a join can be cancelled or the newcomer removed.
 #pragma once
 
+#include "sources_base/network/multi_limits.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -28,15 +30,11 @@ constexpr int MULTI_PACKET_JOIN_RECORD = 32;
 constexpr int MULTI_JOIN_RECORD_SIZE = 72;
 
 // The host's question whether a player may join the running game, which holds every player's game, ends by itself
-// refused when the host has not let him in within this; a machine (relay client) whose question ended without the
-// join may not ask again for MULTI_JOIN_HOLD_OFF_MS. The host's clock alone decides: the end reaches the other
-// peers as a refusal by the host does, in the join record and the turns it sends on.
-constexpr uint32_t MULTI_JOIN_QUESTION_MS = 60000;
-constexpr uint32_t MULTI_JOIN_HOLD_OFF_MS = 300000;
-// After a question that ended without the join the game runs at least this long before any machine asks again: a
-// stranger's other relay clients would otherwise hold it question after question. The pause doubles for each such
-// question that ends within MULTI_JOIN_HOLD_OFF_MS of the last pause, up to that hold-off.
-constexpr uint32_t MULTI_JOIN_PAUSE_MS = 30000;
+// refused after MULTI_JOIN_QUESTION_MS; a machine (relay client) whose question ended without the join may not ask
+// again for MULTI_JOIN_HOLD_OFF_MS, and no machine asks in the pause after it (MULTI_JOIN_PAUSE_MS, doubling): a
+// stranger's other relay clients would otherwise hold the game question after question. The host's clock alone
+// decides: the end reaches the other peers as a refusal by the host does, in the join record and the turns it
+// sends on.
 extern uint32_t MultiPlayer_JoinAskedAt; // host: when the question was asked (kxclock ticks)
 extern int32_t MultiPlayer_JoinAsker;    // host: the relay client that asked; 0 none
 // Host: the relay client's player asks to join for the empire (the lobby's Start_ClientJoined); logs it.

@@ -54,7 +54,10 @@ uint32_t host_greeted_at = 0;
 
 // The host has answered the client's greeting (its hello and the build's digest came): the link reads items or
 // game packets.
-bool host_answered(const MultiPlayer& link) { return link.state == 1 || link.state == 2 || link.state >= 10; }
+bool host_answered(const MultiPlayer& link) {
+    return link.state == MultiLinkState::item_header || link.state == MultiLinkState::item_body ||
+           link.state == MultiLinkState::item_dropped || link.IsGameStarted();
+}
 
 void put16(std::vector<uint8_t>& out, int v) {
     out.push_back(uint8_t(v & 0xff));
@@ -138,7 +141,6 @@ struct relay_client_wait_t {
     uint32_t since = 0, last = 0;
 };
 relay_client_wait_t relay_client_waits[4 * MULTI_PENDING_SIZE];
-constexpr uint32_t RELAY_CLIENT_WAIT_KEPT_MS = 6 * MULTI_GREETING_MS;
 
 // The relay client's entry, made (its wait beginning now) when it has none; the least recently seen one is reused
 // when all are taken.
@@ -147,7 +149,7 @@ relay_client_wait_t& relay_client_wait(int client, uint32_t now) {
     relay_client_wait_t* reuse = &relay_client_waits[0];
     for (relay_client_wait_t& w : relay_client_waits) {
         // Signed: a clock that steps back a little is no time passed.
-        if (w.client != 0 && int32_t(now - w.last) > int32_t(RELAY_CLIENT_WAIT_KEPT_MS)) w.client = 0;
+        if (w.client != 0 && int32_t(now - w.last) > int32_t(MULTI_RELAY_CLIENT_KEPT_MS)) w.client = 0;
         if (client != 0 && w.client == client) found = &w;
         if (reuse->client != 0 && (w.client == 0 || int32_t(w.last - reuse->last) < 0)) reuse = &w;
     }
@@ -168,7 +170,7 @@ MultiPlayer* hold_pending(KeldraSocket* socket) {
         MultiPlayer* link = MultiPendingLinks[i];
         if (link && link->socket && link->socket->peerclient == socket->peerclient) {
             accepted = link->acceptedAt;
-            close_pending(i, link->introducing ? "was replaced by a newer one before it said a name"
+            close_pending(i, link->stage == MultiLinkStage::waiting_name ? "was replaced by a newer one before it said a name"
                                                : "was replaced by a newer one before it greeted");
         }
         if (!MultiPendingLinks[i] && at < 0) at = i;
@@ -182,11 +184,11 @@ MultiPlayer* hold_pending(KeldraSocket* socket) {
         at = 0;
         for (int i = 1; i < MULTI_PENDING_SIZE; ++i)
             if (int32_t(since(i) - since(at)) < 0) at = i;
-        close_pending(at, MultiPendingLinks[at]->introducing ? "made room for a newer one before it said a name"
+        close_pending(at, MultiPendingLinks[at]->stage == MultiLinkStage::waiting_name ? "made room for a newer one before it said a name"
                                                              : "made room for a newer one before it greeted");
     }
     MultiPlayer* link = new MultiPlayer(socket);
-    link->pending = true;
+    link->stage = MultiLinkStage::waiting_greeting;
     link->acceptedAt = accepted;
     link->id = -1;
     MultiPendingLinks[at] = link;
@@ -249,7 +251,7 @@ bool MultiPlayer::Send(const void* bytes, int length) {
 }
 
 void MultiPlayer::StartGame() {
-    state = 10;
+    state = MultiLinkState::game_header;
     buffer.clear();
     buffered = 0;
     chunckLength = 6;
@@ -266,12 +268,12 @@ void MultiPlayer::SetChunckLength(int n) {
 void MultiPlayer::drop(int reason) {
     drop_reason = reason;
     KellMultiplayerBezaras = 1;
-    state = -1;
+    state = MultiLinkState::dead;
 }
 
 void MultiPlayer::faulty(const char* what, int a, int b) {
     KXLOG_REPEATED("NETWORK: faulty packet from link %d (%s %d, %d in state %d); the link is closed", int(id), what, a,
-                   b, state);
+                   b, int(state));
     // The peer becoming host drops a faulty reconnection as a host drops a faulty client: the fault is that link's,
     // never the new host's own.
     if (SuperVisor || SuperVisorLesz) {
@@ -281,7 +283,7 @@ void MultiPlayer::faulty(const char* what, int a, int b) {
     KellMultiplayerBezaras = 1;
     YouAreDisconnected = 1;
     YouAreDisconnectedReason = MULTI_REASON_HOST_FAULTY;
-    state = -1;
+    state = MultiLinkState::dead;
 }
 
 void MultiPlayer::OnReceive(int length, void* bytes) {
@@ -292,7 +294,7 @@ void MultiPlayer::OnReceive(int length, void* bytes) {
     parsing = true;
     KellMultiplayerBezaras = 0;
     size_t left = size_t(length);
-    while (state != -1 && !KellMultiplayerBezaras && size_t(buffered) + left >= size_t(chunckLength)) {
+    while (state != MultiLinkState::dead && !KellMultiplayerBezaras && size_t(buffered) + left >= size_t(chunckLength)) {
         const size_t n = size_t(chunckLength);
         if (buffered == 0) {
             const uint8_t* chunk = p;
@@ -310,16 +312,16 @@ void MultiPlayer::OnReceive(int length, void* bytes) {
             ReceiveData(chunk.data());
         }
     }
-    if (left > 0 && state != -1 && !KellMultiplayerBezaras) {
+    if (left > 0 && state != MultiLinkState::dead && !KellMultiplayerBezaras) {
         buffer.insert(buffer.end(), p, p + left);
         buffered += int(left);
     }
     parsing = false;
     const int close = KellMultiplayerBezaras;
     KellMultiplayerBezaras = 0;
-    if (!close && arrived) {
+    if (!close && stage == MultiLinkStage::arriving) {
         // Last: the lobby may refuse the newcomer, which deletes this link; then it takes what the link sent.
-        arrived = false;
+        stage = MultiLinkStage::listed;
         char name[24] = "";
         int port = 0;
         if (socket) socket->GetPeerName(name, int(sizeof name), port);
@@ -346,218 +348,244 @@ void MultiPlayer::OnReceive(int length, void* bytes) {
 }
 
 void MultiPlayer::ReceiveData(const uint8_t* chunk) {
-    if (MultiPlayerMode) Multi_DumpChunk(state, chunckLength, chunk);
-    const auto disconnected = [&] {
-        // Only a host throws a peer out: a client's disconnect would set the host's own reason.
-        if (SuperVisor || SuperVisorLesz) {
-            faulty("a disconnect from a client", le_get16(chunk + 2), 0);
-            return;
-        }
-        YouAreDisconnected = 1;
-        YouAreDisconnectedReason = le_get16(chunk + 2);
-        // A program of another build hears why only here: the host told it.
-        if (YouAreDisconnectedReason == MULTI_REASON_VERSION)
-            SDL_Log("NETWORK: the host refused this program: the game runs another version of it");
-    };
+    if (MultiPlayerMode) Multi_DumpChunk(int(state), chunckLength, chunk);
     switch (state) {
-    case -1:
+    case MultiLinkState::dead:
         return;
-    case 0: {
-        if (le_get16(chunk) == DISCONNECT) {
-            disconnected();
-            return;
-        }
-        if (!greeting_ok(chunk)) return;
-        hello.assign(chunk, chunk + chunckLength);
-        state = 3;
-        SetChunckLength(MULTI_BUILD_DIGEST_SIZE);
+    case MultiLinkState::hello:
+        read_hello(chunk);
         return;
-    }
-    case 3: {
-        if (!build_ok(chunk)) return;
-        const std::vector<uint8_t> greeting = std::move(hello);
-        hello.clear();
-        chunk = greeting.data();
-        const bool takes_id = (!Reconnecting && !SuperVisor && reconnectMark != -1) || reconnectMark == 1;
-        if (takes_id && greeting.size() >= 10) {
-            const int16_t claimed = le_get16(chunk + 8);
-            if (reconnectMark == 1) {
-                if (!reconnection_ok(claimed)) return;
-                if (pending && !admit(true)) return;
-                if (++ReconnectIdNum >= ProgramMachines) wait_flag[1] = 1;
-            }
-            const bool first_link = reconnectMark == 0;
-            reconnectMark = 0;
-            id = claimed;
-            if (id >= MultiClientNextID) MultiClientNextID = int16_t(id + 1);
-            if (first_link && chunk[7] == 0 && !SuperVisor && !SuperVisorLesz) introduce_self();
-        } else if (pending) {
-            // A host takes only first connections; a reconnection goes to the peer becoming host.
-            if (chunk[7] != 0) {
-                faulty("a greeting's reconnection flag", chunk[7], 0);
-                return;
-            }
-            if (!introduce()) return;
-        }
-        if (chunk[7] == 0) {
-            state = 1;
-            SetChunckLength(8);
-        } else {
-            state = 10;
-            SetChunckLength(6);
-        }
+    case MultiLinkState::build_digest:
+        read_build_digest(chunk);
         return;
-    }
-    case 1: {
-        if (le_get16(chunk) == DISCONNECT) {
-            disconnected();
-            return;
-        }
-        const int16_t type = le_get16(chunk);
-        const int32_t length = le_get32(chunk + 2);
-        const int16_t sender = le_get16(chunk + 6);
-        if (length <= 0 || length > MULTI_ITEM_MAX) {
-            faulty("an item length", length, type);
-            return;
-        }
-        // The host relays items with their sender: a client may only speak for itself.
-        if (SuperVisor && sender != id) {
-            faulty("an item sender", sender, id);
-            return;
-        }
-        // Queued once whole: the lobby may take items while a body is still on its way.
+    case MultiLinkState::item_header:
+        read_item_header(chunk);
+        return;
+    case MultiLinkState::item_body:
+        read_item_body(chunk);
+        return;
+    case MultiLinkState::item_dropped:
         incoming = MultiItem{};
-        incoming.type = type;
-        incoming.length = length;
-        incoming.sender = sender;
-        // A link that has not said who plays on it gives its name first, in a name's size: what comes before it is
-        // nobody's yet, and is dropped.
-        if (introducing && type == LOBBY_ITEM_NAME && length > LOBBY_NAME_SIZE) {
-            faulty("a name's length", length, type);
-            return;
-        }
-        // An item the lobby never takes would wait here for good (and on every client it was relayed to): its
-        // body is read past and dropped.
-        skipping = type != LOBBY_ITEM_JOIN_TAKEN && !Start_TakesItem(type, !SuperVisor);
-        if (skipping)
-            KXLOG_REPEATED("NETWORK: item %d of %d bytes from %d is no lobby item; dropped", int(type), int(length),
-                           int(sender));
-        if (!skipping && introducing && type != LOBBY_ITEM_NAME) {
-            KXLOG_REPEATED("NETWORK: item %d from relay client %d before its name; dropped", int(type),
-                           socket ? int(socket->peerclient) : 0);
-            skipping = true;
-        }
-        if (!skipping && queued_bytes() + size_t(length) > MULTI_QUEUE_MAX) {
-            faulty("items queued past their cap", length, int(items.size()));
-            return;
-        }
-        state = 2;
-        SetChunckLength(length);
+        expect(MultiLinkState::item_header, 8);
+        return;
+    case MultiLinkState::game_header:
+        read_game_header(chunk);
+        return;
+    case MultiLinkState::turn_body:
+    case MultiLinkState::whole_turn_body:
+    case MultiLinkState::wait_names:
+    case MultiLinkState::wait_vector:
+    case MultiLinkState::join_record:
+        read_game_body(chunk);
         return;
     }
-    case 2: {
-        if (skipping) {
-            skipping = false;
-            incoming = MultiItem{};
-            state = 1;
-            SetChunckLength(8);
-            return;
-        }
-        items.push_back(std::move(incoming));
-        incoming = MultiItem{};
-        itemCapacity = std::max<int>(itemCapacity, int(items.capacity()));
-        itemCount = int(items.size());
-        MultiItem& item = items.back();
-        item.bytes.assign(chunk, chunk + item.length);
-        // Only chat lines are for every machine; the rest of what a client sends is the host's business.
-        if (SuperVisor && !GameStarted && item.type == LOBBY_ITEM_CHAT)
-            Newgame_Send(item.type, item.sender, item.length, item.bytes.data(), -1);
-        if (SuperVisor && spoken_item(item.type)) heardAt = kxclock::ticks();
-        const bool start = item.type == LOBBY_ITEM_JOIN_TAKEN; // the game-phase framing starts after it
-        state = 1;
-        SetChunckLength(8);
-        if (start) StartGame();
-        if (introducing && item.type == LOBBY_ITEM_NAME && !admit(false)) return;
-        // Until the lobby has seated a named link, what it sent waits on it: its name would find no seat.
-        if (!arrived) ReceiveStartData();
+}
+
+void MultiPlayer::expect(MultiLinkState next, int length) {
+    state = next;
+    SetChunckLength(length);
+}
+
+void MultiPlayer::read_disconnect(const uint8_t* chunk) {
+    // Only a host throws a peer out: a client's disconnect would set the host's own reason.
+    if (SuperVisor || SuperVisorLesz) {
+        faulty("a disconnect from a client", le_get16(chunk + 2), 0);
         return;
     }
-    case 10: {
-        const int type = le_get16(chunk);
-        const int word = le_get16(chunk + 2);
-        const int sender = le_get16(chunk + 4);
-        switch (type) {
-        case DISCONNECT:
-            disconnected();
-            return;
-        case 20:
-            if (!SuperVisor) {
-                if (word >= 1 && word <= ProgramPlayers && word <= 18) {
-                    PlayerKi[word] = 2;
-                    --ProgramMachines;
-                } else {
-                    KXLOG_REPEATED("NETWORK: empire %d to become a computer player is no player's; dropped", word);
-                }
-            }
-            return;
-        case MULTI_PACKET_TURN:
-        case MULTI_PACKET_WHOLE_TURN:
-            if (word < 4) {
-                faulty("a turn packet length", word, type);
-                return;
-            }
-            packetSender = int16_t(sender);
-            packetLength = int16_t(word);
-            header.assign(chunk, chunk + 6);
-            state = type == MULTI_PACKET_TURN ? 11 : 13;
-            SetChunckLength(word);
-            return;
-        case MULTI_PACKET_WAIT_NAMES:
-        case MULTI_PACKET_WAIT_VECTOR:
-        case 32:
-            if ((type == 30 && word < 1) || (type == 31 && word != 9) || (type == 32 && word != 72)) {
-                faulty("a packet length", word, type);
-                return;
-            }
-            header.assign(chunk, chunk + 6);
-            state = type;
-            SetChunckLength(word);
-            return;
-        case 40: {
-            std::vector<uint8_t> pong;
-            put16(pong, 41);
-            put16(pong, word);
-            put16(pong, EN);
-            Send(pong.data(), int(pong.size()));
-            return;
-        }
-        case 41:
-            if (sender >= 1 && sender <= 8) ReceivePong(sender, word);
-            else KXLOG_REPEATED("NETWORK: a pong names empire %d; dropped", sender);
-            return;
-        default:
-            faulty("a packet type", type, word);
-            return;
-        }
+    YouAreDisconnected = 1;
+    YouAreDisconnectedReason = le_get16(chunk + 2);
+    // A program of another build hears why only here: the host told it.
+    if (YouAreDisconnectedReason == MULTI_REASON_VERSION)
+        SDL_Log("NETWORK: the host refused this program: the game runs another version of it");
+}
+
+void MultiPlayer::read_hello(const uint8_t* chunk) {
+    if (le_get16(chunk) == DISCONNECT) {
+        read_disconnect(chunk);
+        return;
     }
-    case 11:
-    case 13:
-    case 30:
-    case 31: {
+    if (!greeting_ok(chunk)) return;
+    hello.assign(chunk, chunk + chunckLength);
+    expect(MultiLinkState::build_digest, MULTI_BUILD_DIGEST_SIZE);
+}
+
+void MultiPlayer::read_build_digest(const uint8_t* chunk) {
+    if (!build_ok(chunk)) return;
+    std::vector<uint8_t> greeting;
+    greeting.swap(hello);
+    take_greeting(greeting);
+}
+
+void MultiPlayer::take_greeting(const std::vector<uint8_t>& greeting) {
+    const uint8_t* chunk = greeting.data();
+    const bool reconnection = chunk[7] != 0;
+    const bool takes_id = (!Reconnecting && !SuperVisor && reconnectMark != -1) || reconnectMark == 1;
+    if (takes_id && greeting.size() >= 10) {
+        const int16_t claimed = le_get16(chunk + 8);
+        if (reconnectMark == 1) {
+            if (!reconnection_ok(claimed)) return;
+            if (IsPending() && !admit(true)) return;
+            if (++ReconnectIdNum >= ProgramMachines) wait_flag[1] = 1;
+        }
+        const bool first_link = reconnectMark == 0;
+        reconnectMark = 0;
+        id = claimed;
+        if (id >= MultiClientNextID) MultiClientNextID = int16_t(id + 1);
+        if (first_link && !reconnection && !SuperVisor && !SuperVisorLesz) introduce_self();
+    } else if (IsPending()) {
+        // A host takes only first connections; a reconnection goes to the peer becoming host.
+        if (reconnection) {
+            faulty("a greeting's reconnection flag", chunk[7], 0);
+            return;
+        }
+        if (!introduce()) return;
+    }
+    // A first connection goes on to pre-game items, a reconnection (a host change) straight to the game's packets.
+    if (reconnection) expect(MultiLinkState::game_header, 6);
+    else expect(MultiLinkState::item_header, 8);
+}
+
+void MultiPlayer::read_item_header(const uint8_t* chunk) {
+    if (le_get16(chunk) == DISCONNECT) {
+        read_disconnect(chunk);
+        return;
+    }
+    const int16_t type = le_get16(chunk);
+    const int32_t length = le_get32(chunk + 2);
+    const int16_t sender = le_get16(chunk + 6);
+    if (length <= 0 || length > MULTI_ITEM_MAX) {
+        faulty("an item length", length, type);
+        return;
+    }
+    // The host relays items with their sender: a client may only speak for itself.
+    if (SuperVisor && sender != id) {
+        faulty("an item sender", sender, id);
+        return;
+    }
+    const bool unnamed = stage == MultiLinkStage::waiting_name;
+    // A link that has not said who plays on it gives its name first, in a name's size: what comes before it is
+    // nobody's yet, and is dropped.
+    if (unnamed && type == LOBBY_ITEM_NAME && length > LOBBY_NAME_SIZE) {
+        faulty("a name's length", length, type);
+        return;
+    }
+    // Queued once whole: the lobby may take items while a body is still on its way.
+    incoming = MultiItem{};
+    incoming.type = type;
+    incoming.length = length;
+    incoming.sender = sender;
+    // An item the lobby never takes would wait here for good (and on every client it was relayed to): its body is
+    // read past and dropped.
+    if (type != LOBBY_ITEM_JOIN_TAKEN && !Start_TakesItem(type, !SuperVisor)) {
+        KXLOG_REPEATED("NETWORK: item %d of %d bytes from %d is no lobby item; dropped", int(type), int(length),
+                       int(sender));
+        expect(MultiLinkState::item_dropped, length);
+        return;
+    }
+    if (unnamed && type != LOBBY_ITEM_NAME) {
+        KXLOG_REPEATED("NETWORK: item %d from relay client %d before its name; dropped", int(type),
+                       socket ? int(socket->peerclient) : 0);
+        expect(MultiLinkState::item_dropped, length);
+        return;
+    }
+    if (queued_bytes() + size_t(length) > MULTI_QUEUE_MAX) {
+        faulty("items queued past their cap", length, int(items.size()));
+        return;
+    }
+    expect(MultiLinkState::item_body, length);
+}
+
+void MultiPlayer::read_item_body(const uint8_t* chunk) {
+    items.push_back(std::move(incoming));
+    incoming = MultiItem{};
+    itemCapacity = std::max<int>(itemCapacity, int(items.capacity()));
+    itemCount = int(items.size());
+    MultiItem& item = items.back();
+    item.bytes.assign(chunk, chunk + item.length);
+    // Only chat lines are for every machine; the rest of what a client sends is the host's business.
+    if (SuperVisor && !GameStarted && item.type == LOBBY_ITEM_CHAT)
+        Newgame_Send(item.type, item.sender, item.length, item.bytes.data(), -1);
+    if (SuperVisor && spoken_item(item.type)) heardAt = kxclock::ticks();
+    const bool named = stage == MultiLinkStage::waiting_name && item.type == LOBBY_ITEM_NAME;
+    // The game-phase framing starts after the item that takes the newcomer into the game.
+    if (item.type == LOBBY_ITEM_JOIN_TAKEN) StartGame();
+    else expect(MultiLinkState::item_header, 8);
+    if (named && !admit(false)) return;
+    // Until the lobby has seated a named link, what it sent waits on it: its name would find no seat.
+    if (stage != MultiLinkStage::arriving) ReceiveStartData();
+}
+
+void MultiPlayer::read_game_header(const uint8_t* chunk) {
+    const int type = le_get16(chunk);
+    const int word = le_get16(chunk + 2);
+    const int sender = le_get16(chunk + 4);
+    switch (type) {
+    case DISCONNECT:
+        read_disconnect(chunk);
+        return;
+    case 20:
+        if (!SuperVisor) {
+            if (word >= 1 && word <= ProgramPlayers && word <= 18) {
+                PlayerKi[word] = 2;
+                --ProgramMachines;
+            } else {
+                KXLOG_REPEATED("NETWORK: empire %d to become a computer player is no player's; dropped", word);
+            }
+        }
+        return;
+    case MULTI_PACKET_TURN:
+    case MULTI_PACKET_WHOLE_TURN:
+        if (word < 4) {
+            faulty("a turn packet length", word, type);
+            return;
+        }
+        packetSender = int16_t(sender);
+        packetLength = int16_t(word);
+        header.assign(chunk, chunk + 6);
+        expect(type == MULTI_PACKET_TURN ? MultiLinkState::turn_body : MultiLinkState::whole_turn_body, word);
+        return;
+    case MULTI_PACKET_WAIT_NAMES:
+    case MULTI_PACKET_WAIT_VECTOR:
+    case MULTI_PACKET_JOIN_RECORD:
+        if ((type == MULTI_PACKET_WAIT_NAMES && word < 1) || (type == MULTI_PACKET_WAIT_VECTOR && word != 9) ||
+            (type == MULTI_PACKET_JOIN_RECORD && word != MULTI_JOIN_RECORD_SIZE)) {
+            faulty("a packet length", word, type);
+            return;
+        }
+        header.assign(chunk, chunk + 6);
+        expect(type == MULTI_PACKET_WAIT_NAMES    ? MultiLinkState::wait_names
+               : type == MULTI_PACKET_WAIT_VECTOR ? MultiLinkState::wait_vector
+                                                  : MultiLinkState::join_record,
+               word);
+        return;
+    case 40: {
+        std::vector<uint8_t> pong;
+        put16(pong, 41);
+        put16(pong, word);
+        put16(pong, EN);
+        Send(pong.data(), int(pong.size()));
+        return;
+    }
+    case 41:
+        if (sender >= 1 && sender <= 8) ReceivePong(sender, word);
+        else KXLOG_REPEATED("NETWORK: a pong names empire %d; dropped", sender);
+        return;
+    default:
+        faulty("a packet type", type, word);
+        return;
+    }
+}
+
+void MultiPlayer::read_game_body(const uint8_t* chunk) {
+    if (state == MultiLinkState::join_record) {
+        Multi_ReceiveJoinRecord(chunk);
+    } else {
         std::vector<uint8_t> packet = header;
         packet.insert(packet.end(), chunk, chunk + chunckLength);
         // The host reads the sender from the link, never from the packet.
         Multi_ReceivePacket(id, packet.data(), packet.size());
-        break;
     }
-    case 32:
-        Multi_ReceiveJoinRecord(chunk);
-        break;
-    default:
-        break;
-    }
-    state = 10;
-    SetChunckLength(6);
+    expect(MultiLinkState::game_header, 6);
 }
 
 bool MultiPlayer::greeting_ok(const uint8_t* chunk) {
@@ -585,7 +613,7 @@ void MultiPlayer::other_build(const std::string& theirs, const std::string& ours
     YouAreDisconnected = 1;
     YouAreDisconnectedReason = MULTI_REASON_VERSION;
     KellMultiplayerBezaras = 1;
-    state = -1;
+    state = MultiLinkState::dead;
 }
 
 bool MultiPlayer::reconnection_ok(int16_t claimed) {
@@ -618,8 +646,7 @@ bool MultiPlayer::admit(bool reconnect) {
     }
     for (MultiPlayer*& link : MultiPendingLinks)
         if (link == this) link = nullptr;
-    pending = false;
-    introducing = false;
+    stage = MultiLinkStage::listed;
     slot = int16_t(at);
     MultiList[at] = this;
     MultiListNum = std::max(MultiListNum, at + 1);
@@ -628,7 +655,7 @@ bool MultiPlayer::admit(bool reconnect) {
         Send(h.data(), int(h.size()));
         return true;
     }
-    arrived = true;
+    stage = MultiLinkStage::arriving;
     return true;
 }
 
@@ -640,7 +667,7 @@ bool MultiPlayer::introduce() {
         drop(MULTI_REASON_FULL);
         return false;
     }
-    introducing = true;
+    stage = MultiLinkStage::waiting_name;
     greetedAt = kxclock::ticks();
     id = GetNextClientID();
     const std::vector<uint8_t> h = Multi_Greeting(false, true, id);
@@ -667,7 +694,7 @@ size_t MultiPlayer::queued_bytes() const {
 
 void MultiPlayer::OnCloseSocket() {
     // A link that never greeted was nobody's: it goes with the pending list.
-    if (pending) {
+    if (IsPending()) {
         closed = 1;
         return;
     }
@@ -771,7 +798,7 @@ MultiError MultiConnectClientHelper(const char* address, bool first) {
     delete MultiServer;
     MultiServer = new MultiPlayer(socket);
     last_conn_ip = address ? address : "";
-    if (!socket->Connect(last_conn_ip.c_str(), first ? MULTI_HOST_PORT : MULTI_CLIENT_PORT, 4000))
+    if (!socket->Connect(last_conn_ip.c_str(), first ? MULTI_HOST_PORT : MULTI_CLIENT_PORT, MULTI_CONNECT_TIMEOUT_MS))
         return {5, socket->lasterror};
     if (first) {
         const std::vector<uint8_t> h = Multi_Greeting(false, false, 0);
@@ -865,7 +892,7 @@ void MultiKickClient(int id, int reason) {
 void MultiDropLink(MultiPlayer* link, int reason) {
     if (!link) return;
     // A peer whose greeting is not answered yet reads the hello's size: 10 bytes from a host, 8 from a new host.
-    const size_t size = link->pending && !link->introducing ? (SuperVisor ? 10 : 8) : link->newgamePermit ? 8 : 6;
+    const size_t size = link->stage == MultiLinkStage::waiting_greeting ? (SuperVisor ? 10 : 8) : link->newgamePermit ? 8 : 6;
     const std::vector<uint8_t> packet = disconnect_packet(reason, size);
     link->Send(packet.data(), int(packet.size()));
     for (MultiPlayer*& waiting : MultiPendingLinks)
@@ -936,9 +963,10 @@ void MultiExpirePendingLinks(bool everyone) {
         MultiPlayer* link = MultiPendingLinks[i];
         if (!link) continue;
         // Signed: a clock that steps back a little is no time passed.
-        const bool late = link->introducing ? int32_t(now - link->greetedAt) > int32_t(MULTI_NAME_MS)
+        const bool unnamed = link->stage == MultiLinkStage::waiting_name;
+        const bool late = unnamed ? int32_t(now - link->greetedAt) > int32_t(MULTI_NAME_MS)
                                             : int32_t(now - link->acceptedAt) > int32_t(MULTI_GREETING_MS);
-        const char* why = link->introducing ? (late ? "greeted and said no name in time" : "greeted and said no name")
+        const char* why = unnamed ? (late ? "greeted and said no name in time" : "greeted and said no name")
                                             : late ? "sent no greeting in time" : "never greeted";
         if (everyone || late || link->closed) close_pending(i, why);
     }

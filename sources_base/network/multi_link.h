@@ -7,6 +7,7 @@
 #pragma once
 
 #include "sources_base/network/keldra_socket.h"
+#include "sources_base/network/multi_limits.h"
 
 #include <cstdint>
 #include <string>
@@ -22,17 +23,11 @@ constexpr int MULTI_LIST_SIZE = 16;
 // An accepted connection holds no slot of MultiList, no client id and no seat until its greeting has come: a relay
 // user who connects and says nothing would otherwise sit on a seat and a slot for good. At most this many wait at
 // once (a new one pushes out the one that has waited longest), each for at most MULTI_GREETING_MS.
-constexpr int MULTI_PENDING_SIZE = 16;
-constexpr uint32_t MULTI_GREETING_MS = 10000;
-// A host answers a greeting at once. A client whose host has not answered within this time gives the link up: the
-// game it found in the list has ended (its host left it, or its program stopped answering), and no host will ever
-// serve the lobby it waits in.
-constexpr uint32_t MULTI_HOST_ANSWER_MS = 10000;
 // A greeting is not a seat either: the host answers it with the client id, and a real program at once sends its
 // player's name (item 9) under that id. Only then does the link leave the waiting links for a slot and the lobby
-// seat it (or, in a running game, ask the host to let it in); a link that greeted and said no name within this is
-// closed.
-constexpr uint32_t MULTI_NAME_MS = 8000;
+// seat it (or, in a running game, ask the host to let it in); a link that greeted and said no name within
+// MULTI_NAME_MS is closed.
+constexpr int MULTI_PENDING_SIZE = 16;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
 constexpr int MULTI_WIRE_VERSION = 4;
@@ -85,6 +80,31 @@ struct MultiError {
     int32_t code = 0;
 };
 
+// What a link reads next, its receive state. The numbers are those the dump file "hexdump.!" and the faulty-packet
+// log line show.
+enum class MultiLinkState : int {
+    dead = -1,            // reads nothing more: a faulty packet or a refusal closes the link
+    hello = 0,            // the greeting: identity, reconnection flag and, in the 10-byte form, a client id
+    item_header = 1,      // a pre-game item's 8-byte header
+    item_body = 2,        // its body, queued for the lobby
+    build_digest = 3,     // the build's digest after the greeting
+    item_dropped = 4,     // the body of an item no lobby takes, or sent before the link's name: read past
+    game_header = 10,     // a game-phase packet's 6-byte header
+    turn_body = 11,       // MULTI_PACKET_TURN's body
+    whole_turn_body = 13, // MULTI_PACKET_WHOLE_TURN's body
+    wait_names = 30,      // MULTI_PACKET_WAIT_NAMES's body
+    wait_vector = 31,     // MULTI_PACKET_WAIT_VECTOR's body
+    join_record = 32,     // MULTI_PACKET_JOIN_RECORD's body
+};
+
+// How far the host has let in a connection it accepted. A client's link to its host is listed from the start.
+enum class MultiLinkStage {
+    waiting_greeting, // accepted: held among MultiPendingLinks (no slot, no id, no seat) until it greets
+    waiting_name,     // greeted and given a client id: still held until its player's name comes
+    arriving,         // named and in MultiList: the lobby hears of it once the delivery is parsed
+    listed,           // in MultiList (a host's link), or a client's link to its host
+};
+
 class MultiPlayer : public SocketOwner {
 public:
     explicit MultiPlayer(KeldraSocket* socket);
@@ -97,7 +117,9 @@ public:
     void OnDeleteSocket() override { socket = nullptr; }
     // Processes one chunk of chunckLength bytes in the current state.
     void ReceiveData(const uint8_t* chunk);
-    bool IsGameStarted() const { return state > 9; }
+    bool IsGameStarted() const { return int(state) >= int(MultiLinkState::game_header); }
+    // Accepted and not yet named: held in MultiPendingLinks, not in MultiList.
+    bool IsPending() const { return stage == MultiLinkStage::waiting_greeting || stage == MultiLinkStage::waiting_name; }
     void StartGame();
     void SetChunckLength(int n);
     int CanSendNewgame() const { return newgamePermit; }
@@ -109,7 +131,7 @@ public:
     bool Send(const void* bytes, int length);
 
     std::vector<uint8_t> buffer; // the start of a chunk not yet complete
-    int state = 0;
+    MultiLinkState state = MultiLinkState::hello;
     int newgamePermit = 1;
     int itemCount = 0;
     int itemCapacity = 0;
@@ -123,10 +145,8 @@ public:
     int16_t packetSender = 0;
     int16_t packetLength = 0;
     KeldraSocket* socket = nullptr;
-    // Accepted and not yet greeted, or greeted and not yet named (introducing): held in MultiPendingLinks, not in
-    // MultiList; since when it was accepted and when it greeted (kxclock ticks).
-    bool pending = false;
-    bool introducing = false;
+    MultiLinkStage stage = MultiLinkStage::listed;
+    // A pending link: since when it was accepted and when it greeted (kxclock ticks).
     uint32_t acceptedAt = 0;
     uint32_t greetedAt = 0;
     // Host: when the link's program last spoke to the lobby of its own accord (its name, a chat line, a seat asked
@@ -134,6 +154,19 @@ public:
     uint32_t heardAt = 0;
 
 private:
+    // The steps of ReceiveData, one a receive state: each reads its chunk and says what comes next (expect).
+    void read_hello(const uint8_t* chunk);
+    void read_build_digest(const uint8_t* chunk);
+    void read_item_header(const uint8_t* chunk);
+    void read_item_body(const uint8_t* chunk);
+    void read_game_header(const uint8_t* chunk);
+    void read_game_body(const uint8_t* chunk);
+    // A disconnect (its first word 99) in any framing: a client is thrown out with the reason, a host drops the link.
+    void read_disconnect(const uint8_t* chunk);
+    // The greeting whose digest has come: the client id it names (a client's first link, a reconnection), or the
+    // host's answer to a first connection; then its framing.
+    void take_greeting(const std::vector<uint8_t>& greeting);
+    void expect(MultiLinkState next, int length);
     // Raises the close request for a faulty packet: the host (or the peer becoming host) drops this link alone, a
     // client leaves with reason 11.
     void faulty(const char* what, int a, int b);
@@ -154,11 +187,9 @@ private:
     bool introduce();
     // A client's first link: the host's hello named the id, the player's name goes back under it.
     void introduce_self();
-    bool arrived = false;
     int drop_reason = 0;
     size_t queued_bytes() const;
-    bool parsing = false;
-    bool skipping = false;       // the item whose body is being read is no lobby item: it is dropped
+    bool parsing = false;        // a delivery is being parsed: only to catch one nested in another
     std::vector<uint8_t> header; // the game-phase header of the body being read
     MultiItem incoming;          // the item whose body is being read
 };

@@ -35,7 +35,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
 }));
 
 constexpr int RECONNECT_TRIES = 3;
-constexpr int NEW_HOST_WAIT_MS = 10000;
 
 // The ring entry of the turn, null when it holds no such turn.
 MultiGameFullData* ring_entry(int turn) {
@@ -102,6 +101,27 @@ void end_out_of_step() {
     Multi_HostChangeConflict = 0;
 }
 
+// A returning player who held or sent a turn of the change otherwise than the others (Multi_HostChangeLiars) is
+// sent out, told why; his link's closing makes his empire leave the game on every peer, as any closed link does.
+// Only once this peer hosts: during its wait a link's closing only counts the player as not back.
+void send_out_liars() {
+    if (Multi_HostChangeLiars == 0 || !SuperVisor || SuperVisorLesz) return;
+    const uint32_t liars = Multi_HostChangeLiars;
+    Multi_HostChangeLiars = 0;
+    for (int e = 1; e <= players(); ++e) {
+        if (!(liars >> e & 1u)) continue;
+        SDL_Log("NETWORK: %s (empire %d) held the turns of the host change otherwise than the other players; he is "
+                "sent out of the game",
+                static_cast<const char*>(name_of(e)), e);
+        for (int i = 0; i < MultiListNum; ++i)
+            if (MultiList[i] && !MultiList[i]->closed && MultiList[i]->id >= 0 &&
+                MultiList[i]->id == PlayerHanyasKliens[e]) {
+                MultiDropLink(MultiList[i], MULTI_REASON_OUT_OF_STEP);
+                break;
+            }
+    }
+}
+
 void alone(int old_host) {
     AddSzoveg(name_of(old_host) + " (server) left the game, now you are the only one in.", 6);
     SuperVisor = true;
@@ -119,12 +139,13 @@ void alone(int old_host) {
 // waits for the others. The link closing first, a refusal, or no answer within the time it waits is no.
 bool new_host_answers() {
     const uint32_t start = kxclock::ticks();
-    const auto waiting = [] { return MultiServer && !MultiServer->closed && MultiServer->state == 0; };
-    while (waiting() && !YouAreDisconnected && int32_t(kxclock::ticks() - start) < NEW_HOST_WAIT_MS) {
+    const auto waiting = [] { return MultiServer && !MultiServer->closed && MultiServer->state == MultiLinkState::hello; };
+    while (waiting() && !YouAreDisconnected && int32_t(kxclock::ticks() - start) < MULTI_NEW_HOST_WAIT_MS) {
         qtvserver_update();
         kxclock::delay(20);
     }
-    return MultiServer && !MultiServer->closed && MultiServer->state > 0 && !YouAreDisconnected;
+    return MultiServer && !MultiServer->closed && MultiServer->state != MultiLinkState::hello &&
+           MultiServer->state != MultiLinkState::dead && !YouAreDisconnected;
 }
 
 // A player cut off from the new host before it took him back tries it again, and failing that leaves with reason
@@ -133,7 +154,7 @@ bool reconnect(int new_host, int16_t my_id) {
     Multi_HostChangeRing(false, 0);
     SuperVisorLesz = false;
     for (int attempt = 1; attempt <= RECONNECT_TRIES && !YouAreDisconnected; ++attempt) {
-        WaitForFlag(1000, 2);
+        WaitForFlag(MULTI_RECONNECT_PAUSE_MS, 2);
         if (MultiConnectClient(PlayerIPAddr[new_host], false).error != 0 || !MultiServer || !MultiServer->socket)
             continue;
         MultiServer->id = my_id;
@@ -162,7 +183,7 @@ void become_host(int old_host) {
     back[EN] = back[old_host] = true;
     MultiPlayerReconnectingMode = 1;
     wait_flag[1] = 0;
-    WaitForFlag(NEW_HOST_WAIT_MS, 1);
+    WaitForFlag(MULTI_NEW_HOST_WAIT_MS, 1);
     MultiPlayerReconnectingMode = 0;
     // A connection whose greeting has not come by now is not waited for.
     MultiExpirePendingLinks(true);
@@ -197,6 +218,7 @@ void Multi_HandleHostLost() {
         end_out_of_step();
         return;
     }
+    send_out_liars();
     if (!host_lost) return;
     host_lost = false;
     if (YouAreDisconnected) {
@@ -246,6 +268,7 @@ void Multi_HandleHostLost() {
     if (ok) {
         Reconnecting = 0;
         if (Multi_HostChangeConflict != 0) end_out_of_step();
+        else send_out_liars();
         return;
     }
     failure();

@@ -32,8 +32,6 @@ public:
     // The largest message either side may announce: the largest pre-game item (the compressed game state a
     // joining player is sent) in base64 with the command's head. A longer one ends the link.
     static constexpr uint32_t max_message = 3u << 20;
-    // How long a partly received message or the relay client id may take before the link is given up.
-    static constexpr uint32_t receive_timeout_ms = 10000;
     // How often the network thread moves messages between the link and the queues. Every game packet between two
     // clients crosses the link four times (out and in on each side), and the turn engine looks only four turns
     // ahead: a longer period stalls a game of three players at every turn.
@@ -66,6 +64,9 @@ public:
     void unregistersocket(KeldraSocket* socket);
     int readbuffer(int port, int client, void* dst, int max);
     void parsemsg(const std::string& message);
+    // The address the relay sees a client at, as its connection request to this program told it; empty when none
+    // came or the relay named none. Kept until the relay says the client left or the link goes.
+    std::string peeraddress(int client) const;
 
     int32_t myid = 0;
     int32_t ackstate = 0;
@@ -79,6 +80,8 @@ public:
     std::atomic<int64_t> inqueue_bytes{0};
     std::atomic<int32_t> linkup{0};
     kxthread::periodic_function_thread_t netthread;
+    // Relay client id to the address its connection request came with.
+    std::map<int, std::string> peer_addresses;
 
 private:
     qtvserver() = default;

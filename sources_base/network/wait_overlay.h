@@ -3,6 +3,8 @@
 // menus/drawover; nothing here draws or touches a link.
 #pragma once
 
+#include "sources_base/network/multi_limits.h"
+
 #include <cstdint>
 
 extern int32_t DrawOverMode;     // 0 off, 1 waiting for players' turn data, 2 a join is pending
@@ -10,8 +12,6 @@ extern int32_t DrawOverSelected; // the button under the mouse: 0 none; mode 1: 
 extern uint32_t acttime;         // when the current wait began (ms of the clock)
 extern int32_t DrawOverX, DrawOverY, DrawOverXm, DrawOverYm; // the panel, set by each frame's panels
 
-// The buttons come this long after the wait began, so that a short stall never offers a kick.
-constexpr uint32_t DRAWOVER_BUTTONS_AFTER_MS = 4000;
 enum : int {
     DRAWOVER_ACCEPT = 1, // mode 2
     DRAWOVER_REFUSE = 2, // mode 2

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <optional>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -59,10 +60,10 @@ int run_side(side_play_t side, const side_link_t& link, int relay_port, const st
         link.report((no_gl ? "nogl " : "error ") + why);
         return 1;
     }
+    link.report("started");
     wall_clock_t clock;
     kxclock::set_source(&clock);
-    qtv_serveraddress = "127.0.0.1";
-    qtv_serverport = relay_port;
+    program_uses_relay(relay_port);
     // The screens the program shows over the game run too, the online game list among them.
     std::optional<port_screens_t> port;
     port.emplace(here);
@@ -96,11 +97,71 @@ two_programs_t::two_programs_t(const std::string& relay_program, const std::stri
                   [client, port, set_folder](side_link_t& link) { return run_side(client, link, port, set_folder); });
 }
 
-bool no_gl_here(const std::string& line) { return line.rfind("nogl ", 0) == 0 && !std::getenv("QTV_REQUIRE_GL"); }
+void two_programs_test_t::SetUp() {
+    if (!std::filesystem::exists(std::filesystem::path(set_folder_) / "datagen.stamp"))
+        GTEST_SKIP() << "no generated set at " << set_folder_ << ": CTest's fixture generated_set writes it";
+}
 
-void expect_clean_ends(const forked_sides_t& sides) {
-    for (const auto& [name, end] : {std::pair{"host", sides.host_end()}, std::pair{"client", sides.client_end()}})
+namespace {
+void skip_for(const std::string& why) { GTEST_SKIP() << why; }
+} // namespace
+
+bool two_programs_test_t::start(side_play_t host, side_play_t client) {
+    run_.emplace(relay_program_, set_folder_, host, client);
+    if (run_->relay.port() == 0) {
+        ADD_FAILURE() << "qtv-relay did not start";
+        return false;
+    }
+    if (!run_->started()) {
+        ADD_FAILURE() << "the sides' processes did not start";
+        return false;
+    }
+    const std::string host_word = host_line();
+    const std::string client_word = client_line();
+    const auto no_gl = [](const std::string& word) {
+        return word.rfind("nogl ", 0) == 0 && !std::getenv("QTV_REQUIRE_GL");
+    };
+    if (no_gl(host_word) || no_gl(client_word)) {
+        release();
+        skip_for(host_word + "; " + client_word);
+        return false;
+    }
+    if (host_word != "started" || client_word != "started") {
+        ADD_FAILURE() << "a program did not start: host: " << host_word << "; client: " << client_word;
+        return false;
+    }
+    return true;
+}
+
+void two_programs_test_t::expect_clean_ends() const {
+    for (const auto& [name, end] :
+         {std::pair{"host", run_->sides->host_end()}, std::pair{"client", run_->sides->client_end()}})
         EXPECT_TRUE(end.clean()) << name << ": ended " << end.ended << ", status " << end.status;
+}
+
+std::string report_field(const std::string& line, const std::string& key) {
+    const size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + key.size() + 2;
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+bool program_uses_relay(int port) {
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = port;
+    return port != 0;
+}
+
+bool relay_link_at_main_menu(player_t& player) {
+    if (!player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400)) {
+        ADD_FAILURE() << "no main menu at rest: screen " << AktKep;
+        return false;
+    }
+    if (!qtvserver_init(false)) {
+        ADD_FAILURE() << "no relay link";
+        return false;
+    }
+    return true;
 }
 
 bool open_multiplayer_menu(player_t& player, const std::string& name) {
@@ -210,14 +271,7 @@ void open_chat_address_entry() {
 
 bool client_enters_lobby(player_t& player, const std::string& host_id) {
     const std::string address = "client_" + host_id;
-    if (!player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400)) {
-        ADD_FAILURE() << "no main menu: screen " << AktKep;
-        return false;
-    }
-    if (!qtvserver_init(false)) {
-        ADD_FAILURE() << "no relay link";
-        return false;
-    }
+    if (!relay_link_at_main_menu(player)) return false;
     open_chat_address_entry();
     player.type("chat.example");
     player.key(SDLK_RETURN);

@@ -8,9 +8,12 @@
 #include "tests/support/game_player.h"
 #include "tests/support/relay_process.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace testsupport {
 
@@ -22,8 +25,9 @@ inline constexpr auto other_side_limit = std::chrono::seconds(60);
 using side_play_t = void (*)(player_t&, const side_link_t&);
 
 // The relay (the program at relay_program) and two programs on it, started on the data set in set_folder, the
-// host's side and the client's each played in a process of its own on the real clock. A side that could not play
-// reports "nogl WHY" or "error WHY"; one that failed reports "error ..." after its own reports.
+// host's side and the client's each played in a process of its own on the real clock. Each side reports "started"
+// once its program runs; a side that could not start it reports "nogl WHY" or "error WHY" instead, and one that
+// failed reports "error ..." after its own reports.
 struct two_programs_t {
     RelayProcess relay;
     std::optional<forked_sides_t> sides;
@@ -33,11 +37,51 @@ struct two_programs_t {
     bool started() const { return sides && sides->started(); }
 };
 
-// A side's report that it found no GL, where the tests may go without (QTV_REQUIRE_GL unset).
-bool no_gl_here(const std::string& line);
+// A test of two programs on the relay (two_programs_t) on the generated set in set_folder, skipped when the set is
+// not written (CTest's fixture generated_set writes it). start() runs them; the test then reads the sides' reports
+// in the order it expects them, releases the sides and checks that both ended cleanly.
+class two_programs_test_t : public ::testing::Test {
+  protected:
+    two_programs_test_t(std::string relay_program, std::string set_folder)
+        : relay_program_(std::move(relay_program)), set_folder_(std::move(set_folder)) {}
+    void SetUp() override;
+    // Starts the relay and the two programs on it, the sides played as given, and reads each side's word that its
+    // program runs. False when the test cannot go on, and the test returns: it failed (the relay or a program did
+    // not start), or it is skipped (a side found no GL, where the tests may go without: QTV_REQUIRE_GL unset).
+    bool start(side_play_t host, side_play_t client);
+    // The side's next report (forked_sides_t's host_line and client_line).
+    std::string host_line() const { return run_->sides->host_line(); }
+    std::string client_line() const { return run_->sides->client_line(); }
+    // The test is done with the sides: they end (see forked_sides_t::release).
+    void release() { run_->sides->release(); }
+    // After release(), both sides ended by themselves, each with status 0 (checked with EXPECT).
+    void expect_clean_ends() const;
+    int relay_port() const { return run_->relay.port(); }
 
-// Both sides ended by themselves, each with status 0 (checked with EXPECT).
-void expect_clean_ends(const forked_sides_t& sides);
+  private:
+    std::string relay_program_, set_folder_;
+    std::optional<two_programs_t> run_;
+};
+
+#if defined(QTV_GENERATED_SET) && defined(QTV_RELAY_PROGRAM)
+// The same with the test program's own relay and generated set (its QTV_RELAY_PROGRAM and QTV_GENERATED_SET).
+class two_programs_here_test_t : public two_programs_test_t {
+  protected:
+    two_programs_here_test_t() : two_programs_test_t(QTV_RELAY_PROGRAM, QTV_GENERATED_SET) {}
+};
+#endif
+
+// The value of "key=value" among a report's words ("result host seed=12 planets=40"), "" when it has none.
+std::string report_field(const std::string& line, const std::string& key);
+
+// The program in this process pointed at the relay on the loopback address at the port; its link is made later (by
+// a ring of the menu, or relay_link_at_main_menu). False when there is no relay (port 0).
+bool program_uses_relay(int port);
+
+// The main menu at rest, and the relay link made from it between frames, as a side (or a test of one program on the
+// relay) begins: true when both. Made here, not by the host ring on the legacy thread: the connect's wait there for
+// the client id reads the test's clock, which the frames drawn meanwhile move on, so a busy machine ran out of it.
+bool relay_link_at_main_menu(player_t& player);
 
 // From the main menu the multiplayer ring opens the name entry; the name typed into it (the name shown kept when
 // empty), Enter takes it; true once the rings have moved to the multiplayer submenu.

@@ -310,9 +310,7 @@ TEST_F(MainMenuReturn, AfterEachWayBackTheFirstPressActsWhenTheMenuHasStood) {
 // On our relay, on the real time at the program's 60 frames a second, as the program's frame loop runs them.
 TEST_F(MainMenuReturn, AfterJoinsListTheFirstPressActs) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
-    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
-    qtv_serveraddress = "127.0.0.1";
-    qtv_serverport = relay.port();
+    ASSERT_TRUE(testsupport::program_uses_relay(relay.port())) << "qtv-relay did not start";
     testsupport::port_screens_t port(here);
     const real_time_t real_time(host->clock);
     // The relay client's answers are read between frames.

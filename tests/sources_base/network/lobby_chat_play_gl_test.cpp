@@ -5,7 +5,6 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/start_screen.h"
 #include "sources_base/network/lobby.h"
-#include "sources_base/network/qtvserver.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options.h"
@@ -70,12 +69,9 @@ constexpr int chat_box_right = 185 + 295 - 2;
 // is told again.
 TEST_F(LobbyChatPlay, AFullChatEntrySaysSoAndItsLineStandsWholeInTheChatBox) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
-    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
-    qtv_serveraddress = "127.0.0.1";
-    qtv_serverport = relay.port();
+    ASSERT_TRUE(testsupport::program_uses_relay(relay.port())) << "qtv-relay did not start";
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
-    ASSERT_TRUE(qtvserver_init(false));
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(*player));
     ASSERT_TRUE(testsupport::host_enters_lobby(*player));
     ASSERT_TRUE(IOMode && IOAzonosito == START_CHAT_ENTRY) << "the chat entry is open";
     ASSERT_EQ(IOMaxLen, 38) << "42 characters less the name";

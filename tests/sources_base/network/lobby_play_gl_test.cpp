@@ -17,7 +17,6 @@
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
-#include "tests/support/forked_sides.h"
 #include "tests/support/greeting.h"
 #include "tests/support/game_player.h"
 #include "tests/support/program_sides.h"
@@ -34,7 +33,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,8 +77,7 @@ void report_days(player_t& player, const side_link_t& link, int target) {
 // The host: the name typed into the entry, the lobby hosted; with the client seated but not ready, Start says so in
 // the chat and starts nothing; once the client is ready, Start begins the game.
 void host_side(player_t& player, const side_link_t& link) {
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
-    ASSERT_TRUE(qtvserver_init(false));
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
     // The client asks for the game once it is hosted: a question before that gets no answer.
     link.tell_other(std::to_string(qtvserver::instance->myid));
@@ -133,25 +130,19 @@ void client_side(player_t& player, const side_link_t& link) {
     report_days(player, link, std::stoi(target));
 }
 
-bool generated_set_here() { return std::filesystem::exists(std::filesystem::path(QTV_GENERATED_SET) / "datagen.stamp"); }
+using LobbyPlayTwoPrograms = testsupport::two_programs_here_test_t;
 
-TEST(LobbyPlayTwoPrograms, TheHostsStartWaitsForReadyWithAWordThenBothShareTheDays) {
-    if (!generated_set_here())
-        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-    testsupport::two_programs_t run(QTV_RELAY_PROGRAM, QTV_GENERATED_SET, host_side, client_side);
-    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
-    ASSERT_TRUE(run.started());
-    const std::string host_line = run.sides->host_line();
-    const std::string client_line = run.sides->client_line();
-    run.sides->release();
-    if (testsupport::no_gl_here(host_line) || testsupport::no_gl_here(client_line))
-        GTEST_SKIP() << host_line << "; " << client_line;
+TEST_F(LobbyPlayTwoPrograms, TheHostsStartWaitsForReadyWithAWordThenBothShareTheDays) {
+    if (!start(host_side, client_side)) return;
+    const std::string host_line = this->host_line();
+    const std::string client_line = this->client_line();
+    release();
     int host_target = 0, host_day = 0, host_seed = 0, client_target = 0, client_day = 0, client_seed = 0;
     ASSERT_EQ(std::sscanf(host_line.c_str(), "days %d %d %d", &host_target, &host_day, &host_seed), 3)
         << "host: " << host_line;
     ASSERT_EQ(std::sscanf(client_line.c_str(), "days %d %d %d", &client_target, &client_day, &client_seed), 3)
         << "client: " << client_line;
-    testsupport::expect_clean_ends(*run.sides);
+    expect_clean_ends();
     // One game, whose calendar ran on to the same day on both.
     EXPECT_EQ(host_seed, client_seed);
     EXPECT_NE(host_seed, 0);
@@ -165,7 +156,7 @@ TEST(LobbyPlayTwoPrograms, TheHostsStartWaitsForReadyWithAWordThenBothShareTheDa
 // The links of the host that greeted and have said no name.
 int greeted_strangers() {
     int n = 0;
-    for (const MultiPlayer* link : MultiPendingLinks) n += link && link->introducing;
+    for (const MultiPlayer* link : MultiPendingLinks) n += link && link->stage == MultiLinkStage::waiting_name;
     return n;
 }
 
@@ -174,8 +165,7 @@ int greeted_strangers() {
 // stranger names himself: the question says when it ends by itself, and the host refuses it from the prompt; his
 // asking again at once raises nothing while 40 more turns pass.
 void host_side_against_a_stranger(player_t& player, const side_link_t& link) {
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
-    ASSERT_TRUE(qtvserver_init(false));
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
     const std::string me = std::to_string(qtvserver::instance->myid);
     link.report("lobby " + me);
@@ -277,21 +267,12 @@ std::string greet_host(testsupport::RelayPeer& peer, const std::string& host) {
 // The host and the friend through the relay with a stranger on it: seven relay clients of his greet the host's game
 // port again and again and say no name, in the lobby and in the running game; then one names himself and asks to
 // join, is refused by the host, and asking again at once is refused before his greeting is answered.
-TEST(LobbyPlayTwoPrograms, AStrangersGreetingsTakeNoSeatHoldNoGameAndHisRefusedQuestionIsNotAskedAgainAtOnce) {
-    if (!generated_set_here())
-        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-    testsupport::two_programs_t run(QTV_RELAY_PROGRAM, QTV_GENERATED_SET, host_side_against_a_stranger,
-                                    client_side_against_a_stranger);
-    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
-    ASSERT_TRUE(run.started());
-    const std::string lobby = run.sides->host_line();
-    if (testsupport::no_gl_here(lobby)) {
-        run.sides->release();
-        GTEST_SKIP() << lobby;
-    }
+TEST_F(LobbyPlayTwoPrograms, AStrangersGreetingsTakeNoSeatHoldNoGameAndHisRefusedQuestionIsNotAskedAgainAtOnce) {
+    if (!start(host_side_against_a_stranger, client_side_against_a_stranger)) return;
+    const std::string lobby = host_line();
     ASSERT_EQ(lobby.rfind("lobby ", 0), 0u) << "host: " << lobby;
     const std::string host = lobby.substr(6);
-    const int port = run.relay.port();
+    const int port = relay_port();
     std::atomic<bool> stop{false};
     {
         testsupport::scoped_thread_t strangers(
@@ -312,7 +293,7 @@ TEST(LobbyPlayTwoPrograms, AStrangersGreetingsTakeNoSeatHoldNoGameAndHisRefusedQ
                 }
             },
             [&] { stop = true; });
-        const std::string quiet = run.sides->host_line();
+        const std::string quiet = host_line();
         stop = true;
         strangers.join();
         ASSERT_EQ(quiet, "quiet") << "host: " << quiet;
@@ -324,7 +305,7 @@ TEST(LobbyPlayTwoPrograms, AStrangersGreetingsTakeNoSeatHoldNoGameAndHisRefusedQ
     ASSERT_EQ(hello.size(), 10u + MULTI_BUILD_DIGEST_SIZE) << "no hello with an id";
     const std::string name = std::string("\x09\0\x0b\0\0\0", 6) + hello.substr(8, 2) + std::string("Zed\0\0\0\0\0\0\0\0", 11);
     ASSERT_TRUE(asker.send("cmd:send,fp:105200,tc:" + host + ",tp:5200|" + b64(name)));
-    const std::string refused = run.sides->host_line();
+    const std::string refused = host_line();
     ASSERT_EQ(refused.rfind("refused ", 0), 0u) << "host: " << refused;
     const int host_left = std::stoi(refused.substr(8));
     EXPECT_GT(host_left, 0) << "the prompt's seconds";
@@ -336,15 +317,15 @@ TEST(LobbyPlayTwoPrograms, AStrangersGreetingsTakeNoSeatHoldNoGameAndHisRefusedQ
         << "the refused stranger was not told reason 8";
     EXPECT_EQ(greet_host(asker, host), std::string("\x63\0\x08\0\0\0\0\0\0\0", 10))
         << "asking again at once was answered";
-    const std::string done = run.sides->host_line();
-    const std::string client = run.sides->client_line();
-    run.sides->release();
+    const std::string done = host_line();
+    const std::string client = client_line();
+    release();
     EXPECT_EQ(done, "done");
     ASSERT_EQ(client.rfind("played on ", 0), 0u) << "client: " << client;
     const int client_left = std::stoi(client.substr(10));
     EXPECT_GT(client_left, 0);
     EXPECT_LE(client_left, 60);
-    testsupport::expect_clean_ends(*run.sides);
+    expect_clean_ends();
 }
 
 } // namespace

@@ -152,7 +152,7 @@ TEST_F(JoinRecord, PacketThirtyTwoOnAClientsLinkReachesTheSeatTables) {
     p.insert(p.end(), r.begin(), r.end());
     MultiServer->OnReceive(int(p.size()), p.data());
     EXPECT_STREQ(PlayerNev[3], "Newcomer");
-    EXPECT_EQ(MultiServer->state, 10) << "the link reads the next packet";
+    EXPECT_EQ(MultiServer->state, MultiLinkState::game_header) << "the link reads the next packet";
 }
 
 TEST_F(JoinRecord, TheHostRemovesAHeldNewcomerWithReasonEight) {

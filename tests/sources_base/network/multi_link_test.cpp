@@ -87,7 +87,7 @@ protected:
         SuperVisor = true;
         MultiPlayer* link = new MultiPlayer(connected(100 + id));
         link->id = id;
-        link->state = 1;
+        link->state = MultiLinkState::item_header;
         link->slot = int16_t(MultiListNum);
         MultiList[MultiListNum++] = link;
         return link;
@@ -97,7 +97,7 @@ protected:
         SuperVisor = false;
         MultiServer = new MultiPlayer(connected(50, 105200));
         MultiServer->id = id;
-        MultiServer->state = 1;
+        MultiServer->state = MultiLinkState::item_header;
         MultiServer->SetChunckLength(8);
         return MultiServer;
     }
@@ -174,14 +174,14 @@ TEST_F(NetLinks, AHelloDeliveredInTwoPiecesIsOneHello) {
     MultiListNum = 1;
     const Bytes h = first_greeting;
     feed(link, Bytes(h.begin(), h.begin() + 3));
-    EXPECT_EQ(link->state, 0);
+    EXPECT_EQ(link->state, MultiLinkState::hello);
     EXPECT_EQ(link->buffered, 3);
     // The hello whole, its digest split.
     feed(link, Bytes(h.begin() + 3, h.begin() + 11));
-    EXPECT_EQ(link->state, 3);
+    EXPECT_EQ(link->state, MultiLinkState::build_digest);
     EXPECT_EQ(link->buffered, 3);
     feed(link, Bytes(h.begin() + 11, h.end()));
-    EXPECT_EQ(link->state, 1);
+    EXPECT_EQ(link->state, MultiLinkState::item_header);
     EXPECT_EQ(link->buffered, 0);
     EXPECT_EQ(link->chunckLength, 8);
 }
@@ -195,7 +195,7 @@ TEST_F(NetLinks, AClientTakesItsIdFromTheHostsHelloNamesItsPlayerAndRefusesAnoth
     EXPECT_EQ(MultiServer->id, 5);
     EXPECT_EQ(MultiClientNextID, 6);
     EXPECT_EQ(GetMyID(), 5);
-    EXPECT_EQ(MultiServer->state, 1);
+    EXPECT_EQ(MultiServer->state, MultiLinkState::item_header);
     // Its player's name goes back at once under that id: it is what takes a seat.
     EXPECT_EQ(sent(), std::vector<std::string>{as_text(name_item(5, "Lena"))});
     MultiCloseClient(false);
@@ -455,7 +455,7 @@ TEST_F(NetLinks, AnItemSplitAcrossDeliveriesWaitsInTheBuffer) {
     Bytes item = item_head(2, 6, 0);
     for (int i = 0; i < 6; ++i) item.push_back(uint8_t('a' + i));
     feed(link, Bytes(item.begin(), item.begin() + 11));
-    EXPECT_EQ(link->state, 2);
+    EXPECT_EQ(link->state, MultiLinkState::item_body);
     EXPECT_EQ(link->buffered, 3);
     EXPECT_EQ(link->itemCount, 0);
     int16_t sender = -1;
@@ -463,7 +463,7 @@ TEST_F(NetLinks, AnItemSplitAcrossDeliveriesWaitsInTheBuffer) {
     EXPECT_FALSE(link->Newgame_Get(2, sender, got, int(sizeof got), nullptr)) << "an item is taken only whole";
     feed(link, Bytes(item.begin() + 11, item.end()));
     EXPECT_EQ(link->itemCount, 1);
-    EXPECT_EQ(link->state, 1);
+    EXPECT_EQ(link->state, MultiLinkState::item_header);
     ASSERT_TRUE(link->Newgame_Get(2, sender, got, int(sizeof got), nullptr));
     EXPECT_EQ(std::string(got, 6), "abcdef");
 }
@@ -583,7 +583,7 @@ TEST_F(NetLinks, TheWaitListTextIsKeptWithinItsBytes) {
     feed(MultiServer, v);
     EXPECT_EQ(last_waitfor_vect[1], 1);
     EXPECT_EQ(last_waitfor_vect_enabled, 1);
-    EXPECT_EQ(MultiServer->state, 10);
+    EXPECT_EQ(MultiServer->state, MultiLinkState::game_header);
 }
 
 // Sixteen links at once: the seventeenth to greet is refused with reason 5; a slot freed is used again.
@@ -632,7 +632,7 @@ TEST_F(NetLinks, TheHostHandsOutIdsAboveEverySeatsAndGreetsWithThem) {
     feed(pending_of(23), name_item(1, "Zed"));
     ASSERT_EQ(MultiListNum, 1);
     EXPECT_EQ(MultiList[0]->id, 1);
-    EXPECT_EQ(MultiList[0]->state, 1);
+    EXPECT_EQ(MultiList[0]->state, MultiLinkState::item_header);
     EXPECT_EQ(pending_of(23), nullptr);
     EXPECT_FALSE(sent().empty()) << "the lobby's address list and status";
     EXPECT_EQ(wait_flag[0], 1);
@@ -848,7 +848,7 @@ TEST_F(NetLinks, ARelayClientsNewerConnectionFromTheSamePortOutlivesTheOlderAndT
             if (MultiList[i] && !MultiList[i]->closed) ++lives, live = MultiList[i];
         ASSERT_EQ(lives, 1);
         ASSERT_NE(live->socket, nullptr);
-        EXPECT_EQ(live->state, 1);
+        EXPECT_EQ(live->state, MultiLinkState::item_header);
         EXPECT_EQ(qtvserver::instance->sockets[MULTI_HOST_PORT][41].sock, live->socket);
         EXPECT_EQ(live->id, older_seated ? 2 : 1);
         EXPECT_EQ(PlayerHanyasKliens[1], live->id) << "the seat is the newer connection's";
@@ -948,7 +948,7 @@ TEST_F(NetLinks, TheGameStartSwitchesEveryLinkToGamePacketsAndEndsItems) {
     a->buffer = {1, 2};
     a->buffered = 2;
     MultiNetwork_GameStarts();
-    EXPECT_EQ(a->state, 10);
+    EXPECT_EQ(a->state, MultiLinkState::game_header);
     EXPECT_EQ(a->chunckLength, 6);
     EXPECT_EQ(a->buffered, 0);
     EXPECT_EQ(a->CanSendNewgame(), 0);
@@ -1060,7 +1060,7 @@ TEST_F(NetLinks, APlayerWhoseHostNeverAnswersLeavesTheLobbyToldThatTheGameHasEnd
             break;
         case end_t::closed_answered:
             feed(MultiServer, greeting_with_id(3));
-            ASSERT_EQ(MultiServer->state, 1);
+            ASSERT_EQ(MultiServer->state, MultiLinkState::item_header);
             [[fallthrough]];
         case end_t::closed_unanswered:
             // The host's end of the connection closed: an empty delivery from it.

@@ -93,13 +93,13 @@ TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
     ASSERT_EQ(joined.error, 0);
     std::string m;
     ASSERT_TRUE(host->receive_starting("fc:", m));
-    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|!connect!");
+    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200,fa:127.0.0.1|!connect!") << "with the address the relay sees";
     ASSERT_TRUE(host->receive_starting("fc:", m));
     EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(testsupport::greeting(false, false, 0)));
 
     // The host greets the client with id 2; the client takes it and says its player's name under it.
     ASSERT_TRUE(host->send("cmd:send,fp:5200,tc:" + me + ",tp:105200|" + b64(testsupport::greeting(false, true, 2))));
-    ASSERT_TRUE(pump_until([] { return MultiServer && MultiServer->id == 2 && MultiServer->state == 1; }));
+    ASSERT_TRUE(pump_until([] { return MultiServer && MultiServer->id == 2 && MultiServer->state == MultiLinkState::item_header; }));
     ASSERT_TRUE(pump_until([] { return relay_queue_sent(); }));
     ASSERT_TRUE(host->receive_starting("fc:", m));
     EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(std::string("\x09\0\x0b\0\0\0\x02\0Player\0\0\0\0\0", 19)));
@@ -284,7 +284,7 @@ TEST_F(RelayLoopback, AMessageLeftIncompleteWhileTheParserIsBehindDoesNotTimeOut
     ASSERT_TRUE(testsupport::wait_until([&] { return client->inqueue_bytes.load() >= 6; }));
     client->inqueue_bytes += qtvserver::inqueue_cap;
     const uint64_t ticks = client->netthread.get_ticks();
-    clock.now += qtvserver::receive_timeout_ms + 5000;
+    clock.now += RELAY_RECEIVE_TIMEOUT_MS + 5000;
     ASSERT_TRUE(testsupport::wait_until(
         [&] { return client->netthread.get_ticks() >= ticks + 3 || client->linkup.load() == 0; }));
     EXPECT_EQ(client->linkup.load(), 1) << "the link is closed while the parser is behind";

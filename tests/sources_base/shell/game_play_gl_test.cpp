@@ -83,7 +83,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -94,15 +93,10 @@
 namespace game_play_gl_test {
 namespace {
 
-namespace fs = std::filesystem;
-
 using testsupport::click_zone_until;
 using testsupport::client_enters_lobby;
-using testsupport::expect_clean_ends;
 using testsupport::host_enters_lobby;
-using testsupport::no_gl_here;
 using testsupport::other_side_limit;
-using testsupport::two_programs_t;
 using testsupport::explorer_play_t;
 using testsupport::gl_share;
 using testsupport::on_map;
@@ -165,7 +159,6 @@ std::vector<uint8_t> frame_with_panels(player_t& player, const std::vector<panel
     return frame;
 }
 
-bool generated_set_here() { return fs::exists(fs::path(QTV_GENERATED_SET) / "datagen.stamp"); }
 
 using GamePlay = testsupport::program_here_test_t;
 
@@ -632,15 +625,10 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
 // seats and chat; a chat line typed into it appears in the chat area.
 TEST_F(GamePlay, TheHostEntersTheLobbyThroughTheRelayAndChats) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
-    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
-    qtv_serveraddress = "127.0.0.1";
-    qtv_serverport = relay.port();
+    ASSERT_TRUE(testsupport::program_uses_relay(relay.port())) << "qtv-relay did not start";
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
-    // The relay link is made here, between frames, and the host ring finds it up: made by the ring on the legacy
-    // thread, the connect's wait for the client id reads the test's clock, which the frames the host draws
-    // meanwhile move on, so a busy machine ran out of that wait.
-    ASSERT_TRUE(qtvserver_init(false));
+    // The relay link is made between frames, and the host ring finds it up.
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(*player));
     ASSERT_TRUE(host_enters_lobby(*player));
     player->frames(5);
     EXPECT_STREQ(PlayerNev[1], "Kate");
@@ -688,13 +676,10 @@ TEST_F(GamePlay, TheHostEntersTheLobbyThroughTheRelayAndChats) {
 // is shown and taken by Enter; Back returns to the main menu.
 TEST_F(GamePlay, TheChatScreenAsksAHostForItsPlayersAndShowsTheAnswer) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
-    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
-    qtv_serveraddress = "127.0.0.1";
-    qtv_serverport = relay.port();
+    ASSERT_TRUE(testsupport::program_uses_relay(relay.port())) << "qtv-relay did not start";
     testsupport::RelayPeer other_host(relay.port());
     ASSERT_NE(other_host.id(), 0);
-    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
-    ASSERT_TRUE(qtvserver_init(false));
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(*player));
     const std::string me = std::to_string(qtvserver::instance->myid);
     player->frames(5);
     const auto type = [&](const std::string& text) {
@@ -774,6 +759,8 @@ TEST_F(GamePlay, TheChatScreenAsksAHostForItsPlayersAndShowsTheAnswer) {
 
 // --- Two programs in one game ------------------------------------------------------------------------------------
 
+using GamePlayTwoPrograms = testsupport::two_programs_here_test_t;
+
 // What a side reports once it shows the galaxy map: the game's seed and the make-up of the world it built from it.
 std::string game_line(const char* side) {
     char line[200];
@@ -799,8 +786,7 @@ void expect_galaxy_map(const char* side) {
 // The host's side: through the main menu into the lobby; the client's seat and chat line arrive; Start.
 void host_side(player_t& player, const testsupport::side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
-    ASSERT_TRUE(qtvserver_init(false));
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     link.tell_other(std::to_string(qtvserver::instance->myid));
     ASSERT_TRUE(host_enters_lobby(player));
     const auto client_seat = [] {
@@ -858,26 +844,16 @@ void client_side(player_t& player, const testsupport::side_link_t& link) {
 // Two programs, each in a process of its own with its own home and game folder, find each other through the relay
 // on the loopback address: one hosts from the main menu, the other finds it from the chat screen and joins; the
 // client's seat and chat line show on the host, the host presses Start, and both show the galaxy map of one game.
-TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
-    if (!generated_set_here())
-        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-    two_programs_t run(QTV_RELAY_PROGRAM, QTV_GENERATED_SET, host_side, client_side);
-    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
-    ASSERT_TRUE(run.started());
-    const std::string host_line = run.sides->host_line();
-    const std::string client_line = run.sides->client_line();
-    run.sides->release();
-    if (no_gl_here(host_line) || no_gl_here(client_line)) GTEST_SKIP() << host_line << "; " << client_line;
+TEST_F(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
+    if (!start(host_side, client_side)) return;
+    const std::string host_line = this->host_line();
+    const std::string client_line = this->client_line();
+    release();
     ASSERT_EQ(host_line.rfind("result host ", 0), 0u) << "host: " << host_line;
     ASSERT_EQ(client_line.rfind("result client ", 0), 0u) << "client: " << client_line;
-    expect_clean_ends(*run.sides);
+    expect_clean_ends();
     // One game: the seed the host drew and the world each side built from it, the sides on seats of their own.
-    const auto field = [](const std::string& line, const std::string& key) {
-        const size_t at = line.find(" " + key + "=");
-        if (at == std::string::npos) return std::string();
-        const size_t from = at + key.size() + 2;
-        return line.substr(from, line.find(' ', from) - from);
-    };
+    const auto field = testsupport::report_field;
     EXPECT_NE(field(host_line, "seed"), "0");
     for (const char* key : {"seed", "planets", "humans", "first"}) {
         EXPECT_FALSE(field(host_line, key).empty()) << key << "\n" << host_line;
@@ -894,8 +870,7 @@ TEST(GamePlayTwoPrograms, TheyMeetInTheLobbyChatAndStartOneGame) {
 // anybody joined, and stays on the relay at the main menu.
 void host_side_ending(player_t& player, const testsupport::side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && MainKorokTavolsag == 1; }, 400));
-    ASSERT_TRUE(qtvserver_init(false));
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_TRUE(host_enters_lobby(player));
     ASSERT_EQ(link.from_other(), "listed") << "the other player never had the game in his list";
     player.click(zone_point(37));
@@ -950,24 +925,16 @@ void client_side_too_late(player_t& player, const testsupport::side_link_t& link
 // Two programs through the relay: a game is listed, its host leaves it, and the other player clicks it in the list he
 // opened before. He is told within seconds that the game has ended instead of waiting in a lobby nobody serves, and
 // the list no longer shows it.
-TEST(GamePlayTwoPrograms, AGameThatEndedIsNotJoinedThePlayerIsToldSo) {
-    if (!generated_set_here())
-        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-    two_programs_t run(QTV_RELAY_PROGRAM, QTV_GENERATED_SET, host_side_ending, client_side_too_late);
-    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
-    ASSERT_TRUE(run.started());
-    const std::string host_line = run.sides->host_line();
-    const std::string told = run.sides->client_line();
-    if (no_gl_here(host_line) || no_gl_here(told)) {
-        run.sides->release();
-        GTEST_SKIP() << host_line << "; " << told;
-    }
-    const std::string listed = run.sides->client_line();
-    run.sides->release();
+TEST_F(GamePlayTwoPrograms, AGameThatEndedIsNotJoinedThePlayerIsToldSo) {
+    if (!start(host_side_ending, client_side_too_late)) return;
+    const std::string host_line = this->host_line();
+    const std::string told = client_line();
+    const std::string listed = client_line();
+    release();
     EXPECT_EQ(host_line, "left");
     EXPECT_EQ(told, "told " + std::to_string(MULTI_REASON_GAME_ENDED) + " This game has ended.");
     EXPECT_EQ(listed, "listed { \"No game is open right now.\" }");
-    expect_clean_ends(*run.sides);
+    expect_clean_ends();
 }
 
 
@@ -1042,23 +1009,18 @@ void client_side_stalled(player_t& player, const testsupport::side_link_t& link)
 
 // Two programs in one game through the relay; the client stops answering. The host shows the waiting overlay with
 // the client's box and, after four seconds, the kick; the kick removes the client, who is told why.
-TEST(GamePlayTwoPrograms, TheHostWaitsForAStalledClientAndKicksHim) {
-    if (!generated_set_here())
-        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-    two_programs_t run(QTV_RELAY_PROGRAM, QTV_GENERATED_SET, host_side_waiting, client_side_stalled);
-    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
-    ASSERT_TRUE(run.started());
-    const std::string host_game = run.sides->host_line();
-    const std::string client_game = run.sides->client_line();
-    const std::string host_line = run.sides->host_line();
-    const std::string client_line = run.sides->client_line();
-    run.sides->release();
-    if (no_gl_here(host_game) || no_gl_here(client_game)) GTEST_SKIP() << host_game << "; " << client_game;
+TEST_F(GamePlayTwoPrograms, TheHostWaitsForAStalledClientAndKicksHim) {
+    if (!start(host_side_waiting, client_side_stalled)) return;
+    const std::string host_game = this->host_line();
+    const std::string client_game = this->client_line();
+    const std::string host_line = this->host_line();
+    const std::string client_line = this->client_line();
+    release();
     ASSERT_EQ(host_game.rfind("result host ", 0), 0u) << "host: " << host_game;
     ASSERT_EQ(client_game.rfind("result client ", 0), 0u) << "client: " << client_game;
     EXPECT_EQ(host_line.rfind("kicked empire=", 0), 0u) << "host: " << host_line;
     EXPECT_EQ(client_line, "reason=" + std::to_string(MULTI_REASON_KICKED_BY_HOST));
-    expect_clean_ends(*run.sides);
+    expect_clean_ends();
 }
 
 
@@ -1102,23 +1064,18 @@ void client_side_left_alone(player_t& player, const testsupport::side_link_t& li
 
 // Two programs in one game through the relay; the host leaves mid-game. The client, the last player, hosts itself
 // and plays on.
-TEST(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn) {
-    if (!generated_set_here())
-        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-    two_programs_t run(QTV_RELAY_PROGRAM, QTV_GENERATED_SET, host_side_leaving, client_side_left_alone);
-    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
-    ASSERT_TRUE(run.started());
-    const std::string host_game = run.sides->host_line();
-    const std::string client_game = run.sides->client_line();
-    const std::string host_line = run.sides->host_line();
-    const std::string client_line = run.sides->client_line();
-    run.sides->release();
-    if (no_gl_here(host_game) || no_gl_here(client_game)) GTEST_SKIP() << host_game << "; " << client_game;
+TEST_F(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn) {
+    if (!start(host_side_leaving, client_side_left_alone)) return;
+    const std::string host_game = this->host_line();
+    const std::string client_game = this->client_line();
+    const std::string host_line = this->host_line();
+    const std::string client_line = this->client_line();
+    release();
     ASSERT_EQ(host_game.rfind("result host ", 0), 0u) << "host: " << host_game;
     ASSERT_EQ(client_game.rfind("result client ", 0), 0u) << "client: " << client_game;
     EXPECT_EQ(host_line, "left");
     EXPECT_EQ(client_line, "alone");
-    expect_clean_ends(*run.sides);
+    expect_clean_ends();
 }
 
 
@@ -1212,36 +1169,23 @@ void client_side_letting_him_back(player_t& player, const testsupport::side_link
 
 // Two programs in one game through the relay; the host leaves mid-game and the client hosts itself. The relay lists
 // the game again under the new host's name: the player who left finds it in Join and comes back into it.
-TEST(GamePlayTwoPrograms, ThePlayerWhoLeftFindsTheGameInJoinUnderTheNewHostsNameAndComesBack) {
-    if (!generated_set_here())
-        GTEST_SKIP() << "no generated set at " << QTV_GENERATED_SET << ": CTest's fixture generated_set writes it";
-    two_programs_t run(QTV_RELAY_PROGRAM, QTV_GENERATED_SET, host_side_coming_back, client_side_letting_him_back);
-    ASSERT_NE(run.relay.port(), 0) << "qtv-relay did not start";
-    ASSERT_TRUE(run.started());
-    const std::string host_game = run.sides->host_line();
-    const std::string client_game = run.sides->client_line();
-    if (no_gl_here(host_game) || no_gl_here(client_game)) {
-        run.sides->release();
-        GTEST_SKIP() << host_game << "; " << client_game;
-    }
-    const std::string listed = run.sides->host_line();
-    const std::string alone = run.sides->client_line();
-    const std::string rejoined = run.sides->host_line();
-    const std::string new_host = run.sides->client_line();
-    run.sides->release();
+TEST_F(GamePlayTwoPrograms, ThePlayerWhoLeftFindsTheGameInJoinUnderTheNewHostsNameAndComesBack) {
+    if (!start(host_side_coming_back, client_side_letting_him_back)) return;
+    const std::string host_game = host_line();
+    const std::string client_game = client_line();
+    const std::string listed = host_line();
+    const std::string alone = client_line();
+    const std::string rejoined = host_line();
+    const std::string new_host = client_line();
+    release();
     ASSERT_EQ(host_game.rfind("result host ", 0), 0u) << "host: " << host_game;
     ASSERT_EQ(client_game.rfind("result client ", 0), 0u) << "client: " << client_game;
     EXPECT_EQ(alone, "alone");
     EXPECT_EQ(listed, "listed");
     ASSERT_EQ(rejoined.rfind("result rejoined ", 0), 0u) << "host: " << rejoined;
     ASSERT_EQ(new_host.rfind("result newhost ", 0), 0u) << "client: " << new_host;
-    expect_clean_ends(*run.sides);
-    const auto field = [](const std::string& line, const std::string& key) {
-        const size_t at = line.find(" " + key + "=");
-        if (at == std::string::npos) return std::string();
-        const size_t from = at + key.size() + 2;
-        return line.substr(from, line.find(' ', from) - from);
-    };
+    expect_clean_ends();
+    const auto field = testsupport::report_field;
     // One game: the world the player who left came back into is the new host's, two humans in it again.
     for (const char* key : {"planets", "humans", "first"})
         EXPECT_EQ(field(rejoined, key), field(new_host, key)) << key << "\n" << rejoined << "\n" << new_host;

@@ -1,0 +1,65 @@
+// The network game's time limits in one place: how long each side waits for the other before it gives up, frees a
+// seat, ends a question or shows a wait. Every limit is counted on this program's own clock (kxclock ticks, ms) and
+// compared signed, so that a clock that steps back a little is no time passed.
+#pragma once
+
+#include <cstdint>
+
+// --- A connection's first words --------------------------------------------------------------------------------------
+
+// How long a connect to a peer's listening socket may take before it fails (the relay's answer to the request).
+constexpr int MULTI_CONNECT_TIMEOUT_MS = 4000;
+// An accepted connection holds no seat until it greets; one that has not greeted within this is closed.
+constexpr uint32_t MULTI_GREETING_MS = 10000;
+// A host answers a greeting at once. A client whose host has not answered within this time gives the link up: the
+// game it found in the list has ended (its host left it, or its program stopped answering).
+constexpr uint32_t MULTI_HOST_ANSWER_MS = 10000;
+// A greeted connection is answered with its client id, and a real program sends its player's name under it at
+// once; a link that greeted and said no name within this is closed.
+constexpr uint32_t MULTI_NAME_MS = 8000;
+// How long the host remembers when a relay client's connections began to wait after its last one: a relay client
+// that connects again and again keeps its first place in the order of who makes room for a newcomer.
+constexpr uint32_t MULTI_RELAY_CLIENT_KEPT_MS = 6 * MULTI_GREETING_MS;
+
+// --- The lobby -------------------------------------------------------------------------------------------------------
+
+// A seat not Ready whose program has said nothing of its own (its name, a chat line, a seat asked for) for this long
+// is freed: a friend reading the lobby says a word or presses Ready well within it.
+constexpr uint32_t LOBBY_QUIET_MS = 5 * 60 * 1000;
+// A seat whose program has not answered the host's start within this is freed; every program answers at once.
+constexpr uint32_t LOBBY_START_ANSWER_MS = 20000;
+
+// --- A newcomer to a running game ------------------------------------------------------------------------------------
+
+// The host's question whether a player may join ends by itself refused when the host has not let him in within this.
+constexpr uint32_t MULTI_JOIN_QUESTION_MS = 60000;
+// A machine (relay client) whose question ended without the join may not ask again for this long.
+constexpr uint32_t MULTI_JOIN_HOLD_OFF_MS = 300000;
+// After a question that ended without the join no machine asks for this long; the pause doubles for each such
+// question that ends within MULTI_JOIN_HOLD_OFF_MS of the last pause, up to that hold-off.
+constexpr uint32_t MULTI_JOIN_PAUSE_MS = 30000;
+
+// --- Waiting for turns -----------------------------------------------------------------------------------------------
+
+// The host looks for players whose link has gone once a turn has been awaited this long.
+constexpr uint32_t MULTI_GONE_PLAYER_CHECK_MS = 1000;
+// The waiting indicator comes on once a turn has been awaited this long, or the shorter time while a newcomer is
+// being fed in (the game is held for him).
+constexpr uint32_t MULTI_WAIT_SHOWN_MS = 5000;
+constexpr uint32_t MULTI_WAIT_SHOWN_JOINING_MS = 1000;
+// The waiting overlay's buttons come this long after the wait began, so that a short stall never offers a kick.
+constexpr uint32_t DRAWOVER_BUTTONS_AFTER_MS = 4000;
+
+// --- A host change ---------------------------------------------------------------------------------------------------
+
+// The new host waits this long for the others to come back; a returning player waits as long for its answer.
+constexpr int MULTI_NEW_HOST_WAIT_MS = 10000;
+// A returning player pauses this long before each try to reach the new host.
+constexpr int MULTI_RECONNECT_PAUSE_MS = 1000;
+
+// --- The relay link --------------------------------------------------------------------------------------------------
+
+// How long a partly received message or the relay client id may take before the link to the relay is given up.
+constexpr uint32_t RELAY_RECEIVE_TIMEOUT_MS = 10000;
+// The online game list is asked for at most this often; a query sooner waits for it.
+constexpr uint32_t RELAY_QUERY_PERIOD_MS = 5000;
