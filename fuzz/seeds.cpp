@@ -706,6 +706,17 @@ seeds_t game_links() {
         return std::string("\x09\0\x0b\0\0\0", 6) + char(id) + '\0' + std::string("Zed\0\0\0\0\0\0\0\0", 11);
     };
     const std::string item4 = std::string("\x01\0\x03\0\0\0\x04\0hi\0", 11);
+    const auto name_as = [](int id, const std::string& text) {
+        std::string payload(11, '\0');
+        payload.replace(0, text.size(), text);
+        return std::string("\x09\0\x0b\0\0\0", 6) + char(id) + '\0' + payload;
+    };
+    std::string chat_flood;
+    for (int i = 0; i < 8; ++i) chat_flood += item;
+    // A running game's newcomer asks for other empires: the computer's offered already, a player's, none.
+    const auto seat_request = [](int id, int empire) {
+        return std::string("\x08\0\x04\0\0\0", 6) + char(id) + '\0' + testsupport::le32(uint32_t(empire));
+    };
     // Turn data of empire 2 (link 1) for turn 14 with records: its own fleet order; one of another empire; another
     // empire's leaving (1028); a pause (1031); and a whole turn (packet 21) outside a host change.
     const auto u16 = [](int v) { return std::string{char(v & 0xff), char((v >> 8) & 0xff)}; };
@@ -743,7 +754,15 @@ seeds_t game_links() {
             {"running_game_join", std::string("\x06\x04") + greeting + name(3) +
                                       std::string("\x20\0\x04\0\0\0\x03\0\0\0\0\0", 12)},
             {"oversized_name", std::string("\x05\x03") + greeting + std::string("\x09\0\x1e\0\0\0\x04\0", 8) +
-                                   std::string(30, 'n')}};
+                                   std::string(30, 'n')},
+            // The lobby's rule of names and chat: the host's own name again (letter case aside), a name of control
+            // bytes, a seated client's flood of chat lines, and a running game's newcomer asking for other empires
+            // while his question is open.
+            {"name_taken", std::string("\x06\x03") + greeting + name_as(4, " kATE")},
+            {"name_unshown", std::string("\x06\x03") + greeting + name_as(4, "\x01\x1b[2J")},
+            {"chat_flood", std::string("\x0c\x01") + chat_flood},
+            {"join_seat_moves", std::string("\x07\x04") + greeting + name(3) + seat_request(3, 4) +
+                                    seat_request(3, 2) + seat_request(3, 9)}};
 }
 
 seeds_t host_change_turns() {
@@ -896,7 +915,20 @@ seeds_t relay_server() {
         hostile.push_back(step(5, 2, framed("cmd:send,fp:1,tc:6,tp:1|" + std::string(8000, 'F'))));
     hostile.push_back(step(2, 90));
     hostile.push_back(step(2, 90));
-    return {{"game", fuzz::join(game)}, {"hostile", fuzz::join(hostile)}};
+    // A crowd over both limits: clients of one address that answer the pings or ask for the list keep their places,
+    // those that send empty messages, junk or answers to no ping give theirs up to newcomers.
+    std::vector<std::string> crowd = {step(0, 0), step(0, 0), step(0, 1), step(4, 0),
+                                      step(5, 0, framed("pong:1")), step(5, 1, framed("cmd:query,plf:12,str:"))};
+    for (int c = 2; c < 6; ++c) crowd.push_back(step(0, uint8_t(c)));
+    for (int c = 2; c < 6; ++c) crowd.push_back(step(5, uint8_t(c), framed("") + framed("pong:99") + framed("hello")));
+    crowd.push_back(step(4, 0));
+    crowd.push_back(step(5, 0, framed("pong:2") + framed("pong:2")));
+    crowd.push_back(step(2, 2));
+    crowd.push_back(step(4, 0));
+    for (int c = 0; c < 4; ++c) crowd.push_back(step(0, uint8_t(c)));
+    crowd.push_back(step(0, 0));
+    crowd.push_back(step(2, 200));
+    return {{"game", fuzz::join(game)}, {"hostile", fuzz::join(hostile)}, {"crowd", fuzz::join(crowd)}};
 }
 
 std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {

@@ -203,6 +203,7 @@ bool Multi_JoinHolds(int turn) {
     Multi_SendFromServer(MULTI_PACKET_JOIN_RECORD, MULTI_JOIN_RECORD_SIZE, record, e);
     MultiPlayerJoinKi = e;
     if (e < 1 || e > 8) {
+        Start_JoinWithdrawn();
         MultiPlayer_JoinLock = 0;
         return true;
     }

@@ -64,7 +64,8 @@ enum : int {
     MULTI_REASON_GAME_ENDED = 15,
     // The lobby heard nothing from the player's program (no Ready, no word, no answer to the start) in time.
     MULTI_REASON_NO_ANSWER = 16,
-    MULTI_REASON_LAST = MULTI_REASON_NO_ANSWER,
+    // Reasons 17 to 20 are the lobby's rule of its seats (lobby.h).
+    MULTI_REASON_LAST = 20,
 };
 
 // One queued pre-game item of a link.
@@ -149,8 +150,8 @@ public:
     // A pending link: since when it was accepted and when it greeted (kxclock ticks).
     uint32_t acceptedAt = 0;
     uint32_t greetedAt = 0;
-    // Host: when the link's program last spoke to the lobby of its own accord (its name, a chat line, a seat asked
-    // for, Ready, the start answered); the lobby frees a seat whose program stays silent.
+    // Host: when the link's program last answered the lobby (a seat or a picture chosen, Ready, the start answered;
+    // a chat line is no answer); the lobby frees a seat whose program gives none.
     uint32_t heardAt = 0;
 
 private:
