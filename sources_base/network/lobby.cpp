@@ -11,6 +11,7 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options.h"
@@ -147,6 +148,15 @@ void swap_seats(int a, int b) {
 
 int seats() { return std::clamp<int>(ProgramPlayers, 0, LOBBY_SEATS); }
 
+// Who the lobby's status and addresses go to: in the lobby every machine; in a running game only the program seated
+// for its join (a program still answering the challenge would find no seat of its own in them), else nobody.
+constexpr int NOBODY = -2;
+int lobby_key() {
+    if (!GameStarted) return -1;
+    const int e = MultiPlayer_ClientJoinNo;
+    return e >= 1 && e <= LOBBY_SEATS && PlayerHanyasKliens[e] > 0 ? PlayerHanyasKliens[e] : NOBODY;
+}
+
 } // namespace
 
 // --- Seats ---------------------------------------------------------------------------------------------------------
@@ -185,6 +195,8 @@ void Start_LoadStrings() {
 }
 
 void Start_Init() {
+    // A new lobby is a new game: the keys of the last one are the store's now.
+    SeatKeys_Clear();
     StartVoltKepem = StartFirstDataArrived = StartNowStarting = YouAreReadyToJoin = StartRejoinMode = 0;
     StartHanyChatSzoveg = 0;
     JoiningPlayerReady = 0;
@@ -367,9 +379,14 @@ StatusRecord Start_BuildStatus() {
         std::memcpy(b + STATUS_AT(ipAddr) + size_t(s) * LOBBY_ADDRESS_SIZE, PlayerIPAddr[s], LOBBY_ADDRESS_SIZE);
     }
     for (int e = 0; e <= 18; ++e) b[STATUS_AT(birodalomEl) + size_t(e)] = BirodalomEl[e];
-    // A player joining the running game already shows on his seat.
-    if (GameStarted && MultiPlayer_ClientJoinNo >= 1 && MultiPlayer_ClientJoinNo <= LOBBY_SEATS)
+    // A player joining the running game already shows on his seat, under his name (the host's tables take it only
+    // as he is let in).
+    if (GameStarted && MultiPlayer_ClientJoinNo >= 1 && MultiPlayer_ClientJoinNo <= LOBBY_SEATS) {
         b[STATUS_AT(playerKi) + size_t(MultiPlayer_ClientJoinNo)] = 1;
+        if (*Multi_JoinerName())
+            copy_text(reinterpret_cast<char*>(b + STATUS_AT(playerNev) + size_t(MultiPlayer_ClientJoinNo) * LOBBY_NAME_SIZE),
+                      LOBBY_NAME_SIZE, Multi_JoinerName());
+    }
     return r;
 }
 
@@ -432,7 +449,8 @@ void Start_SendAktStatusz() {
     if (SuperVisor) ServerBirodalom = EN;
     const StatusRecord r = Start_BuildStatus();
     SendServerParams();
-    Newgame_Send(LOBBY_ITEM_STATUS, 0, STATUS_RECORD_SIZE, r.bytes, -1);
+    const int key = lobby_key();
+    if (key != NOBODY) Newgame_Send(LOBBY_ITEM_STATUS, 0, STATUS_RECORD_SIZE, r.bytes, key);
 }
 
 void Start_SendIPAddrs() {
@@ -440,7 +458,8 @@ void Start_SendIPAddrs() {
     uint8_t bytes[9 * LOBBY_ADDRESS_SIZE];
     for (int s = 0; s <= LOBBY_SEATS; ++s)
         std::memcpy(bytes + size_t(s) * LOBBY_ADDRESS_SIZE, PlayerIPAddr[s], LOBBY_ADDRESS_SIZE);
-    Newgame_Send(LOBBY_ITEM_ADDRESSES, 0, int(sizeof bytes), bytes, -1);
+    const int key = lobby_key();
+    if (key != NOBODY) Newgame_Send(LOBBY_ITEM_ADDRESSES, 0, int(sizeof bytes), bytes, key);
 }
 
 // --- Arrivals and departures ---------------------------------------------------------------------------------------
@@ -478,38 +497,8 @@ void Start_ClientArrived(int id, const char* address) {
 
 void Start_ClientJoined(int id, const char* address) {
     if (!MultiPlayerMode) return;
-    if (MultiPlayer_ClientJoinNo != 0) {
-        MultiKickClient(id, LOBBY_REFUSE_JOIN_PENDING);
-        return;
-    }
-    int seat = 0;
-    for (int s = 1; s <= seats() && !seat; ++s)
-        if (Start_ComputerSeat(s)) seat = s;
-    int picture = 0;
-    for (int p = 1; p <= LOBBY_SEATS && !picture; ++p)
-        if (PlayerPicKonvert[p] < 0) picture = p;
-    if (!seat || !picture) {
-        MultiKickClient(id, LOBBY_REFUSE_NO_JOIN_SEAT);
-        return;
-    }
-    if (__X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ && __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__) {
-        MultiKickClient(id, LOBBY_REFUSE_BATTLES);
-        return;
-    }
-    PlayerHanyasKliens[seat] = int16_t(id);
-    MultiPlayer_ClientJoinNo = seat;
-    copy_text(PlayerIPAddr[seat], LOBBY_ADDRESS_SIZE, address);
-    JoiningPlayerReady = 0;
-    MultiPlayer_JoinLock = Multi_ido + 10;
-    MultiPlayer_JoinLockUnlocked = 0;
-    Start_SendIPAddrs();
-    Start_SendAktStatusz();
-    for (int s = 1; s <= seats(); ++s)
-        if (s != seat && Start_HumanSeat(s)) Start_SendPic(s, seat);
-    const int32_t join_turn = Multi_ido + 11;
-    int32_t seat32 = seat;
-    Multi_Send(2, EN, 4, &seat32, 4, &join_turn, 0);
-    Multi_JoinAsked(force_atoi(address), seat, kxclock::ticks());
+    // Nobody is seated before his program answers the challenge for a seat's key; then his claim decides.
+    SeatKeys_Challenge(int16_t(id), force_atoi(address), kxclock::ticks());
 }
 
 void Start_ClientDeleted(int id) {
@@ -639,6 +628,8 @@ void ReadyToJoinClient() {
     if (!SuperVisor || s < 1 || s > LOBBY_SEATS) return;
     PlayerKi[s] = 1;
     ++ProgramMachines;
+    // His keys before the state: a newcomer is given his empire's, a player back in his own keeps his.
+    SeatKeys_SendToJoiner(s, PlayerHanyasKliens[s], !Multi_JoinerReturning());
     if (const uint8_t* state = GetSavedGame(s))
         Newgame_Send(LOBBY_ITEM_JOIN_STATE, 0, le_get32(state) + 8, state, PlayerHanyasKliens[s]);
     SetNewgamePermit(s);
@@ -695,6 +686,7 @@ bool take_status() {
 // The common start on a client: the host's seed arrived.
 void client_start(int32_t seed) {
     RandomSeedNumber = seed;
+    Start_LogSeats();
     ProgramPlayers2 = ProgramPlayers;
     InitNewGame(seed, NEWGAME_MULTIPLAYER, 0, 1);
     Atlepes = true;
@@ -723,13 +715,82 @@ bool take_one_i32(int16_t type, int16_t& sender, int32_t& value) {
 void seat_change(int16_t sender, int t) {
     const int r = Start_SeatOf(sender);
     if (!r || t < 1 || t > seats() || Start_HumanSeat(t) || r == t) return;
-    const bool join = GameStarted && MultiPlayer_ClientJoinNo != 0;
-    if (join) MultiPlayer_ClientJoinNo = t;
-    if (!join && !Start_HumanSeat(r)) return;
+    // In a running game only the newcomer's seat moves, to another empire that had no human; the empires' tables
+    // are the game's, alike on every peer.
+    if (GameStarted) {
+        if (r == MultiPlayer_ClientJoinNo && Multi_JoinMovesTo(t)) Start_SendAktStatusz();
+        return;
+    }
+    if (!Start_HumanSeat(r)) return;
     swap_seats(r, t);
     std::swap(PlayerReady[r], PlayerReady[t]);
     std::swap(PlayerClientReady[r], PlayerClientReady[t]);
     Start_SendAktStatusz();
+}
+
+// The address the host's link of the client id names its machine by.
+void link_address(int16_t id, char (&out)[LOBBY_ADDRESS_SIZE]) {
+    out[0] = 0;
+    for (int i = 0; i < MultiListNum; ++i) {
+        MultiPlayer* link = MultiList[i];
+        if (!link || link->id != id || !link->socket) continue;
+        int port = 0;
+        link->socket->GetPeerName(out, int(sizeof out), port);
+    }
+}
+
+// Item 36 on the host of a running game: the program's claim decides whether it takes its own empire back, asks to
+// join for one that had no human, or is refused.
+void newcomer_claims(int16_t sender, const uint8_t* record, int length) {
+    int relay = 0;
+    std::string name;
+    if (!SeatKeys_Challenged(sender, &relay, &name)) {
+        KXLOG_REPEATED("NETWORK: client %d claims a seat unasked; its link is closed", int(sender));
+        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
+        return;
+    }
+    int empire = 0;
+    const SeatClaim claim = SeatKeys_CheckClaim(sender, record, length, &empire);
+    SeatKeys_Forget(sender);
+    const uint32_t now = kxclock::ticks();
+    int seat = 0;
+    bool returning = false;
+    const int reason = Multi_JoinDecision(relay, name.c_str(), claim, empire, &seat, &returning, now);
+    if (reason) {
+        MultiKickClient(sender, reason);
+        return;
+    }
+    Multi_JoinSeated(sender, relay, name.c_str(), seat, returning, now);
+    char address[LOBBY_ADDRESS_SIZE];
+    link_address(sender, address);
+    copy_text(PlayerIPAddr[seat], LOBBY_ADDRESS_SIZE, address);
+    Start_SendIPAddrs();
+    Start_SendAktStatusz();
+    for (int s = 1; s <= seats(); ++s)
+        if (s != seat && Start_HumanSeat(s)) Start_SendPic(s, seat);
+}
+
+// Items 34 to 36: the seats' keys, the host's challenge and a program's claim.
+bool take_seat_keys() {
+    bool took = false;
+    int16_t sender = 0;
+    int length = 0;
+    uint8_t keys[SEAT_KEYS_RECORD_SIZE];
+    while (Newgame_Get(LOBBY_ITEM_SEAT_KEYS, sender, keys, int(sizeof keys), &length)) {
+        took = true;
+        if (!SuperVisor && sender == 0) SeatKeys_Take(keys, length);
+    }
+    uint8_t challenge[SEAT_CHALLENGE_RECORD_SIZE];
+    while (Newgame_Get(LOBBY_ITEM_SEAT_CHALLENGE, sender, challenge, int(sizeof challenge), &length)) {
+        took = true;
+        if (!SuperVisor && sender == 0) SeatKeys_AnswerChallenge(challenge, length);
+    }
+    uint8_t claim[SEAT_CLAIM_RECORD_SIZE];
+    while (Newgame_Get(LOBBY_ITEM_SEAT_CLAIM, sender, claim, int(sizeof claim), &length)) {
+        took = true;
+        if (SuperVisor && GameStarted) newcomer_claims(sender, claim, length);
+    }
+    return took;
 }
 
 bool take_pictures() {
@@ -756,12 +817,12 @@ bool take_pictures() {
 } // namespace
 
 bool Start_TakesItem(int type, bool fromHost) {
-    static constexpr int16_t from_host[] = {LOBBY_ITEM_CHAT,    LOBBY_ITEM_STATUS,     LOBBY_ITEM_SEED,
-                                            LOBBY_ITEM_START,   LOBBY_ITEM_PICTURE,    LOBBY_ITEM_JOIN_STATE,
-                                            LOBBY_ITEM_ADDRESSES};
+    static constexpr int16_t from_host[] = {LOBBY_ITEM_CHAT,       LOBBY_ITEM_STATUS,        LOBBY_ITEM_SEED,
+                                            LOBBY_ITEM_START,      LOBBY_ITEM_PICTURE,       LOBBY_ITEM_JOIN_STATE,
+                                            LOBBY_ITEM_ADDRESSES,  LOBBY_ITEM_SEAT_KEYS,     LOBBY_ITEM_SEAT_CHALLENGE};
     static constexpr int16_t from_client[] = {LOBBY_ITEM_CHAT,    LOBBY_ITEM_START_ACK,  LOBBY_ITEM_SEAT,
                                               LOBBY_ITEM_NAME,    LOBBY_ITEM_PICTURE,    LOBBY_ITEM_JOIN_TAKEN,
-                                              LOBBY_ITEM_JOIN_READY, LOBBY_ITEM_READY};
+                                              LOBBY_ITEM_JOIN_READY, LOBBY_ITEM_READY,  LOBBY_ITEM_SEAT_CLAIM};
     const auto in = [type](const auto& list) { return std::find(std::begin(list), std::end(list), type) != std::end(list); };
     return fromHost ? in(from_host) : in(from_client);
 }
@@ -770,6 +831,8 @@ void ReceiveStartData() {
     if (!MultiPlayerMode) return;
     for (int rounds = 0; Newgame_IsAny() && rounds < 1000; ++rounds) {
         bool took = take_chat();
+        // The keys before the seed and the join state: a program keeps its seat's key before its game begins.
+        took |= take_seat_keys();
         took |= take_status();
         int16_t sender = 0;
         int32_t value = 0;
@@ -794,8 +857,10 @@ void ReceiveStartData() {
         if (take_one_i32(LOBBY_ITEM_JOIN_TAKEN, sender, value)) took = true;
         if (take_one_i32(LOBBY_ITEM_JOIN_READY, sender, value)) {
             took = true;
-            if (SuperVisor && MultiPlayer_ClientJoinNo != 0 && Start_SeatOf(sender) == MultiPlayer_ClientJoinNo)
+            if (SuperVisor && MultiPlayer_ClientJoinNo != 0 && Start_SeatOf(sender) == MultiPlayer_ClientJoinNo) {
                 JoiningPlayerReady = 1;
+                Multi_JoinerReady(kxclock::ticks());
+            }
         }
         if (take_one_i32(LOBBY_ITEM_READY, sender, value)) {
             took = true;
@@ -833,8 +898,16 @@ void ReceiveStartData() {
             int length = 0;
             while (Newgame_Get(LOBBY_ITEM_NAME, sender, name, LOBBY_NAME_SIZE, &length)) {
                 took = true;
+                if (!SuperVisor) continue;
+                // In a running game a name is kept with the program's challenge: it goes onto an empire only as
+                // the program is let in.
+                if (GameStarted) {
+                    name[std::clamp(length, 0, LOBBY_NAME_SIZE - 1)] = 0;
+                    SeatKeys_NoteName(sender, name);
+                    continue;
+                }
                 const int seat = Start_SeatOf(sender);
-                if (!SuperVisor || !seat) continue;
+                if (!seat) continue;
                 std::memset(PlayerNev[seat], 0, LOBBY_NAME_SIZE);
                 std::memcpy(PlayerNev[seat], name, size_t(std::clamp(length, 0, LOBBY_NAME_SIZE - 1)));
                 Start_SendAktStatusz();
@@ -864,6 +937,23 @@ int GetKivo(int seat, float t) {
 }
 
 // --- The start -----------------------------------------------------------------------------------------------------
+
+void Start_LogSeats() {
+    std::string line;
+    char seat[96];
+    for (int s = 1; s <= seats(); ++s) {
+        if (Start_HumanSeat(s))
+            std::snprintf(seat, sizeof seat, "; %d %.10s (%s%s)", s, PlayerNev[s],
+                          s == ServerBirodalom ? "host" : PlayerIPAddr[s], SeatKeys_Held(s) ? ", keyed" : "");
+        else if (Start_ComputerSeat(s))
+            std::snprintf(seat, sizeof seat, "; %d computer", s);
+        else
+            std::snprintf(seat, sizeof seat, "; %d empty", s);
+        line += seat;
+    }
+    SDL_Log("NETWORK: the network game starts (seed %d, this program seat %d) with the seats%s", int(RandomSeedNumber),
+            int(EN), line.c_str());
+}
 
 void start_multi() {
     AktKep = STARTSCREEN;
@@ -900,7 +990,9 @@ void FRISSIT_Start() {
     c_srand(kxclock::ticks());
     RandomSeedNumber = random(0x7fffffff);
     Start_SendAktStatusz();
+    SeatKeys_IssueAtStart();
     send_i32(LOBBY_ITEM_SEED, RandomSeedNumber, -1);
+    Start_LogSeats();
     MultiStartGame(false);
     ProgramPlayers2 = ProgramPlayers;
     InitNewGame(RandomSeedNumber, NEWGAME_MULTIPLAYER, 0, 1);

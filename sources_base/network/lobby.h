@@ -34,6 +34,11 @@ enum : int16_t {
     LOBBY_ITEM_JOIN_TAKEN = 31,
     LOBBY_ITEM_JOIN_READY = 32,
     LOBBY_ITEM_READY = 33,
+    // A running game's entry by the seat's key (network/seat_keys): the host's keys record, its challenge, the
+    // program's claim.
+    LOBBY_ITEM_SEAT_KEYS = 34,
+    LOBBY_ITEM_SEAT_CHALLENGE = 35,
+    LOBBY_ITEM_SEAT_CLAIM = 36,
     LOBBY_ITEM_ADDRESSES = 141,
 };
 
@@ -179,6 +184,9 @@ void Start_FreeSilentSeats(uint32_t now);
 // The lobby's part of every scheduler pump: the pre-game items, the seats of programs that do not answer, then on
 // the host the start once every human seat has acknowledged it.
 void FRISSIT_Start();
+// Logs the seats the network game starts with: each human one's name and machine (and whether a key is known for it),
+// the computer ones and the empty ones.
+void Start_LogSeats();
 // Sets the screen to the first game screen and switches the main menu's side lights off.
 void start_multi();
 // What the main menu's scene does as the game starts (its lights go out); filled by the lobby screen.

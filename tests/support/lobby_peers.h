@@ -52,6 +52,8 @@ class lobby_peers_t {
     const std::vector<item_t>& items() const { return items_; }
     // Whether the host sent the peer a disconnect with the reason.
     bool kicked(int peer, int reason) const;
+    // Whether the host sent the relay user (no peer of the test) a disconnect with the reason.
+    bool told(int relayClient, int reason) const;
 
   private:
     struct state_t;
@@ -65,8 +67,10 @@ class lobby_peers_t {
     std::vector<std::vector<uint8_t>> pristine_;
     std::vector<std::pair<int, std::string>> pending_; // (from peer, relay message)
     std::string home_;
+    std::string user_data_;
     std::vector<item_t> items_;
     std::vector<std::pair<int, std::string>> kicks_; // (to peer, bytes) of the host's disconnects
+    std::vector<std::pair<int, std::string>> stranger_kicks_; // (to relay client, bytes): to relay users
 };
 
 } // namespace testsupport

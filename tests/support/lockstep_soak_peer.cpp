@@ -13,9 +13,9 @@
 // sees it make progress; every wait of its own gives up only after PEER_HANG_MS without the progress it waits for.
 //
 // With --announce-running the host prints "running" once its game runs. With --expect-join it lets a third peer
-// join at tick 30 (--join-at N: at tick N): there its game waits, prints "join-now" and goes on once the peer has
-// asked; the peer started with --join (by the test, on that line) connects to the running game, is held by the host
-// at the agreed turn, presses Ready, is released (as the host's waiting overlay accepts it) and enters the game
+// join at tick 30 (--join-at N: at tick N): there its game waits, prints "join-now" and goes on once it has let the
+// peer in; the peer started with --join (by the test, on that line) connects to the running game, is seated, presses
+// Ready, is let in (as the host's question is answered) and held for at the agreed turn, and enters the game
 // from the state it is sent; some ticks after its empire became its own it gives one command (the tax of its first
 // planet set three levels on, round from 7 to 0) and plays to the same last tick; its result tells that planet's tax before and at
 // the end ("joinedtaxfrom", "joinedtax"). With --refuse-joins it refuses whoever tries to join, as the waiting overlay's refuse does. With --leave-at N the
@@ -434,7 +434,7 @@ int main(int argc, char** argv) {
     }
 
     int step = 0, replays = 0, records = 0, foreign = 0, answers = 0, refused = 0, forged = 0, dropped = 0;
-    bool attacked = false, join_announced = false;
+    bool attacked = false, join_announced = false, let_in = false;
     // The player who loses every planet, the day it did, the tick and day of its empire's fall, and the shared world
     // at the end of each tick before the fall: the loser's own peer leaves the game in the middle of the fall's tick,
     // so that tick's end is not the same world on every peer. A host that falls leaves up to four turns ahead of its
@@ -499,8 +499,10 @@ int main(int argc, char** argv) {
             int32_t value = (joined_tax_from + 3) % 8;
             Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &set_tax, 4, &value, 0);
         }
-        if (expect_join && JoiningPlayerReady && MultiPlayer_JoinLock && !MultiPlayer_JoinLockUnlocked)
-            MultiPlayer_JoinLockUnlocked = 1;
+        if (expect_join && Multi_JoinQuestionOpen()) {
+            Multi_LetJoinerIn();
+            let_in = true;
+        }
         if (refuse_joins && MultiPlayer_ClientJoinNo != 0) {
             Multi_KickJoiningPlayer();
             ++refused;
@@ -520,8 +522,7 @@ int main(int argc, char** argv) {
         // join_at until the player, started only then, has asked to join (its program may take seconds to start on
         // a busy machine).
         // (A client that becomes host in a host change waits so too.)
-        const bool wait_for_joiner =
-            expect_join && SuperVisor && MultiPlayer_ClientJoinNo == 0 && humans() < 3 && Ido2 >= join_at;
+        const bool wait_for_joiner = expect_join && SuperVisor && !let_in && humans() < 3 && Ido2 >= join_at;
         if (wait_for_joiner && !join_announced) {
             std::printf("join-now\n");
             std::fflush(stdout);

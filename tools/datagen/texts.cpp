@@ -642,6 +642,11 @@ const line_t network_notice[] = {
     {4, 11, "The connection to the game was lost."}, {4, 12, "This game runs another version of the program."},
     {4, 13, "The connection to the host was lost."}, {4, 15, "This game has ended."},
     {4, 16, "The host heard nothing from your game in time."},
+    {4, 17, "Only that player's own game can take his place."},
+    {4, 18, "Your game's key is not that empire's."},
+    {4, 19, "The host was asked a moment ago: try again later."},
+    {4, 20, "You were refused a moment ago: try again later."},
+    {4, 21, "Your empire is still in the game: try again soon."},
 };
 const line_t network_notice_title[] = {{6, 1, "Disconnected"}};
 

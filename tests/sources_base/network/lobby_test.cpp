@@ -4,6 +4,7 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/network/wait_overlay.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/legacy_codes.h"
@@ -629,110 +630,147 @@ bool has_pending_link(lobby_peers_t& peers, int client) {
     return found;
 }
 
-// In a running game a greeting asks nothing: only a program that names its player after it asks the host to let it
-// in. That question holds the game for everyone until the host answers, so it ends by itself, refused, after
-// MULTI_JOIN_QUESTION_MS; the machine that asked (and one the host refused, or one that left before the answer) may
-// not ask again for MULTI_JOIN_HOLD_OFF_MS, after which it may, and no other machine asks for MULTI_JOIN_PAUSE_MS
-// after such a question (a stranger's other relay clients would hold the game question after question).
+// A relay user asks to enter the running game as a program without a key of it does: it greets, names itself,
+// answers the host's challenge with a claim of no seat and, when `ready`, says Ready once seated. Answers its id.
+int16_t ask_to_join(lobby_peers_t& peers, int relayClient, const char* name, bool ready = true) {
+    const int16_t id = peers.greet(relayClient);
+    if (id <= 0) return id;
+    peers.send_item(relayClient, id, LOBBY_ITEM_NAME, name_payload(name));
+    peers.send_item(relayClient, id, LOBBY_ITEM_SEAT_CLAIM, std::string(SEAT_CLAIM_RECORD_SIZE, '\0'));
+    if (ready) peers.send_item(relayClient, id, LOBBY_ITEM_JOIN_READY, std::string(4, '\0'));
+    return id;
+}
+
+int joining_empire(lobby_peers_t& peers) {
+    int empire = 0;
+    peers.as(0, [&] { empire = MultiPlayer_ClientJoinNo; });
+    return empire;
+}
+
+bool question_open(lobby_peers_t& peers) {
+    bool open = false;
+    peers.as(0, [&] { open = Multi_JoinQuestionOpen(); });
+    return open;
+}
+
+// In a running game a greeting asks nothing: only a program that names its player and answers the host's challenge
+// for a seat's key is seated for a join, and only once it is Ready is the host asked. The question never holds the
+// game (no hold turn is set while it waits); it ends by itself, refused, after MULTI_JOIN_QUESTION_MS; the machine
+// that asked (and one the host refused, or one that left before the answer) may not ask again for
+// MULTI_JOIN_HOLD_OFF_MS, and no other machine asks for MULTI_JOIN_PAUSE_MS after such a question. Each refusal is
+// told its own reason: another join under way (3), held off (20), the pause (19).
 TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefusedInTimeAndIsNotAskedAgainAtOnce) {
     testsupport::FakeClock clock(100000);
     lobby_peers_t peers;
     const int alice = peers.connect("Alice");
     start_game(peers, alice);
-    const auto question = [&peers] {
-        int empire = 0;
-        peers.as(0, [&] { empire = MultiPlayer_ClientJoinNo; });
-        return empire;
-    };
     // A greeting alone: no question, no hold of the game.
     const int16_t zed = peers.greet(900);
     ASSERT_GT(zed, 0);
     peers.pump();
-    EXPECT_EQ(question(), 0);
+    EXPECT_EQ(joining_empire(peers), 0);
     peers.as(0, [] { EXPECT_EQ(MultiPlayer_JoinLock, 0); });
 
-    // The name: the question, with a line naming the relay client.
+    // The name is answered with a challenge; the claim of no key seats him, Ready puts the question, with a line
+    // naming the relay client. The game is not held.
     testsupport::LogCapture log;
     peers.send_item(900, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
-    const int empire = question();
+    EXPECT_EQ(joining_empire(peers), 0) << "nobody is seated before his claim";
+    peers.send_item(900, zed, LOBBY_ITEM_SEAT_CLAIM, std::string(SEAT_CLAIM_RECORD_SIZE, '\0'));
+    const int empire = joining_empire(peers);
     ASSERT_NE(empire, 0);
+    EXPECT_FALSE(question_open(peers)) << "nothing is asked before his program is Ready";
+    peers.send_item(900, zed, LOBBY_ITEM_JOIN_READY, std::string(4, '\0'));
+    ASSERT_TRUE(question_open(peers));
     EXPECT_EQ(log.count("NETWORK: relay client 900 asks to join the running game for empire " + std::to_string(empire) +
                         "; refused unless let in within 60 s"),
               1);
     peers.as(0, [&] {
-        EXPECT_NE(MultiPlayer_JoinLock, 0);
-        EXPECT_EQ(DrawOver_JoinSecondsLeft(kxclock::ticks(), true), -1) << "no overlay open";
+        EXPECT_EQ(MultiPlayer_JoinLock, 0) << "the question holds no turn";
+        EXPECT_STRNE(PlayerNev[empire], "Zed") << "no name goes onto the empire before he is let in";
     });
-    // Another machine that asks meanwhile is refused at once (reason 3), before its greeting.
-    peers.connect_silent(901);
-    EXPECT_FALSE(has_pending_link(peers, 901));
+    // Another machine that asks meanwhile is refused with reason 3, after its claim, and told so.
+    ask_to_join(peers, 901, "Kim");
+    EXPECT_TRUE(peers.told(901, MULTI_REASON_JOIN_BUSY));
+    EXPECT_FALSE(has_pending_link(peers, 901)) << "its link is closed";
+    EXPECT_EQ(log.count("NETWORK: relay client 901 (Kim) asks to enter the running game: another player's join is "
+                        "under way; refused (reason 3)"),
+              1);
+    EXPECT_EQ(joining_empire(peers), empire);
     clock.advance(MULTI_JOIN_QUESTION_MS);
     peers.as(0, [] { MultiHandleClosure(); });
-    EXPECT_EQ(question(), empire) << "its time is not up yet";
+    EXPECT_EQ(joining_empire(peers), empire) << "its time is not up yet";
     clock.advance(1);
     peers.as(0, [] { MultiHandleClosure(); });
-    EXPECT_EQ(question(), 0);
-    peers.as(0, [] { EXPECT_EQ(MultiPlayer_JoinLockUnlocked, 1) << "the next step cancels the join"; });
+    EXPECT_EQ(joining_empire(peers), 0);
+    EXPECT_TRUE(peers.told(900, MULTI_REASON_JOINER_REMOVED));
     EXPECT_EQ(log.count("NETWORK: the join of relay client 900 for empire " + std::to_string(empire) +
                         " was not answered within 60 s and is refused; it may ask again in 300 s"),
               1);
 
-    // Zed's machine asks again at once: refused before its greeting, with a line. Another machine is refused too
-    // until the pause after the question has passed (reason 3, as while a question is open).
-    peers.connect_silent(900);
-    EXPECT_FALSE(has_pending_link(peers, 900));
+    // Zed's machine asks again at once: refused as held off, with a line. Another machine is refused too until the
+    // pause after the question has passed, told that it is the pause.
+    ask_to_join(peers, 900, "Zed");
+    EXPECT_TRUE(peers.told(900, MULTI_REASON_JOIN_HELD_OFF));
     EXPECT_EQ(log.count("NETWORK: relay client 900 asked to join a moment ago and was refused"), 1);
-    peers.connect_silent(903);
-    EXPECT_FALSE(has_pending_link(peers, 903));
+    ask_to_join(peers, 903, "Ann");
+    EXPECT_TRUE(peers.told(903, MULTI_REASON_JOIN_PAUSED));
     EXPECT_EQ(log.count("NETWORK: relay client 903 asks to join right after a question that ended without the join; "
                         "refused for 30 s more"),
               1);
     clock.advance(MULTI_JOIN_PAUSE_MS - 1);
-    peers.connect_silent(904);
-    EXPECT_FALSE(has_pending_link(peers, 904)) << "the pause has not passed yet";
+    ask_to_join(peers, 904, "Bea");
+    EXPECT_TRUE(peers.told(904, MULTI_REASON_JOIN_PAUSED)) << "the pause has not passed yet";
     clock.advance(1);
     peers.pump();
     // Another asks and is refused by the host, and is held off alike.
-    const int16_t kim = peers.greet(902);
-    peers.send_item(902, kim, LOBBY_ITEM_NAME, name_payload("Kim"));
-    ASSERT_NE(question(), 0);
+    ask_to_join(peers, 902, "Kim");
+    ASSERT_TRUE(question_open(peers));
     peers.as(0, [] { Multi_KickJoiningPlayer(); });
-    EXPECT_EQ(question(), 0);
+    EXPECT_EQ(joining_empire(peers), 0);
+    EXPECT_TRUE(peers.told(902, MULTI_REASON_JOINER_REMOVED));
     EXPECT_EQ(log.count("NETWORK: the join of relay client 902 for empire "), 1);
     EXPECT_EQ(log.count("was refused by the host; it may ask again in 300 s"), 1);
-    peers.connect_silent(902);
-    EXPECT_FALSE(has_pending_link(peers, 902));
+    ask_to_join(peers, 902, "Kim");
+    EXPECT_TRUE(peers.told(902, MULTI_REASON_JOIN_HELD_OFF));
     // Once the hold-off has passed, Zed's machine may ask again.
     clock.advance(MULTI_JOIN_HOLD_OFF_MS);
-    peers.connect_silent(900);
-    EXPECT_TRUE(has_pending_link(peers, 900));
+    ask_to_join(peers, 900, "Zed");
+    EXPECT_TRUE(question_open(peers));
 }
 
 // The pause after a question that ended without the join doubles while such questions end one soon after another, up
-// to the hold-off: a stranger's relay clients asking one after another held the game for a question's time in every
-// question's time and pause while the host was away. After a hold-off's time with no such end it is short again.
+// to the hold-off: a stranger's relay clients asking one after another would hold the host's attention for a
+// question's time in every question's time and pause while the host was away. After a hold-off's time with no such
+// end it is short again.
 TEST_F(LobbyPeers, ThePauseAfterJoinQuestionsEndingOneAfterAnotherGrowsUpToTheHoldOff) {
     testsupport::FakeClock clock(100000);
     lobby_peers_t peers;
     const int alice = peers.connect("Alice");
     start_game(peers, alice);
     // A new relay client asks and its question runs out; then the pause is measured: another client is refused a
-    // moment before its end and let in at its end.
+    // moment before its end and seated at its end.
     int client = 910;
+    int16_t seated = 0; // the client seated at the last pause's end, whose Ready asks next
     const auto pause_after_a_question = [&]() -> uint32_t {
-        const int16_t id = peers.greet(client);
-        EXPECT_GT(id, 0);
-        peers.send_item(client, id, LOBBY_ITEM_NAME, name_payload("Zed"));
-        peers.as(0, [] { EXPECT_NE(MultiPlayer_ClientJoinNo, 0); });
+        if (seated > 0) peers.send_item(client, seated, LOBBY_ITEM_JOIN_READY, std::string(4, '\0'));
+        else ask_to_join(peers, client, "Zed");
+        EXPECT_TRUE(question_open(peers));
         clock.advance(MULTI_JOIN_QUESTION_MS + 1);
         peers.as(0, [] { MultiHandleClosure(); });
         peers.pump();
-        peers.as(0, [] { EXPECT_EQ(MultiPlayer_ClientJoinNo, 0); });
+        EXPECT_EQ(joining_empire(peers), 0);
+        seated = 0;
         ++client;
         for (uint32_t pause = 1000; pause <= MULTI_JOIN_HOLD_OFF_MS; pause += 1000) {
             clock.advance(1000);
-            peers.connect_silent(client);
-            if (has_pending_link(peers, client)) return pause;
+            const int16_t id = ask_to_join(peers, client, "Kim", false);
+            if (joining_empire(peers) != 0) {
+                seated = id;
+                return pause;
+            }
+            EXPECT_TRUE(peers.told(client, MULTI_REASON_JOIN_PAUSED)) << pause;
+            ++client;
         }
         return 0;
     };
