@@ -752,6 +752,11 @@ void newcomer_claims(int16_t sender, const uint8_t* record, int length) {
     int empire = 0;
     const SeatClaim claim = SeatKeys_CheckClaim(sender, record, length, &empire);
     SeatKeys_Forget(sender);
+    if (claim == SeatClaim::no_challenge) {
+        KXLOG_REPEATED("NETWORK: relay client %d answers its challenge with %d bytes; its link is closed", relay, length);
+        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
+        return;
+    }
     const uint32_t now = kxclock::ticks();
     int seat = 0;
     bool returning = false;

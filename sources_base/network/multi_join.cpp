@@ -163,8 +163,9 @@ bool battle_on() {
 
 // A refusal of a program that asks to enter the running game, logged.
 int refused(int reason, int relay_client, const char* name, const char* why) {
-    SDL_Log("NETWORK: relay client %d (%.10s) asks to enter the running game: %s; refused (reason %d)", relay_client,
-            name, why, reason);
+    // Bounded: a stranger may ask as often as he likes.
+    KXLOG_REPEATED("NETWORK: relay client %d (%.10s) asks to enter the running game: %s; refused (reason %d)",
+                   relay_client, name, why, reason);
     return reason;
 }
 

@@ -41,6 +41,7 @@ struct challenge_t {
     int relay = 0;
     uint8_t nonce[SEAT_NONCE_SIZE] = {};
     uint32_t sentAt = 0;
+    bool answered = false; // its claim came: the decision on it is the caller's
     char name[LOBBY_NAME_SIZE] = {};
 };
 challenge_t challenges[MULTI_LIST_SIZE];
@@ -201,12 +202,12 @@ bool SeatKeys_Challenged(int16_t client, int* relayClient, std::string* name) {
 SeatClaim SeatKeys_CheckClaim(int16_t client, const uint8_t* record, int length, int* empire) {
     if (empire) *empire = 0;
     challenge_t* c = challenge_of(client);
-    if (!c || !record || length != SEAT_CLAIM_RECORD_SIZE) return SeatClaim::no_challenge;
+    // One answer a challenge: a second one would let a program try signatures against one nonce.
+    if (!c || c->answered || !record || length != SEAT_CLAIM_RECORD_SIZE) return SeatClaim::no_challenge;
+    c->answered = true;
     uint8_t nonce[SEAT_NONCE_SIZE];
     std::memcpy(nonce, c->nonce, SEAT_NONCE_SIZE);
-    // One answer a challenge: a second one would let a program try signatures against one nonce.
     std::memset(c->nonce, 0, SEAT_NONCE_SIZE);
-    c->sentAt = 0;
     const int e = le_get32(record);
     if (empire) *empire = e;
     if (e == 0) return SeatClaim::none;
@@ -222,7 +223,7 @@ std::vector<int16_t> SeatKeys_ExpiredChallenges(uint32_t now) {
     std::vector<int16_t> late;
     for (challenge_t& c : challenges)
         // Signed: a clock that steps back a little is no time passed. An answered challenge waits for its decision.
-        if (c.client != 0 && c.sentAt != 0 && int32_t(now - c.sentAt) > int32_t(MULTI_NAME_MS)) {
+        if (c.client != 0 && !c.answered && int32_t(now - c.sentAt) > int32_t(MULTI_NAME_MS)) {
             late.push_back(c.client);
             c = challenge_t{};
         }

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 namespace testsupport {
@@ -172,10 +173,15 @@ void lobby_peers_t::deliver() {
     }
 }
 
-int lobby_peers_t::connect(const std::string& name, const std::string& picture) {
+int lobby_peers_t::connect(const std::string& name, const std::string& picture, int keysOf) {
     const int peer = count();
     peers_.push_back(std::make_unique<state_t>());
     if (!picture.empty()) peers_.back()->dir->write("mypic.bmp", picture);
+    if (keysOf >= 0 && keysOf < peer) {
+        std::error_code ec;
+        std::filesystem::copy(folder(keysOf) + "/seats", peers_.back()->dir->path() + "/seats",
+                              std::filesystem::copy_options::recursive, ec);
+    }
     run(peer, [&] {
         std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", name.c_str());
         SuperVisor = false;

@@ -25,8 +25,9 @@ class lobby_peers_t {
     lobby_peers_t& operator=(const lobby_peers_t&) = delete;
 
     // A new client peer (named name, with picture as its "mypic.bmp" when not empty) connects to the host and
-    // enters the lobby; answers its peer number.
-    int connect(const std::string& name, const std::string& picture = "");
+    // enters the lobby; answers its peer number. With keysOf, its user data folder holds the seats' keys that earlier
+    // peer kept (that player's program started again).
+    int connect(const std::string& name, const std::string& picture = "", int keysOf = -1);
     // A relay user (relay client relayClient, no peer of the test) connects to the host's game port and says nothing.
     void connect_silent(int relayClient);
     // Such a relay user connects and greets as a program of this build does; answers the client id the host's hello

@@ -14,6 +14,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
+#include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/stdh/clock.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_relay.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -781,6 +783,189 @@ TEST_F(LobbyPeers, ThePauseAfterJoinQuestionsEndingOneAfterAnotherGrowsUpToTheHo
     clock.advance(MULTI_JOIN_HOLD_OFF_MS);
     peers.pump();
     EXPECT_EQ(pause_after_a_question(), 30 * s) << "after a hold-off's time with no question ended";
+}
+
+// --- The seats' keys ------------------------------------------------------------------------------------------------
+
+// The network game's id and the seats' public keys as the peer holds them.
+std::string keys_of(lobby_peers_t& peers, int peer) {
+    std::string out;
+    peers.as(peer, [&] {
+        out.assign(reinterpret_cast<const char*>(SeatGameId), SEAT_GAME_ID_SIZE);
+        for (int e = 1; e < SEAT_KEY_SEATS; ++e) {
+            out += SeatKeyHeld[e] ? '1' : '0';
+            out.append(reinterpret_cast<const char*>(SeatPublicKey[e]), SEAT_PUBLIC_KEY_SIZE);
+        }
+    });
+    return out;
+}
+
+// The start gives each human seat a key of its own: the seat's program keeps it (the host its own too), every peer
+// holds the same game id and the public keys of the human seats, and the start's seats are logged on every peer.
+TEST_F(LobbyPeers, TheStartGivesEachHumanSeatAKeyOfItsOwnAndEveryPeerTheSeatsPublicKeys) {
+    testsupport::LogCapture log;
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    const int bob = peers.connect("Bob");
+    peers.pump();
+    peers.as(bob, [] { Start_PressStart(); });
+    start_game(peers, alice);
+    peers.as(bob, [] { ASSERT_TRUE(GameStarted); });
+    const std::string host_keys = keys_of(peers, 0);
+    EXPECT_NE(host_keys.substr(0, SEAT_GAME_ID_SIZE), std::string(SEAT_GAME_ID_SIZE, '\0')) << "a game id";
+    EXPECT_EQ(keys_of(peers, alice), host_keys);
+    EXPECT_EQ(keys_of(peers, bob), host_keys);
+    for (int p : {0, alice, bob}) {
+        SCOPED_TRACE(p);
+        peers.as(p, [] {
+            for (int e = 1; e <= 8; ++e) EXPECT_EQ(SeatKeyHeld[e], Start_HumanSeat(e)) << "seat " << e;
+            char name[LOBBY_NAME_SIZE];
+            Start_OwnName(name);
+            int empire = 0;
+            std::string key;
+            ASSERT_TRUE(SeatKeys_Load(SeatGameId, name, &empire, &key)) << "its own key kept";
+            EXPECT_EQ(empire, EN);
+            const std::string digest = StringEncoder::sha256_hash("a check");
+            EXPECT_TRUE(StringEncoder::ecdsa_verify(
+                std::string(reinterpret_cast<const char*>(SeatPublicKey[EN]), SEAT_PUBLIC_KEY_SIZE), digest,
+                StringEncoder::ecdsa_sign(key, digest)))
+                << "the key is the seat's";
+            int files = 0;
+            for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(SeatKeys_Folder())) ++files;
+            EXPECT_EQ(files, 1) << "only its own seat's key reached it";
+        });
+    }
+    EXPECT_EQ(log.count("NETWORK: the network game starts (seed "), 3);
+    EXPECT_EQ(log.count("with the seats; 1 Hosty (host, keyed); 2 Alice ("), 3);
+}
+
+// A player who left comes back by his key: a stranger who names himself like him, or claims his empire with a
+// signature of his own making, is refused at once and told why, asking nothing and seated nowhere; the player's own
+// program, started again, finds its key and is seated on his empire without a question, and his Ready begins the
+// hold at once.
+TEST_F(LobbyPeers, APlayerBackWithHisKeyTakesHisEmpireWithoutAQuestionAndAStrangerUnderHisNameIsRefusedAtOnce) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    start_game(peers, alice);
+    int seat = 0;
+    peers.as(alice, [&] { seat = EN; });
+    ASSERT_GE(seat, 2);
+    peers.drop(alice);
+    testsupport::LogCapture log;
+    bool asked = false;
+    const auto watch = [&] {
+        asked |= question_open(peers);
+        return joining_empire(peers);
+    };
+
+    ask_to_join(peers, 900, "alice");
+    EXPECT_TRUE(peers.told(900, MULTI_REASON_SEAT_KEY_MISSING));
+    EXPECT_EQ(watch(), 0);
+    EXPECT_EQ(log.count("NETWORK: relay client 900 (alice) asks to enter the running game: it is named like the player "
+                        "of empire " + std::to_string(seat) + " without his key; refused (reason 17)"),
+              1);
+    const int16_t zed = peers.greet(901);
+    peers.send_item(901, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
+    std::string forged(SEAT_CLAIM_RECORD_SIZE, '\x11');
+    forged.replace(0, 4, std::string{char(seat), 0, 0, 0});
+    peers.send_item(901, zed, LOBBY_ITEM_SEAT_CLAIM, forged);
+    EXPECT_TRUE(peers.told(901, MULTI_REASON_SEAT_KEY_WRONG));
+    EXPECT_EQ(watch(), 0);
+    EXPECT_EQ(log.count("NETWORK: relay client 901 (Zed) asks to enter the running game: its key for empire " +
+                        std::to_string(seat) + " is not the empire's; refused (reason 18)"),
+              1);
+    // Neither held the player off: her program comes back at once.
+    const int back = peers.connect("Alice", "", alice);
+    EXPECT_EQ(watch(), seat);
+    peers.as(0, [] { EXPECT_TRUE(Multi_JoinerReturning()); });
+    EXPECT_EQ(log.count("holds the key of empire " + std::to_string(seat) + ": seated to take it back"), 1);
+    EXPECT_EQ(log.count("NETWORK: this program holds the key of empire " + std::to_string(seat)), 1);
+    peers.as(back, [&] {
+        EXPECT_TRUE(StartRejoinMode);
+        EXPECT_EQ(EN, seat) << "her own empire";
+        Start_PressStart();
+    });
+    peers.as(0, [] {
+        EXPECT_NE(MultiPlayer_JoinLock, 0) << "the hold begins at her Ready";
+        EXPECT_EQ(MultiPlayer_JoinLockUnlocked, 1);
+    });
+    EXPECT_EQ(log.count("NETWORK: Alice (relay client "), 1);
+    EXPECT_EQ(log.count("takes his empire " + std::to_string(seat) + " back at turn "), 1);
+    EXPECT_FALSE(asked) << "nobody asked the host";
+}
+
+// A player taking his own empire back goes before a newcomer's open question (which holds nothing): the newcomer is
+// told that another player joins, and may ask again later.
+TEST_F(LobbyPeers, APlayerTakingHisEmpireBackGoesBeforeANewcomersOpenQuestion) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    start_game(peers, alice);
+    int seat = 0;
+    peers.as(alice, [&] { seat = EN; });
+    peers.drop(alice);
+    ask_to_join(peers, 900, "Zed");
+    ASSERT_TRUE(question_open(peers));
+    const int back = peers.connect("Alice", "", alice);
+    EXPECT_TRUE(peers.told(900, MULTI_REASON_JOIN_BUSY));
+    EXPECT_EQ(joining_empire(peers), seat);
+    peers.as(back, [&] { EXPECT_EQ(EN, seat); });
+    peers.as(0, [] {
+        EXPECT_TRUE(Multi_JoinerReturning());
+        EXPECT_FALSE(Multi_JoinHeldOff(900, kxclock::ticks())) << "he gave way: his machine is not held off";
+        EXPECT_FALSE(Multi_JoinPaused(901, kxclock::ticks())) << "no pause follows";
+    });
+}
+
+// A newcomer's question that ends without the join leaves the empire he was offered as it was on the host: its name,
+// its machine and address (the other peers never heard of the question); while seated he may move only to another
+// empire no human has played.
+TEST_F(LobbyPeers, AQuestionThatEndsWithoutTheJoinLeavesTheOfferedEmpireAsItWas) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    start_game(peers, alice);
+    struct seat_t {
+        std::string name, address;
+        int16_t client = 0;
+        bool operator==(const seat_t&) const = default;
+    };
+    std::vector<seat_t> before(9);
+    peers.as(0, [&] {
+        for (int e = 1; e <= 8; ++e) before[size_t(e)] = {PlayerNev[e], PlayerIPAddr[e], PlayerHanyasKliens[e]};
+    });
+    const int16_t zed = ask_to_join(peers, 900, "Zed", false);
+    const int offered = joining_empire(peers);
+    ASSERT_NE(offered, 0);
+    int other = 0, keyed = 0;
+    peers.as(0, [&] {
+        for (int e = 1; e <= 8; ++e) {
+            if (!other && e != offered && PlayerKi[e] != 1 && BirodalomEl[e] && !SeatKeys_Held(e)) other = e;
+            if (!keyed && SeatKeys_Held(e) && PlayerKi[e] == 1 && e != EN) keyed = e;
+        }
+    });
+    ASSERT_NE(other, 0);
+    ASSERT_NE(keyed, 0);
+    // To a player's empire: refused; to another free one: moved.
+    peers.send_item(900, zed, LOBBY_ITEM_SEAT, std::string{char(keyed), 0, 0, 0});
+    EXPECT_EQ(joining_empire(peers), offered);
+    peers.send_item(900, zed, LOBBY_ITEM_SEAT, std::string{char(other), 0, 0, 0});
+    EXPECT_EQ(joining_empire(peers), other);
+    peers.send_item(900, zed, LOBBY_ITEM_JOIN_READY, std::string(4, '\0'));
+    ASSERT_TRUE(question_open(peers));
+    peers.as(0, [&] {
+        EXPECT_STREQ(Multi_JoinerName(), "Zed");
+        EXPECT_EQ(PlayerHanyasKliens[other], zed);
+        EXPECT_EQ(std::string(PlayerNev[other]), before[size_t(other)].name) << "no name before he is let in";
+        Multi_KickJoiningPlayer();
+    });
+    peers.as(0, [&] {
+        for (int e = 1; e <= 8; ++e) {
+            const seat_t now{PlayerNev[e], PlayerIPAddr[e], PlayerHanyasKliens[e]};
+            EXPECT_TRUE(now == before[size_t(e)]) << "empire " << e << ": " << now.name << " " << now.client;
+        }
+    });
 }
 
 // The host leaves its lobby while a client waits in it: the client's link ends, and the client leaves for the main
