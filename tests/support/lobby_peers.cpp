@@ -290,10 +290,10 @@ bool lobby_peers_t::kicked(int peer, int reason) const {
     return false;
 }
 
-bool lobby_peers_t::told(int relayClient, int reason) const {
-    for (const auto& [to, bytes] : stranger_kicks_)
-        if (to == relayClient && uint8_t(bytes[2]) == reason && bytes[3] == 0) return true;
-    return false;
+int lobby_peers_t::told(int relayClient, int reason) const {
+    int n = 0;
+    for (const auto& [to, bytes] : stranger_kicks_) n += to == relayClient && uint8_t(bytes[2]) == reason && bytes[3] == 0;
+    return n;
 }
 
 const std::string& lobby_peers_t::folder(int peer) const { return peers_[size_t(peer)]->dir->path(); }

@@ -53,8 +53,8 @@ class lobby_peers_t {
     const std::vector<item_t>& items() const { return items_; }
     // Whether the host sent the peer a disconnect with the reason.
     bool kicked(int peer, int reason) const;
-    // Whether the host sent the relay user (no peer of the test) a disconnect with the reason.
-    bool told(int relayClient, int reason) const;
+    // How many times the host sent the relay user (no peer of the test) a disconnect with the reason.
+    int told(int relayClient, int reason) const;
 
   private:
     struct state_t;

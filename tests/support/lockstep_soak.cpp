@@ -206,6 +206,8 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
         std::vector<std::string> args = common;
         args.insert(args.end(), {"--host-id", host_id});
         if (options.skew && k == 0) args.push_back("--skew");
+        if (options.double_frame_at > 0 && k == 0)
+            args.insert(args.end(), {"--double-frame-at", std::to_string(options.double_frame_at)});
         if (hostile) args.push_back("--hostile");
         if (join_after_change) {
             args.push_back("--expect-join");

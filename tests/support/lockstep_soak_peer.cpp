@@ -342,6 +342,7 @@ int forge(int step) {
 
 int main(int argc, char** argv) {
     int port = 0, host_id = 0, ticks = 210, clients = 1, leave_at = 0, lose_at = 0, loser = 1, join_at = JOIN_TICK;
+    int double_at = 0;
     bool host = false, skew = false, early_synch = false, expect_join = false, join = false, refuse_joins = false;
     bool announce = false, hostile = false, only_host_time = false;
     std::string find_name;
@@ -355,6 +356,7 @@ int main(int argc, char** argv) {
         else if (a == "--leave-at") leave_at = std::atoi(next), ++i;
         else if (a == "--lose-at") lose_at = std::atoi(next), ++i;
         else if (a == "--join-at") join_at = std::atoi(next), ++i;
+        else if (a == "--double-frame-at") double_at = std::atoi(next), ++i;
         else if (a == "--loser") loser = std::clamp(std::atoi(next), 0, SOAK_PLAYERS_MAX - 1), ++i;
         else if (a == "--host") host = true;
         else if (a == "--skew") skew = true;
@@ -450,6 +452,9 @@ int main(int argc, char** argv) {
     };
     int32_t last_replay = datarecv_ido;
     bool replayed_any = false;
+    // With --double-frame-at N: past tick N, once the next two turns are here, one frame runs two ticks and replays
+    // both (as a peer that ran late does); how many it replayed ("doubled").
+    int doubled = -1;
     // Given up only when no tick has come for what only a hang takes (a host waits for its joiner, a host change
     // for the players coming back, a loaded machine for each).
     auto last_progress = std::chrono::steady_clock::now();
@@ -529,7 +534,16 @@ int main(int argc, char** argv) {
             join_announced = true;
         }
         soak_clock.cap = uint32_t(OldIdo + (wait_for_joiner ? 0 : 51));
+        bool doubled_frame = false;
+        if (double_at > 0 && doubled < 0 && Ido2 >= double_at && !SocketBlock) {
+            // Held until the next two turns are here and the clock is two ticks on; then one frame runs both.
+            doubled_frame = Multi_IsArrived(Multi_ido) && Multi_IsArrived(Multi_ido + 1) &&
+                            soak_clock.now() > uint32_t(OldIdo + 101);
+            soak_clock.cap = uint32_t(OldIdo + (doubled_frame ? 101 : 0));
+        }
+        const int32_t replayed_before = datarecv_ido;
         FRISSITES();
+        if (doubled_frame) doubled = datarecv_ido - replayed_before;
         if (victim && fell < 0 && !BirodalomEl[victim]) {
             fell = int(Ido2);
             fell_day = int(Ido / 50 - start_ido / 50);
@@ -594,11 +608,11 @@ int main(int argc, char** argv) {
     }
     std::printf("result hash=%016" PRIx64 " ticks=%d days=%d turn=%d replays=%d records=%d foreign=%d answers=%d "
                 "desync=%d seat=%d planets=%d owned=%d empires=%d computer=%d fleets=%d ships=%d humans=%d "
-                "refused=%d forged=%d dropped=%d host=%d netspeed=%d paused=%d speed=%d%s\n",
+                "refused=%d forged=%d dropped=%d host=%d netspeed=%d paused=%d speed=%d doubled=%d%s\n",
                 testsupport::SharedWorldHash(), int(Ido2), int((Ido - start_ido) / 50), int(Multi_ido), replays,
                 records, foreign, answers, int(Desync), int(EN), int(HanyBolygo), owned, alive, computer, fleets,
                 ships, humans(), refused, forged, dropped, int(ServerBirodalom), int(Multiplayer_speed), int(IdoPause),
-                int(IdoSpeed), player_fields);
+                int(IdoSpeed), doubled, player_fields);
     std::fflush(stdout);
 
     // The game goes on, this peer's player giving no more orders, until the test has every peer's result and closes

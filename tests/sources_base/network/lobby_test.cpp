@@ -725,6 +725,10 @@ TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefused
     EXPECT_TRUE(peers.told(904, MULTI_REASON_JOIN_PAUSED)) << "the pause has not passed yet";
     clock.advance(1);
     peers.pump();
+    // The pause is over and Zed's hold-off is not: his machine is still refused, told that it is held off.
+    ask_to_join(peers, 900, "Zed");
+    EXPECT_EQ(peers.told(900, MULTI_REASON_JOIN_HELD_OFF), 2) << "held off after the pause";
+    EXPECT_EQ(joining_empire(peers), 0);
     // Another asks and is refused by the host, and is held off alike.
     ask_to_join(peers, 902, "Kim");
     ASSERT_TRUE(question_open(peers));
