@@ -1,8 +1,10 @@
 // The turn packets the returning players send the new host of a host change: the new host (empire 2) held turns
 // 26 to 28 whole and its own share of turns 26 to 34 when the old host (empire 1) went; the input is the packets of
-// empires 3 and 4 (on their links 2 and 3), each a byte naming the empire (bit 0: 4), a u16 length and the packet,
-// taken as they come, whole turns among them. Bit 0 of the first byte leaves empire 4 away, so that the take-over stands in for it; then the
-// new host takes over and forwards.
+// the returning empires 3 and up (on their links 2 and up), each a byte naming the empire (3 + the byte modulo their
+// number), a u16 length and the packet, taken as they come, whole turns among them. The first byte: bits 4 and 5 add
+// a fifth and a sixth human player (4 + their value modulo 3 in all), and bits 0 to 2 leave empire 4, 5 or 6 away, so
+// that the take-over stands in for it; then the new host takes over, sends out whoever it found to hold the turns
+// otherwise than the others, and forwards.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/world/inter.h"
@@ -27,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::session_t session;
     if (size < 1) return 0;
     Legacy_ResetAll();
-    ProgramPlayers = 4;
-    for (int e = 1; e <= 4; ++e) {
+    const int humans = 4 + (data[0] >> 4) % 3;
+    ProgramPlayers = humans;
+    for (int e = 1; e <= humans; ++e) {
         PlayerKi[e] = 1;
         PlayerHanyasKliens[e] = int16_t(e - 1);
     }
@@ -41,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Multi_ReceiveGameData(MultiGameData(2, own.size(), own.data()), t);
         if (t > 28) continue;
         std::vector<uint8_t> merged = mark(1, t);
-        for (int e = 2; e <= 4; ++e) {
+        for (int e = 2; e <= humans; ++e) {
             const std::vector<uint8_t> r = mark(e, t);
             merged.insert(merged.end(), r.begin(), r.end());
         }
@@ -54,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SuperVisorLesz = true;
     Multi_HostChangeRing(true, 1);
     for (size_t at = 1; at + 3 <= size;) {
-        const int link = PlayerHanyasKliens[3 + data[at] % 2];
+        const int link = PlayerHanyasKliens[3 + data[at] % (humans - 2)];
         const size_t length = size_t(data[at + 1] | (data[at + 2] << 8));
         at += 3;
         const size_t n = length < size - at ? length : size - at;
@@ -62,8 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += n;
     }
     bool back[9] = {};
-    for (int e = 0; e < 9; ++e) back[e] = e != 4 || (data[0] & 1) == 0;
+    for (int e = 0; e < 9; ++e) back[e] = e < 4 || e > 6 || (data[0] >> (e - 4) & 1) == 0;
     Multi_HostChangeTakeOver(1, back);
+    // The network sends them out: their links close, their empires leave.
+    for (int e = 3; e <= humans; ++e)
+        if (Multi_HostChangeLiars >> e & 1u) {
+            for (int t = datarecv_lasts[e] + 1; t <= Multi_ido + 6; ++t)
+                Multi_ReceiveGameData(MultiGameData(e, 0, nullptr), t);
+            SendClientLeaving(e);
+        }
+    Multi_HostChangeLiars = 0;
+    HandleSendFullData();
     for (int t = 26; t <= 40; ++t) Multi_IsArrived(t);
     Legacy_ResetAll();
     return 0;

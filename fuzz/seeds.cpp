@@ -838,7 +838,37 @@ seeds_t host_change_turns() {
         for (const std::string& r : absent_forgeries[t - 29]) version += r;
         made_up_beside_its_player += packet(4, 10, t, mark(4, t)) + packet(3, 21, t, version);
     }
-    return {{"agreeing_holders", std::string(1, '\0') + agree},
+    // Five or six players (the first byte's bits 4 and 5), three or four of whom hold turns 29 to 31 whole: one
+    // holder's version changes the old host's records, his own share or another holder's; every one holds the old
+    // host's pause, his gift and his answer, which a host sends and every holder replayed.
+    const auto held_by = [&mark, &record, &i32](int humans, int t, int changed) {
+        std::string version = record(1031, 1, {std::string(1, '\1')}) + record(62, 1, {std::string(52, '\0')}) +
+                              record(63, 1, {std::string(48, '\0')});
+        for (int e = 1; e <= humans; ++e) version += mark(e, e == changed ? 900000 + t : t);
+        return version + record(1028, 1, {i32(7)});
+    };
+    const auto liar_among = [&](int humans, int liar, int changed) {
+        std::string packets;
+        for (int t = 29; t <= 31; ++t)
+            for (int e = 3; e <= humans; ++e) packets += packet(e, 21, t, held_by(humans, t, e == liar ? changed : 0));
+        return std::string(1, char((humans - 4) << 4)) + packets;
+    };
+    // A lone holder's version with the old host's pause and the new host's leaving in his name; and one with the
+    // pause alone.
+    std::string lone_pause, lone_leaving;
+    for (int t = 29; t <= 31; ++t) {
+        const std::string pause = record(1031, 1, {std::string(1, '\1')});
+        lone_pause += packet(3, 21, t, pause + mark(1, t) + mark(2, t) + mark(3, t));
+        lone_leaving += packet(3, 21, t, record(1028, 1, {i32(2)}) + mark(1, t) + mark(2, t) + mark(3, t));
+    }
+    return {{"three_holders_one_about_the_old_host", liar_among(5, 5, 1)},
+            {"three_holders_one_about_his_own_share", liar_among(5, 4, 4)},
+            {"four_holders_one_about_another", liar_among(6, 6, 3)},
+            {"four_holders_one_about_the_new_host", liar_among(6, 3, 2)},
+            {"two_holders_one_about_his_own_share", liar_among(4, 3, 3)},
+            {"lone_holder_old_host_pause", std::string(1, '\1') + lone_pause},
+            {"lone_holder_new_hosts_leaving", std::string(1, '\1') + lone_leaving},
+            {"agreeing_holders", std::string(1, '\0') + agree},
             {"disagreeing_holders", std::string(1, '\0') + disagree},
             {"held_unfinished_and_away", std::string(1, '\1') + unfinished},
             {"forged_absent_share", std::string(1, '\1') + absent_share},
@@ -878,7 +908,8 @@ seeds_t relay_messages() {
                                  framed("cmd:info,nfr:3,nam:QW5uYQ==") + framed("cmd:query,plf:12,str:a");
     const std::string from_relay = "gamelist:nfr:3,nam:QW5uYQ==|nfr:1" + fuzz::file_separator + "ping:3" +
                                    fuzz::file_separator + "fc:4,fp:5200,tp:105200|aGk=" + fuzz::file_separator +
-                                   "fc:7,fp:105200,tp:5200|!connect!" + fuzz::file_separator + "fc:9,fp:5202,tp:5202|eA==" +
+                                   "fc:7,fp:105200,tp:5200|!connect!" + fuzz::file_separator + "fc:8,fp:105200,tp:5200,fa:127.0.0.2|!connect!" +
+                                   fuzz::file_separator + "fc:9,fp:5202,tp:5202|eA==" +
                                    fuzz::file_separator + "ack:ok" + fuzz::file_separator + "disconnected:4";
     return {{"both", "\x01" + to_relay + fuzz::file_separator + from_relay}};
 }

@@ -1,5 +1,6 @@
-// Reading and writing a 10 MB JSON document generated here (rows of objects with numbers, texts and arrays),
-// side by side with RapidJSON from Debian's rapidjson-dev; and the heap each holds for the parsed document.
+// Reading 10 MB and 1 MB JSON documents generated here (rows of objects with numbers, texts and arrays) and
+// writing the 10 MB one, side by side with RapidJSON from Debian's rapidjson-dev; and the heap each holds for
+// the parsed document.
 #include "bench/goal.h"
 #include "bench/side_by_side.h"
 #include "kxlib/JSON/JSON.h"
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -15,33 +17,41 @@
 
 namespace {
 
-constexpr size_t document_size = 10 << 20;
+std::string make_document(size_t document_size) {
+    static const char* names[] = {"Vega", "Altair", "Deneb", "Rigel", "Sirius", "Capella"};
+    std::mt19937 rng(2024);
+    std::string out = "{\"planets\": [";
+    for (int i = 0; out.size() < document_size; ++i) {
+        if (i) out += ",\n";
+        out += "{\"id\": " + std::to_string(i) + ", \"name\": \"" + names[rng() % 6] + " " +
+               std::to_string(rng() % 1000) + "\", \"pos\": [" +
+               std::to_string(int(rng() % 20000) - 10000) + ".25, " + std::to_string(rng() % 5000) +
+               ".5, -0." + std::to_string(rng() % 1000) +
+               "], \"colonised\": " + (rng() % 2 ? "true" : "false") +
+               ", \"owner\": null, \"pop\": " + std::to_string(rng() % 100000) +
+               "e-2, \"note\": \"line\\n\\u0041\\/x\"}";
+    }
+    out += "]}";
+    return out;
+}
 
 const std::string& document() {
-    static const std::string text = [] {
-        static const char* names[] = {"Vega", "Altair", "Deneb", "Rigel", "Sirius", "Capella"};
-        std::mt19937 rng(2024);
-        std::string out = "{\"planets\": [";
-        for (int i = 0; out.size() < document_size; ++i) {
-            if (i) out += ",\n";
-            out += "{\"id\": " + std::to_string(i) + ", \"name\": \"" + names[rng() % 6] + " " +
-                   std::to_string(rng() % 1000) + "\", \"pos\": [" +
-                   std::to_string(int(rng() % 20000) - 10000) + ".25, " + std::to_string(rng() % 5000) +
-                   ".5, -0." + std::to_string(rng() % 1000) +
-                   "], \"colonised\": " + (rng() % 2 ? "true" : "false") +
-                   ", \"owner\": null, \"pop\": " + std::to_string(rng() % 100000) +
-                   "e-2, \"note\": \"line\\n\\u0041\\/x\"}";
-        }
-        out += "]}";
-        return out;
-    }();
+    static const std::string text = make_document(size_t(10) << 20);
     return text;
 }
 
-size_t heap_in_use() { return mallinfo2().uordblks; }
+const std::string& small_document() {
+    static const std::string text = make_document(size_t(1) << 20);
+    return text;
+}
 
-void BM_ParseDocument(benchmark::State& state) {
-    const std::string& text = document();
+// Large blocks come straight from the system (mmap): they count too.
+size_t heap_in_use() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void parse_side_by_side(benchmark::State& state, const std::string& text) {
     bool ok = true;
     const auto ours = [&] {
         resptr<JSONValue> root = JSON::Parse(text.c_str());
@@ -66,6 +76,9 @@ void BM_ParseDocument(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(2 * text.size()));
 }
 
+void BM_ParseDocument(benchmark::State& state) { parse_side_by_side(state, document()); }
+void BM_ParseSmallDocument(benchmark::State& state) { parse_side_by_side(state, small_document()); }
+
 void BM_WriteDocument(benchmark::State& state) {
     const std::string& text = document();
     const resptr<JSONValue> root = JSON::Parse(text.c_str());
@@ -80,6 +93,26 @@ void BM_WriteDocument(benchmark::State& state) {
         [&] {
             rapidjson::StringBuffer buffer;
             rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            doc.Accept(writer);
+            benchmark::DoNotOptimize(buffer.GetString());
+        });
+}
+
+// Our objects are laid out a member a line: beside the peer's indenting writer for reference (no goal).
+void BM_WriteDocumentPretty(benchmark::State& state) {
+    const std::string& text = document();
+    const resptr<JSONValue> root = JSON::Parse(text.c_str());
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    benchsupport::side_by_side(
+        state,
+        [&] {
+            std::string out = JSON::Stringify(root);
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            rapidjson::StringBuffer buffer;
+            rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
             doc.Accept(writer);
             benchmark::DoNotOptimize(buffer.GetString());
         });
@@ -113,11 +146,12 @@ void BM_DocumentHeap(benchmark::State& state) {
 
 // A fixed, even count: each side runs first as often as the other in every repetition, whatever the machine's load.
 BENCHMARK(BM_ParseDocument)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSmallDocument)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDocument)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDocumentPretty)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentHeap)->Iterations(1)->Unit(benchmark::kMillisecond);
-QTV_BENCH_GOAL("BM_ParseDocument", "ratio", at_most, 2, "", "JSON parse, 10 MB / RapidJSON");
-QTV_BENCH_GOAL("BM_WriteDocument", "ratio", at_most, 1.5, "", "JSON write, 10 MB / RapidJSON");
-QTV_BENCH_GOAL("BM_DocumentHeap", "ours_per_byte", at_most, 3, "bytes a byte",
-               "heap held by a parsed JSON document (unmet: a value is a counted object the library's interface "
-               "shares, its text or members behind it and each member's name a std::string; RapidJSON's value is 16 "
-               "bytes)");
+QTV_BENCH_GOAL("BM_ParseDocument", "ratio", at_most, 1.3, "", "JSON parse, 10 MB / RapidJSON");
+QTV_BENCH_GOAL("BM_ParseSmallDocument", "ratio", at_most, 1.3, "", "JSON parse, 1 MB / RapidJSON");
+QTV_BENCH_GOAL("BM_WriteDocument", "ratio", at_most, 1.2, "", "JSON write, 10 MB / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_DocumentHeap", "ours_per_byte", at_most, 3, "bytes a byte", "heap held by a parsed JSON document");
+QTV_BENCH_GOAL("BM_DocumentHeap", "ratio", at_most, 1.5, "", "heap held by a parsed JSON document / RapidJSON");

@@ -12,230 +12,371 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
+#include <unordered_map>
 
 int JSON_level = 0;
 
-KXRES_RESOURCE_IMPL(JSONValue, resource_base_t)
+// As KXRES_RESOURCE_IMPL, with a clear of its own: a value keeps its slot, and the arena its value lies in.
+JSONValue::factory_t::factory_t() : factory_base_t("JSONValue") {}
+resptr<resource_base_t> JSONValue::factory_t::create() const {
+    resptr<JSONValue> r;
+    r.create();
+    return r;
+}
+factory_base_t* JSONValue::factory_t::get_parent_factory() const { return &resource_base_t::m_factory; }
+JSONValue::factory_t JSONValue::m_factory;
+void JSONValue::clear() { release(); }
 
 // ---------------------------------------------------------------------------------------------------------
-// Object members
-
-JSONMembers::JSONMembers(std::initializer_list<value_type> members) {
-    for (const value_type& m : members) insert(m);
-}
-
-JSONMembers::JSONMembers(const std::map<std::string, resptr<JSONValue>>& members)
-    : items(members.begin(), members.end()) {}
+// Member names
 
 namespace {
 
-// The order in which the last small object's keys sort: rows of a table repeat their keys in the same order,
-// so the next object mostly sorts the same way, which takes one comparison a member to confirm.
-struct key_order_t {
-    size_t n = 0;
-    uint32_t order[32];
-};
+static_assert(std::is_standard_layout_v<json_key_t>, "a member's name finds its count from its text");
+static_assert(sizeof(JSONMember) == 2 * sizeof(void*));
 
-thread_local key_order_t last_key_order;
+json_key_t& key_of(const std::string& text) {
+    return *reinterpret_cast<json_key_t*>(const_cast<std::string*>(&text));
+}
+
+const std::string& new_key(std::string_view text) {
+    return (new json_key_t{std::string(text), 1})->text;
+}
+
+void release_key(json_key_t& key) {
+    if (--key.count == 0) delete &key;
+}
 
 } // namespace
 
-JSONMembers JSONMembers::from_unsorted(value_type* members, size_t n) {
-    JSONMembers out;
-    out.items.reserve(n);
-    // Members already in key order without repeats (as this writer leaves them) move as they are.
-    size_t sorted = 1;
-    while (sorted < n && std::string_view(members[sorted - 1].first) < std::string_view(members[sorted].first))
-        ++sorted;
-    if (sorted >= n) {
-        out.items.assign(std::make_move_iterator(members), std::make_move_iterator(members + n));
-        return out;
-    }
-    // Keys mostly differ in their first byte (compared unsigned, as the strings compare).
-    const auto less = [members](uint32_t a, uint32_t b) {
-        const std::string& x = members[a].first;
-        const std::string& y = members[b].first;
-        const auto x0 = static_cast<unsigned char>(x[0]), y0 = static_cast<unsigned char>(y[0]);
-        return x0 != y0 ? x0 < y0 : std::string_view(x) < std::string_view(y);
-    };
-    key_order_t& last = last_key_order;
-    if (last.n == n) {
-        // Strictly ascending in the last object's order: no repeats, so every member moves in that order.
-        size_t i = 1;
-        while (i < n && less(last.order[i - 1], last.order[i]))
-            ++i;
-        if (i == n) {
-            for (size_t j = 0; j < n; ++j) out.items.push_back(std::move(members[last.order[j]]));
-            return out;
-        }
-    }
-    // Else sorted through an index, stable, so that each member moves once and of equal keys the last read
-    // stays last; then a repeated key keeps its last value.
-    uint32_t few[32];
-    std::vector<uint32_t> many(n > 32 ? n : 0);
-    uint32_t* const order = n > 32 ? many.data() : few;
-    for (uint32_t i = 0; i < n; ++i) order[i] = i;
-    if (n > 32) {
-        std::stable_sort(order, order + n, less);
+JSONMember::JSONMember(std::string_view key, resptr<JSONValue> value) : first(new_key(key)), second(std::move(value)) {}
+JSONMember::JSONMember(const JSONMember& o) noexcept : first(o.first), second(o.second) { ++key_of(first).count; }
+JSONMember::JSONMember(json_key_t& key, JSONValue* value) : first(key.text), second(value) {}
+JSONMember::~JSONMember() { release_key(key_of(first)); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Lists
+
+namespace {
+
+// Elements and members hold a pointer or two each: they move as their bytes.
+template <class T>
+void relocate(T* to, const T* from, size_t n) {
+    if (n) std::memmove(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
+}
+
+// What a list in the arena takes on when it moves to the heap: its members count their names from then on.
+void adopt(resptr<JSONValue>*, size_t) {}
+void adopt(JSONMember* members, size_t n) {
+    for (size_t i = 0; i < n; ++i) ++key_of(members[i].first).count;
+}
+
+// One entry of a list in the arena goes: a member's name stays the document's.
+void destroy_in_arena(resptr<JSONValue>* item) { std::destroy_at(item); }
+void destroy_in_arena(JSONMember* member) { std::destroy_at(&member->second); }
+
+constexpr size_t max_list_size = 0x7FFFFFFF;
+
+} // namespace
+
+template <class T>
+json_list<T>::json_list(const json_list& o) {
+    reserve(o.size_);
+    for (const T& item : o) new (data_ + size_++) T(item);
+}
+
+template <class T>
+json_list<T>::json_list(json_list&& o) {
+    if (o.in_arena()) {
+        reserve(o.size_);
+        relocate(data_, o.data_, o.size_);
+        adopt(data_, o.size_);
+        size_ = o.size_;
+        o.size_ = 0;
+        o.room_ = arena_bit;
     } else {
-        for (size_t i = 1; i < n; ++i)
-            for (size_t j = i; j > 0 && less(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
-        last.n = n;
-        std::copy(order, order + n, last.order);
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(room_, o.room_);
     }
+}
+
+template <class T>
+json_list<T>& json_list<T>::operator=(const json_list& o) {
+    if (this != &o) {
+        json_list copy(o);
+        swap(copy);
+    }
+    return *this;
+}
+
+template <class T>
+json_list<T>& json_list<T>::operator=(json_list&& o) {
+    if (this != &o) {
+        json_list taken(std::move(o));
+        swap(taken);
+    }
+    return *this;
+}
+
+template <class T>
+void json_list<T>::reserve(size_t n) {
+    if (n <= capacity() && !in_arena()) return;
+    if (n > max_list_size) throw std::length_error("JSON list");
+    n = std::max<size_t>(n, size_);
+    T* const fresh = n ? static_cast<T*>(::operator new(n * sizeof(T))) : nullptr;
+    relocate(fresh, data_, size_);
+    if (in_arena())
+        adopt(fresh, size_);
+    else
+        ::operator delete(data_);
+    data_ = fresh;
+    room_ = uint32_t(n);
+}
+
+template <class T>
+void json_list<T>::shrink_to_fit() {
+    if (in_arena() || room_ == size_) return;
+    T* const fresh = size_ ? static_cast<T*>(::operator new(size_ * sizeof(T))) : nullptr;
+    relocate(fresh, data_, size_);
+    ::operator delete(data_);
+    data_ = fresh;
+    room_ = size_;
+}
+
+template <class T>
+T* json_list<T>::open_gap(size_t at) {
+    if (in_arena() || size_ == room_) {
+        if (size_ >= max_list_size) throw std::length_error("JSON list");
+        reserve(std::min(max_list_size, std::max<size_t>(2 * size_t(size_), 4)));
+    }
+    relocate(data_ + at + 1, data_ + at, size_ - at);
+    ++size_;
+    return data_ + at;
+}
+
+template <class T>
+void json_list<T>::shrink_to(size_t n) {
+    // The list is whole before the values go: a value's going may reach it again.
+    const size_t old = size_;
+    size_ = uint32_t(n);
+    for (size_t i = n; i < old; ++i) {
+        if (in_arena())
+            destroy_in_arena(data_ + i);
+        else
+            std::destroy_at(data_ + i);
+    }
+}
+
+template <class T>
+typename json_list<T>::iterator json_list<T>::erase(const_iterator first, const_iterator last) {
+    const size_t at = size_t(first - data_), n = size_t(last - first);
+    if (n == 0) return data_ + at;
+    // The erased ones are moved past the end first, so that the list is whole while they go.
+    T* const gone = static_cast<T*>(::operator new(n * sizeof(T)));
+    relocate(gone, data_ + at, n);
+    relocate(data_ + at, data_ + at + n, size_ - at - n);
+    size_ -= uint32_t(n);
     for (size_t i = 0; i < n; ++i) {
-        if (i + 1 < n && members[order[i]].first == members[order[i + 1]].first) continue;
-        out.items.push_back(std::move(members[order[i]]));
+        if (in_arena())
+            destroy_in_arena(gone + i);
+        else
+            std::destroy_at(gone + i);
     }
-    return out;
+    ::operator delete(gone);
+    return data_ + at;
+}
+
+template <class T>
+void json_list<T>::swap(json_list& o) {
+    if (in_arena()) reserve(size_);
+    if (o.in_arena()) o.reserve(o.size_);
+    std::swap(data_, o.data_);
+    std::swap(size_, o.size_);
+    std::swap(room_, o.room_);
+}
+
+template <class T>
+void json_list<T>::destroy() {
+    shrink_to(0);
+    if (!in_arena()) ::operator delete(data_);
+    data_ = nullptr;
+    room_ = 0;
+}
+
+template class json_list<resptr<JSONValue>>;
+template class json_list<JSONMember>;
+
+JSONElements::JSONElements(std::initializer_list<resptr<JSONValue>> items) {
+    reserve(items.size());
+    for (const resptr<JSONValue>& item : items) new (data_ + size_++) resptr<JSONValue>(item);
+}
+
+JSONElements::JSONElements(const std::vector<resptr<JSONValue>>& items) {
+    reserve(items.size());
+    for (const resptr<JSONValue>& item : items) new (data_ + size_++) resptr<JSONValue>(item);
+}
+
+void JSONElements::push_back(const resptr<JSONValue>& item) {
+    // item may be one of this list's, which growing moves.
+    resptr<JSONValue> copy(item);
+    new (open_gap(size_)) resptr<JSONValue>(std::move(copy));
+}
+
+void JSONElements::push_back(resptr<JSONValue>&& item) {
+    resptr<JSONValue> taken(std::move(item));
+    new (open_gap(size_)) resptr<JSONValue>(std::move(taken));
+}
+
+JSONElements::iterator JSONElements::insert(const_iterator at, resptr<JSONValue> item) {
+    const size_t i = size_t(at - data_);
+    new (open_gap(i)) resptr<JSONValue>(std::move(item));
+    return data_ + i;
+}
+
+void JSONElements::resize(size_t n) {
+    if (n < size_) return shrink_to(n);
+    reserve(n);
+    while (size_ < n) new (data_ + size_++) resptr<JSONValue>();
+}
+
+void JSONElements::resize(size_t n, const resptr<JSONValue>& item) {
+    if (n < size_) return shrink_to(n);
+    const resptr<JSONValue> copy(item);
+    reserve(n);
+    while (size_ < n) new (data_ + size_++) resptr<JSONValue>(copy);
+}
+
+bool JSONElements::operator==(const JSONElements& o) const {
+    return std::equal(begin(), end(), o.begin(), o.end(),
+                      [](const resptr<JSONValue>& a, const resptr<JSONValue>& b) { return a == b; });
+}
+
+JSONMembers::JSONMembers(std::initializer_list<JSONMember> members) {
+    for (const JSONMember& m : members) insert(m);
+}
+
+JSONMembers::JSONMembers(const std::map<std::string, resptr<JSONValue>>& members) {
+    reserve(members.size());
+    for (const auto& [key, value] : members) new (data_ + size_++) JSONMember(key, value);
 }
 
 JSONMembers::iterator JSONMembers::lower_bound(std::string_view key) {
-    return std::lower_bound(items.begin(), items.end(), key,
-                            [](const value_type& m, std::string_view k) { return std::string_view(m.first) < k; });
+    return std::lower_bound(begin(), end(), key,
+                            [](const JSONMember& m, std::string_view k) { return std::string_view(m.first) < k; });
 }
 
 JSONMembers::const_iterator JSONMembers::lower_bound(std::string_view key) const {
-    return std::lower_bound(items.begin(), items.end(), key,
-                            [](const value_type& m, std::string_view k) { return std::string_view(m.first) < k; });
+    return std::lower_bound(begin(), end(), key,
+                            [](const JSONMember& m, std::string_view k) { return std::string_view(m.first) < k; });
 }
 
 JSONMembers::iterator JSONMembers::find(std::string_view key) {
     const iterator it = lower_bound(key);
-    return it != items.end() && it->first == key ? it : items.end();
+    return it != end() && it->first == key ? it : end();
 }
 
 JSONMembers::const_iterator JSONMembers::find(std::string_view key) const {
     const const_iterator it = lower_bound(key);
-    return it != items.end() && it->first == key ? it : items.end();
+    return it != end() && it->first == key ? it : end();
 }
 
 resptr<JSONValue>& JSONMembers::at(std::string_view key) {
     const iterator it = find(key);
-    if (it == items.end()) throw std::out_of_range("JSONMembers::at");
+    if (it == end()) throw std::out_of_range("JSONMembers::at");
     return it->second;
 }
 
 const resptr<JSONValue>& JSONMembers::at(std::string_view key) const {
     const const_iterator it = find(key);
-    if (it == items.end()) throw std::out_of_range("JSONMembers::at");
+    if (it == end()) throw std::out_of_range("JSONMembers::at");
     return it->second;
 }
 
 resptr<JSONValue>& JSONMembers::operator[](std::string_view key) {
     const iterator it = lower_bound(key);
-    if (it != items.end() && it->first == key) return it->second;
-    return items.insert(it, value_type(std::string(key), resptr<JSONValue>()))->second;
+    if (it != end() && it->first == key) return it->second;
+    const size_t at = size_t(it - begin());
+    JSONMember member(key, resptr<JSONValue>());
+    return (new (open_gap(at)) JSONMember(member))->second;
 }
 
-std::pair<JSONMembers::iterator, bool> JSONMembers::insert(value_type member) {
+std::pair<JSONMembers::iterator, bool> JSONMembers::insert(const JSONMember& member) {
     const iterator it = lower_bound(member.first);
-    if (it != items.end() && it->first == member.first) return {it, false};
-    return {items.insert(it, std::move(member)), true};
+    if (it != end() && it->first == member.first) return {it, false};
+    const size_t at = size_t(it - begin());
+    // member may be one of this list's, which growing moves.
+    const JSONMember copy(member);
+    return {new (open_gap(at)) JSONMember(copy), true};
 }
 
 size_t JSONMembers::erase(std::string_view key) {
-    const iterator it = find(key);
-    if (it == items.end()) return 0;
-    items.erase(it);
+    const const_iterator it = find(key);
+    if (it == end()) return 0;
+    erase(it);
     return 1;
 }
 
+bool JSONMembers::operator==(const JSONMembers& o) const {
+    return std::equal(begin(), end(), o.begin(), o.end());
+}
+
 // ---------------------------------------------------------------------------------------------------------
-// Values
+// Blocks and arenas
+
+// The reader's values, and their texts' and lists' storage, carved in turn from the blocks of one arena of
+// their document: the arena counts its live values and goes whole, blocks, long texts and names, when the
+// last one does. A list that nobody was handed (AsArray, AsObject, a copy) goes with its values in one step.
+struct json_arena_t {
+    size_t live = 0;
+    char* next = nullptr;
+    char* end = nullptr;
+    char* last_block = nullptr;
+    size_t next_block_size = 0;
+    // Lists too long for a block, the texts that do not fit a value's slot, and the document's names.
+    std::vector<void*> big;
+    std::vector<std::string*> texts;
+    std::vector<json_key_t*> keys;
+};
 
 namespace {
 
-// A container that is not in its value's slot is carved with the lists, never from the values' blocks: a
-// value's content is in place exactly when it sits right after the value (HoldsContentInPlace).
-template <class T, class... A>
-T* make_container(A&&... args) {
-    void* p = json_list_allocate(sizeof(T));
-    try {
-        return new (p) T(std::forward<A>(args)...);
-    } catch (...) {
-        json_list_free(p, sizeof(T));
-        throw;
-    }
-}
-
-template <class T>
-void drop_container(T* p) {
-    p->~T();
-    json_list_free(p, sizeof(T));
-}
-
-// A text's string that is not in its value's slot is carved from blocks of its own.
-void* carve_text_slot();
-void free_text_slot(void* p);
-
-template <class... A>
-std::string* make_text(A&&... args) {
-    void* p = carve_text_slot();
-    try {
-        return new (p) std::string(std::forward<A>(args)...);
-    } catch (...) {
-        free_text_slot(p);
-        throw;
-    }
-}
-
-void drop_text(std::string* p) {
-    std::destroy_at(p);
-    free_text_slot(p);
-}
-
-} // namespace
-
-JSONValue::JSONValue(const char* text) : kind(JSONType_String) { u.text = make_text(text ? text : ""); }
-JSONValue::JSONValue(const std::string& text) : kind(JSONType_String) { u.text = make_text(text); }
-JSONValue::JSONValue(std::string&& text) : kind(JSONType_String) { u.text = make_text(std::move(text)); }
-JSONValue::JSONValue(bool value) : kind(JSONType_Bool) { u.flag = value; }
-JSONValue::JSONValue(double value) : kind(JSONType_Number) { u.number = value; }
-JSONValue::JSONValue(const JSONArray& values) : kind(JSONType_Array) { u.array = make_container<JSONArray>(values); }
-JSONValue::JSONValue(JSONArray&& values) : kind(JSONType_Array) { u.array = make_container<JSONArray>(std::move(values)); }
-JSONValue::JSONValue(const JSONObject& values) : kind(JSONType_Object) { u.object = make_container<JSONObject>(values); }
-JSONValue::JSONValue(JSONObject&& values) : kind(JSONType_Object) {
-    u.object = make_container<JSONObject>(std::move(values));
-}
-
-JSONValue::JSONValue(const JSONValue& o) : resource_base_t(o), kind(JSONType_Null) { *this = o; }
-
-JSONValue& JSONValue::operator=(const JSONValue& o) {
-    if (this == &o) return *this;
-    // The new content is made before the old one goes: o may live inside it.
-    decltype(u) copy = o.u;
-    if (o.kind == JSONType_String) copy.text = make_text(*o.u.text);
-    if (o.kind == JSONType_Array) copy.array = make_container<JSONArray>(*o.u.array);
-    if (o.kind == JSONType_Object) copy.object = make_container<JSONObject>(*o.u.object);
-    const int32_t copy_kind = o.kind;
-    release();
-    kind = copy_kind;
-    u = copy;
-    return *this;
-}
-
-JSONValue::~JSONValue() { release(); }
-
-namespace {
-
-// Values are carved in turn from 64 KiB blocks, aligned to their size so that a slot finds its block, each
-// counting its live slots plus one for the thread that carves from it. Freed slots are not reused; a block
-// goes back to the heap when its last slot does and its thread has moved on: documents are read and
-// dropped whole, and a long document costs a heap call per block instead of one per value.
+// Every value lies in a block aligned to block_size, whose header tells its arena (none for the blocks of
+// values made one by one), so that a value finds its arena from its address alone.
 constexpr size_t block_size = size_t(64) << 10;
-constexpr size_t block_header = 16;
 constexpr size_t slot_size = sizeof(JSONValue);
 
-std::atomic<uint32_t>& live_count(char* block) { return *reinterpret_cast<std::atomic<uint32_t>*>(block); }
+struct block_header_t {
+    // Blocks of values made one by one: their live slots, plus one for the thread that carves from them.
+    std::atomic<uint32_t> live;
+    json_arena_t* arena;
+    // The arena's block made before this one.
+    char* previous;
+};
+constexpr size_t block_header = 32;
+static_assert(sizeof(block_header_t) <= block_header && block_header % alignof(std::string) == 0);
+static_assert(sizeof(JSONValue) == 24 && sizeof(JSONValue::JSONArray) == 16 && sizeof(JSONValue::JSONObject) == 16);
 
-// The count of a block its thread carves from: more than it can hold, so that no free reaches 0 meanwhile.
-// The thread counts what it carves without atomics and settles when it moves on.
+block_header_t& header_of(const void* p) {
+    return *reinterpret_cast<block_header_t*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(block_size - 1));
+}
+
+char* new_block(size_t size) {
+    void* block = nullptr;
+    if (posix_memalign(&block, block_size, size) != 0) throw std::bad_alloc();
+    return static_cast<char*>(block);
+}
+
+// Values made one by one are carved in turn from blocks of 64 KiB, each counting its live slots plus one
+// for the thread that carves from it; freed slots are not reused, and a block goes back to the heap when
+// its last slot does and its thread has moved on.
 constexpr uint32_t carving = uint32_t(1) << 31;
 
 void release_block(char* block, uint32_t count) {
-    if (live_count(block).fetch_sub(count, std::memory_order_acq_rel) == count) {
-        live_count(block).~atomic();
+    block_header_t& header = *reinterpret_cast<block_header_t*>(block);
+    if (header.live.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        header.~block_header_t();
         std::free(block);
     }
 }
@@ -254,158 +395,174 @@ struct carver_t {
     }
 };
 
-// Values (with their content, when the reader made them), and apart from them texts' strings and lists.
 thread_local carver_t carver;
-thread_local carver_t text_carver;
-constexpr size_t text_slot_size = sizeof(std::string);
-static_assert(block_header % alignof(std::string) == 0 && text_slot_size % alignof(std::string) == 0);
 
-void start_block(carver_t& c) {
-    c.retire();
-    auto* block = static_cast<char*>(std::aligned_alloc(block_size, block_size));
-    if (!block) throw std::bad_alloc();
-    new (block) std::atomic<uint32_t>(carving);
-    c.block = block;
-    c.next = block + block_header;
-}
-
-// bytes: a multiple of 8, at most a block's room; a block's unused end is less than the slot that did
-// not fit.
-void* carve(carver_t& c, size_t bytes) {
-    if (size_t(c.end - c.next) < bytes) {
-        start_block(c);
-        c.end = c.block + block_size;
+void* carve_loose() {
+    carver_t& c = carver;
+    if (size_t(c.end - c.next) < slot_size) {
+        c.retire();
+        char* const block = new_block(block_size);
+        new (block) block_header_t{{carving}, nullptr, nullptr};
+        c.block = block;
+        c.next = block + block_header;
+        c.end = block + block_size;
     }
     ++c.carved;
     void* p = c.next;
-    c.next += bytes;
+    c.next += slot_size;
     return p;
 }
 
-// Lists of up to this many bytes are carved, in multiples of 8, from blocks of their own; a block's unused
-// end is at most one list.
+// Arenas start small, most documents being small, and double their blocks up to block_size.
+constexpr size_t first_block_size = 4096;
+// Lists of more bytes come from the heap, each on its own.
 constexpr size_t list_limit = 2048;
-thread_local carver_t list_carver;
 
-// A document is dropped value by value, mostly block by block (one of each carver's at a time): the frees
-// made while a value's content goes are counted per block and settled in one atomic step when a block gives
-// way to another or the outermost value is done, instead of one locked step per slot.
-struct pending_frees_t {
-    static constexpr size_t ways = 4;
-    char* block[ways] = {};
-    uint32_t count[ways] = {};
-    size_t next_way = 0;
-    // Values being released on this thread, the outermost included.
-    int depth = 0;
-
-    void settle(size_t i) {
-        if (block[i]) release_block(block[i], count[i]);
-        block[i] = nullptr;
-        count[i] = 0;
-    }
-    void settle_all() {
-        for (size_t i = 0; i < ways; ++i) settle(i);
-    }
-};
-
-thread_local pending_frees_t pending_frees;
-
-void free_slot(void* p) {
-    char* const block = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(block_size - 1));
-    pending_frees_t& pending = pending_frees;
-    if (pending.depth == 0) {
-        release_block(block, 1);
-        return;
-    }
-    size_t i = 0;
-    while (i < pending_frees_t::ways && pending.block[i] != block)
-        ++i;
-    if (i == pending_frees_t::ways) {
-        // Blocks give way in turn.
-        i = pending.next_way++ % pending_frees_t::ways;
-        pending.settle(i);
-        pending.block[i] = block;
-    }
-    ++pending.count[i];
+json_arena_t* new_arena() {
+    char* const block = new_block(first_block_size);
+    auto* arena = new (block + block_header) json_arena_t();
+    new (block) block_header_t{{0}, arena, nullptr};
+    arena->last_block = block;
+    arena->next = block + block_header + ((sizeof(json_arena_t) + 7) & ~size_t(7));
+    arena->end = block + first_block_size;
+    arena->next_block_size = 2 * first_block_size;
+    return arena;
 }
 
-void* carve_text_slot() { return carve(text_carver, text_slot_size); }
+void free_arena(json_arena_t* arena) {
+    for (std::string* text : arena->texts) delete text;
+    for (json_key_t* key : arena->keys) release_key(*key);
+    for (void* list : arena->big) std::free(list);
+    char* block = arena->last_block;
+    arena->~json_arena_t();
+    while (block) {
+        char* const previous = reinterpret_cast<block_header_t*>(block)->previous;
+        std::free(block);
+        block = previous;
+    }
+}
 
-void* carve_list(size_t bytes) { return carve(list_carver, bytes ? (bytes + 7) & ~size_t(7) : 8); }
-void free_text_slot(void* p) { free_slot(p); }
+void add_block(json_arena_t& arena) {
+    const size_t size = arena.next_block_size;
+    char* const block = new_block(size);
+    new (block) block_header_t{{0}, &arena, arena.last_block};
+    arena.last_block = block;
+    arena.next = block + block_header;
+    arena.end = block + size;
+    arena.next_block_size = std::min(2 * size, block_size);
+}
+
+// bytes: a multiple of 8, at most list_limit.
+inline void* carve(json_arena_t& arena, size_t bytes) {
+    if (size_t(arena.end - arena.next) < bytes) add_block(arena);
+    void* p = arena.next;
+    arena.next += bytes;
+    return p;
+}
+
+void* carve_list(json_arena_t& arena, size_t bytes) {
+    if (bytes <= list_limit) return carve(arena, bytes);
+    arena.big.reserve(arena.big.size() + 1);
+    void* list = std::malloc(bytes);
+    if (!list) throw std::bad_alloc();
+    arena.big.push_back(list);
+    return list;
+}
 
 } // namespace
 
-void* json_list_allocate(size_t bytes) {
-    if (bytes > list_limit) return ::operator new(bytes);
-    return carve_list(bytes);
-}
+void* JSONValue::operator new(size_t) { return carve_loose(); }
 
-void json_list_free(void* p, size_t bytes) noexcept {
-    if (bytes > list_limit)
-        ::operator delete(p);
-    else
-        free_slot(p);
-}
-
-void* JSONValue::operator new(size_t size) {
-    if (size != slot_size) return ::operator new(size);
-    return carve(carver, slot_size);
-}
-
-void JSONValue::operator delete(void* p, size_t size) {
+void JSONValue::operator delete(void* p, size_t) {
     if (!p) return;
-    if (size != slot_size) {
-        ::operator delete(p);
+    block_header_t& header = header_of(p);
+    if (json_arena_t* const arena = header.arena) {
+        if (--arena->live == 0) free_arena(arena);
         return;
     }
-    free_slot(p);
+    release_block(reinterpret_cast<char*>(&header), 1);
 }
 
-JSONValue* JSONValue::MakeWithContent(int32_t kind) {
-    static_assert(sizeof(JSONArray) == sizeof(JSONObject) && sizeof(JSONValue) % alignof(std::string) == 0);
-    char* const p = static_cast<char*>(
-        carve(carver, slot_size + (kind == JSONType_String ? sizeof(std::string) : sizeof(JSONArray))));
-    auto* v = ::new (p) JSONValue();
-    v->kind = kind;
-    if (kind == JSONType_String)
-        v->u.text = ::new (p + slot_size) std::string();
-    else if (kind == JSONType_Array)
-        v->u.array = ::new (p + slot_size) JSONArray();
-    else
-        v->u.object = ::new (p + slot_size) JSONObject();
-    return v;
-}
+// ---------------------------------------------------------------------------------------------------------
+// Values
 
-void JSONValue::release() {
-    pending_frees_t& pending = pending_frees;
-    ++pending.depth;
-    // Content in place goes with the value's slot; only its destructor runs here.
-    const bool in_place = HoldsContentInPlace();
-    switch (kind) {
+JSONValue::JSONValue(const char* text) : kind(JSONType_String) { u.text = new std::string(text ? text : ""); }
+JSONValue::JSONValue(const std::string& text) : kind(JSONType_String) { u.text = new std::string(text); }
+JSONValue::JSONValue(std::string&& text) : kind(JSONType_String) { u.text = new std::string(std::move(text)); }
+JSONValue::JSONValue(bool value) : kind(JSONType_Bool) { u.flag = value; }
+JSONValue::JSONValue(double value) : kind(JSONType_Number) { u.number = value; }
+JSONValue::JSONValue(const JSONArray& values) : kind(JSONType_Array) { u.array = new JSONArray(values); }
+JSONValue::JSONValue(JSONArray&& values) : kind(JSONType_Array) { u.array = new JSONArray(std::move(values)); }
+JSONValue::JSONValue(const JSONObject& values) : kind(JSONType_Object) { u.object = new JSONObject(values); }
+JSONValue::JSONValue(JSONObject&& values) : kind(JSONType_Object) { u.object = new JSONObject(std::move(values)); }
+
+JSONValue::JSONValue(const JSONValue& o) : resource_base_t(o) { *this = o; }
+
+JSONValue& JSONValue::operator=(const JSONValue& o) {
+    if (this == &o) return *this;
+    // The new content is made before the old one goes: o may live inside it. Its children are shared, so
+    // they are handed out.
+    decltype(u) copy = {};
+    switch (o.kind) {
     case JSONType_String:
-        if (in_place)
-            std::destroy_at(u.text);
-        else
-            drop_text(u.text);
+        copy.text = new std::string(*o.text());
+        break;
+    case JSONType_Bool:
+        copy.flag = o.u.flag;
+        break;
+    case JSONType_Number:
+        copy.number = o.u.number;
         break;
     case JSONType_Array:
-        if (in_place)
-            std::destroy_at(u.array);
-        else
-            drop_container(u.array);
+        o.hand_out();
+        copy.array = new JSONArray(*o.array());
         break;
     case JSONType_Object:
-        if (in_place)
-            std::destroy_at(u.object);
-        else
-            drop_container(u.object);
+        o.hand_out();
+        copy.object = new JSONObject(*o.object());
         break;
     default:
         break;
     }
-    if (--pending.depth == 0) pending.settle_all();
+    const uint8_t copy_kind = o.kind;
+    release();
+    kind = copy_kind;
+    u = copy;
+    return *this;
+}
+
+JSONValue::~JSONValue() { release(); }
+
+void JSONValue::release() {
+    const uint8_t was = kind, how = flags;
     kind = JSONType_Null;
+    flags = 0;
+    // A list of the arena that nobody was handed: every value below it is the arena's, held by this list
+    // alone, so they all go at once.
+    const auto drop = [this, how](auto* list) {
+        if (!(how & content_in_place))
+            delete list;
+        else if (list->in_arena() && !(how & handed_out))
+            header_of(this).arena->live -= list->descendants();
+        else
+            std::destroy_at(list);
+    };
+    switch (was) {
+    case JSONType_String:
+        if (how & content_in_place)
+            std::destroy_at(static_cast<std::string*>(content()));
+        else if (!(how & arena_text))
+            delete u.text;
+        break;
+    case JSONType_Array:
+        drop(how & content_in_place ? static_cast<JSONArray*>(content()) : u.array);
+        break;
+    case JSONType_Object:
+        drop(how & content_in_place ? static_cast<JSONObject*>(content()) : u.object);
+        break;
+    default:
+        break;
+    }
     u = {};
 }
 
@@ -423,25 +580,55 @@ thread_local JSONValue::JSONObject scratch_object;
 
 } // namespace
 
-const std::string& JSONValue::AsString() const { return kind == JSONType_String ? *u.text : no_text; }
+void JSONValue::hand_out_first() const {
+    if (flags & compact_members) {
+        // The members are made from the values and their names, in the arena; the values move into them.
+        JSONObject& list = *object();
+        json_arena_t& arena = *header_of(this).arena;
+        auto* const values = reinterpret_cast<resptr<JSONValue>*>(list.data_);
+        const size_t n = list.size_;
+        auto* const members = n ? static_cast<JSONMember*>(carve_list(arena, n * sizeof(JSONMember))) : nullptr;
+        for (size_t i = 0; i < n; ++i) {
+            ::new (members + i) JSONMember(*arena.keys[values[i]->name], nullptr);
+            members[i].second = std::move(values[i]);
+        }
+        list.data_ = members;
+        flags &= uint8_t(~compact_members);
+    }
+    flags |= handed_out;
+}
+
+const std::string& JSONValue::AsString() const { return kind == JSONType_String ? *text() : no_text; }
 std::string& JSONValue::AsString() {
-    if (kind == JSONType_String) return *u.text;
+    if (kind == JSONType_String) return *text();
     scratch_text.clear();
     return scratch_text;
 }
 const bool& JSONValue::AsBool() const { return kind == JSONType_Bool ? u.flag : no_flag; }
 const double& JSONValue::AsNumber() const { return kind == JSONType_Number ? u.number : no_number; }
-const JSONValue::JSONArray& JSONValue::AsArray() const { return kind == JSONType_Array ? *u.array : no_array; }
+const JSONValue::JSONArray& JSONValue::AsArray() const {
+    if (kind != JSONType_Array) return no_array;
+    hand_out();
+    return *array();
+}
 JSONValue::JSONArray& JSONValue::AsArray() {
-    if (kind == JSONType_Array) return *u.array;
+    if (kind == JSONType_Array) {
+        hand_out();
+        return *array();
+    }
     scratch_array.clear();
     return scratch_array;
 }
 const JSONValue::JSONObject& JSONValue::AsObject() const {
-    return kind == JSONType_Object ? *u.object : no_object;
+    if (kind != JSONType_Object) return no_object;
+    hand_out();
+    return *object();
 }
 JSONValue::JSONObject& JSONValue::AsObject() {
-    if (kind == JSONType_Object) return *u.object;
+    if (kind == JSONType_Object) {
+        hand_out();
+        return *object();
+    }
     scratch_object.clear();
     return scratch_object;
 }
@@ -587,9 +774,12 @@ double JSONValue::ParseDecimal(const char** cursor) {
     return value;
 }
 
+
 namespace {
 
-resptr<JSONValue> parse_number(const char** cursor) {
+// The number at the cursor: sign, an integer part in base 16 (0x), 2 (0b) or 10, a fraction and an
+// exponent, each read step by step as the format does.
+bool read_number(const char** cursor, double& out) {
     const char* p = *cursor;
     const bool negative = *p == '-';
     if (negative) ++p;
@@ -604,14 +794,14 @@ resptr<JSONValue> parse_number(const char** cursor) {
 
     if (*p == '.') {
         ++p;
-        if (!is_digit(*p)) return {};
+        if (!is_digit(*p)) return false;
         value += JSONValue::ParseDecimal(&p);
     }
     if (*p == 'e' || *p == 'E') {
         ++p;
         const bool down = *p == '-';
         if (*p == '+' || *p == '-') ++p;
-        if (!is_digit(*p)) return {};
+        if (!is_digit(*p)) return false;
         const double n = JSONValue::ParseInt(&p, 10);
         // One step at a time as the format does; a huge exponent would spin for ages, so stop once the value
         // is inf or 0, which further steps would not change.
@@ -619,141 +809,364 @@ resptr<JSONValue> parse_number(const char** cursor) {
             value = down ? value / 10 : value * 10;
     }
     *cursor = p;
-    return resptr<JSONValue>(new JSONValue(negative ? -value : value));
+    out = negative ? -value : value;
+    return true;
 }
+
+// The text at the cursor (behind its opening quote): a view of the document where it holds no escape,
+// else decoded into scratch.
+bool read_text(const char** cursor, std::string& scratch, std::string_view& out) {
+    const char* p = *cursor;
+    const char* const run = p;
+    while (!ends_run[static_cast<unsigned char>(*p)])
+        ++p;
+    if (*p == '"') {
+        out = std::string_view(run, size_t(p - run));
+        *cursor = p + 1;
+        return true;
+    }
+    if (!*p) return false;
+    scratch.assign(run, size_t(p - run));
+    *cursor = p;
+    if (!JSONValue::ExtractString(cursor, scratch)) return false;
+    out = scratch;
+    return true;
+}
+
+inline void skip_blanks(const char** cursor) {
+    const char* p = *cursor;
+    while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')
+        ++p;
+    *cursor = p;
+}
+
+// Texts up to this long live in their value's slot, in the string's own room.
+const size_t short_text = std::string().capacity();
 
 } // namespace
 
-// One reading of a document. The elements and members of the open containers wait on two stacks shared by
-// all levels; a finished container takes its own exactly, so no container keeps spare room.
+// One reading of a document into a new arena, which the root takes over when the whole text reads. The
+// elements and members of the open containers wait on two stacks shared by all levels; a finished container
+// takes its own from the arena, exactly as many.
 class json_reader_t {
   public:
-    resptr<JSONValue> value(const char** cursor, int depth) {
+    json_reader_t() : arena_(new_arena()) {}
+    ~json_reader_t() {
+        if (arena_) free_arena(arena_);
+    }
+    json_reader_t(const json_reader_t&) = delete;
+    json_reader_t& operator=(const json_reader_t&) = delete;
+
+    // The root read: from now on the arena goes with its values.
+    resptr<JSONValue> hand_over(JSONValue* root) {
+        arena_ = nullptr;
+        return resptr<JSONValue>(root);
+    }
+
+    JSONValue* value(const char** cursor, int depth) {
         const char c = **cursor;
         switch (c) {
         case '"': {
             ++*cursor;
-            resptr<JSONValue> text(JSONValue::MakeWithContent(JSONValue::JSONType_String));
-            if (!JSONValue::ExtractString(cursor, *text->u.text)) return {};
-            return text;
+            std::string_view text;
+            if (!read_text(cursor, scratch_, text)) return nullptr;
+            return make_text(text);
         }
         case 't':
         case 'T':
-            if (read_word(cursor, "true", 4)) return resptr<JSONValue>(new JSONValue(true));
-            return {};
+            return read_word(cursor, "true", 4) ? make(true) : nullptr;
         case 'f':
         case 'F':
-            if (read_word(cursor, "false", 5)) return resptr<JSONValue>(new JSONValue(false));
-            return {};
+            return read_word(cursor, "false", 5) ? make(false) : nullptr;
         case 'n':
         case 'N':
-            if (read_word(cursor, "null", 4)) return resptr<JSONValue>(new JSONValue());
-            return {};
+            return read_word(cursor, "null", 4) ? make() : nullptr;
         case '{':
         case '[':
             // Each level costs a few stack frames: deeper input fails instead of overflowing the stack.
-            if (depth >= JSON_max_depth) return {};
+            if (depth >= JSON_max_depth) return nullptr;
             ++*cursor;
             return c == '{' ? object(cursor, depth) : array(cursor, depth);
         default:
-            if (c == '-' || is_digit(c)) return parse_number(cursor);
-            return {};
+            if (c == '-' || is_digit(c)) {
+                double number;
+                return read_number(cursor, number) ? make(number) : nullptr;
+            }
+            return nullptr;
         }
     }
 
   private:
-    resptr<JSONValue> array(const char** cursor, int depth) {
-        const size_t first = elements_.size();
-        // Whatever happens, this level's elements leave the stack.
-        struct unwind_t {
-            JSONValue::JSONArray& stack;
-            size_t first;
-            ~unwind_t() { stack.erase(stack.begin() + ptrdiff_t(first), stack.end()); }
-        } unwind{elements_, first};
+    struct pending_member_t {
+        json_key_t* key;
+        JSONValue* value;
+        uint32_t index; // of the name among the document's
+    };
+    // The order in which the members of the last object of a level sort, by their names: rows of a table
+    // repeat their names in the same order, so the next object mostly takes the same order as it is. The
+    // first kept of order are the members to keep in key order; the rest, earlier values of repeated names.
+    static constexpr size_t remembered = 32;
+    struct member_order_t {
+        size_t n = 0;
+        size_t kept = 0;
+        json_key_t* keys[remembered];
+        uint32_t order[remembered];
+    };
+
+    template <class... A>
+    JSONValue* make(A&&... args) {
+        void* const p = carve(*arena_, slot_size);
+        ++arena_->live;
+        return ::new (p) JSONValue(std::forward<A>(args)...);
+    }
+
+    JSONValue* make_text(std::string_view text) {
+        if (text.size() <= short_text) {
+            void* const p = carve(*arena_, slot_size + sizeof(std::string) - sizeof(JSONValue::u));
+            ++arena_->live;
+            JSONValue* const v = ::new (p) JSONValue();
+            v->kind = JSONValue::JSONType_String;
+            v->flags = JSONValue::content_in_place;
+            ::new (v->content()) std::string(text);
+            return v;
+        }
+        JSONValue* const v = make();
+        arena_->texts.reserve(arena_->texts.size() + 1);
+        v->u.text = new std::string(text);
+        arena_->texts.push_back(v->u.text);
+        v->kind = JSONValue::JSONType_String;
+        v->flags = JSONValue::arena_text;
+        return v;
+    }
+
+    template <class List>
+    JSONValue* make_list(uint8_t kind) {
+        static_assert(sizeof(List) == 16);
+        void* const p = carve(*arena_, slot_size + sizeof(List) - sizeof(JSONValue::u));
+        ++arena_->live;
+        JSONValue* const v = ::new (p) JSONValue();
+        v->kind = kind;
+        v->flags = JSONValue::content_in_place;
+        ::new (v->content()) List();
+        return v;
+    }
+
+    // The values below v in the arena, v not counted.
+    static size_t descendants(const JSONValue* v) {
+        if (v->kind == JSONValue::JSONType_Array) return v->array()->descendants();
+        if (v->kind == JSONValue::JSONType_Object) return v->object()->descendants();
+        return 0;
+    }
+
+    // Ends a list: its entries are in place; what the arena made since live was mark lies below it.
+    template <class T>
+    bool close(json_list<T>& list, T* entries, size_t n, size_t mark) {
+        const size_t below = arena_->live - mark;
+        if (n > max_list_size || below > max_list_size) return false;
+        list.data_ = entries;
+        list.size_ = uint32_t(n);
+        list.room_ = json_list<T>::arena_bit | uint32_t(below);
+        return true;
+    }
+
+    JSONValue* array(const char** cursor, int depth) {
+        JSONValue* const v = make_list<JSONValue::JSONArray>(JSONValue::JSONType_Array);
+        const size_t mark = arena_->live, first = elements_.size();
         for (;;) {
-            if (!**cursor) return {};
-            JSONValue::SkipWhitespace(cursor);
-            if (!**cursor) return {};
+            if (!**cursor) return nullptr;
+            skip_blanks(cursor);
+            if (!**cursor) return nullptr;
             if (elements_.size() == first && **cursor == ']') {
                 ++*cursor;
-                return resptr<JSONValue>(new JSONValue(JSONValue::JSONArray()));
+                return close_array(v, first, mark);
             }
-            resptr<JSONValue> item = value(cursor, depth + 1);
-            if (!item) return {};
-            elements_.push_back(std::move(item));
-            JSONValue::SkipWhitespace(cursor);
+            JSONValue* const item = value(cursor, depth + 1);
+            if (!item) return nullptr;
+            elements_.push_back(item);
+            skip_blanks(cursor);
             if (**cursor == ',') ++*cursor;
-            JSONValue::SkipWhitespace(cursor);
+            skip_blanks(cursor);
             if (**cursor == ']') {
                 ++*cursor;
-                resptr<JSONValue> array(JSONValue::MakeWithContent(JSONValue::JSONType_Array));
-                array->u.array->assign(std::make_move_iterator(elements_.begin() + ptrdiff_t(first)),
-                                       std::make_move_iterator(elements_.end()));
-                return array;
+                return close_array(v, first, mark);
             }
         }
     }
 
-    resptr<JSONValue> object(const char** cursor, int depth) {
-        const size_t first = members_.size();
-        struct unwind_t {
-            JSONMembers::storage_t& stack;
-            size_t first;
-            ~unwind_t() { stack.erase(stack.begin() + ptrdiff_t(first), stack.end()); }
-        } unwind{members_, first};
+    JSONValue* close_array(JSONValue* v, size_t first, size_t mark) {
+        const size_t n = elements_.size() - first;
+        auto* const entries =
+            n ? static_cast<resptr<JSONValue>*>(carve_list(*arena_, n * sizeof(resptr<JSONValue>))) : nullptr;
+        for (size_t i = 0; i < n; ++i) ::new (entries + i) resptr<JSONValue>(elements_[first + i]);
+        elements_.resize(first);
+        return close(*v->array(), entries, n, mark) ? v : nullptr;
+    }
+
+    JSONValue* object(const char** cursor, int depth) {
+        JSONValue* const v = make_list<JSONValue::JSONObject>(JSONValue::JSONType_Object);
+        const size_t mark = arena_->live, first = members_.size();
         for (;;) {
-            if (!**cursor) return {};
-            JSONValue::SkipWhitespace(cursor);
-            if (!**cursor) return {};
+            if (!**cursor) return nullptr;
+            skip_blanks(cursor);
+            if (!**cursor) return nullptr;
             if (members_.size() == first && **cursor == '}') {
                 ++*cursor;
-                return resptr<JSONValue>(new JSONValue(JSONValue::JSONObject()));
+                return close_object(v, first, mark, depth);
             }
             ++*cursor; // the key's opening quote, whatever it is
-            // The key is read into its place on the stack; nested objects leave the stack as they found it.
-            const size_t at = members_.size();
-            members_.emplace_back();
-            if (!JSONValue::ExtractString(cursor, members_.back().first)) return {};
-            JSONValue::SkipWhitespace(cursor);
-            if (**cursor != ':') return {};
+            std::string_view name;
+            if (!read_text(cursor, scratch_, name)) return nullptr;
+            const uint32_t index = intern(name, depth, members_.size() - first);
+            skip_blanks(cursor);
+            if (**cursor != ':') return nullptr;
             ++*cursor;
-            JSONValue::SkipWhitespace(cursor);
-            resptr<JSONValue> member = value(cursor, depth + 1);
-            if (!member) return {};
-            members_[at].second = std::move(member);
-            JSONValue::SkipWhitespace(cursor);
+            skip_blanks(cursor);
+            JSONValue* const member = value(cursor, depth + 1);
+            if (!member) return nullptr;
+            members_.push_back({arena_->keys[index], member, index});
+            skip_blanks(cursor);
             if (**cursor == ',') ++*cursor;
-            JSONValue::SkipWhitespace(cursor);
+            skip_blanks(cursor);
             if (**cursor == '}') {
                 ++*cursor;
-                resptr<JSONValue> object(JSONValue::MakeWithContent(JSONValue::JSONType_Object));
-                *object->u.object =
-                    JSONMembers::from_unsorted(members_.data() + first, members_.size() - first);
-                return object;
+                return close_object(v, first, mark, depth);
             }
         }
     }
 
-    JSONValue::JSONArray elements_;
-    JSONMembers::storage_t members_;
+    // The index among the document's names of the text's: the one the member at the same place of the last
+    // object at this depth had, mostly, else the one of the same text, else a new one.
+    uint32_t intern(std::string_view text, int depth, size_t index) {
+        recent_name_t& recent = recent_[size_t(depth & 7) * remembered + (index & (remembered - 1))];
+        if (recent.key && recent.key->text.size() == text.size() &&
+            std::memcmp(recent.key->text.data(), text.data(), text.size()) == 0)
+            return recent.index;
+        uint32_t found;
+        if (const auto it = names_.find(text); it != names_.end()) {
+            found = it->second;
+        } else {
+            if (arena_->keys.size() >= max_list_size) throw std::length_error("JSON names");
+            arena_->keys.reserve(arena_->keys.size() + 1);
+            json_key_t* const key = new json_key_t{std::string(text), 1};
+            found = uint32_t(arena_->keys.size());
+            arena_->keys.push_back(key);
+            names_.emplace(std::string_view(key->text), found);
+        }
+        recent = {arena_->keys[found], found};
+        return found;
+    }
+
+    // The order of n members into order: the kept ones in key order (of repeated names the last read), then
+    // the others; returns how many are kept.
+    static size_t sort_members(const pending_member_t* m, size_t n, uint32_t* order) {
+        for (uint32_t i = 0; i < n; ++i) order[i] = i;
+        const auto less = [m](uint32_t a, uint32_t b) {
+            const std::string& x = m[a].key->text;
+            const std::string& y = m[b].key->text;
+            if (x.empty() || y.empty()) return x.size() < y.size();
+            const auto x0 = static_cast<unsigned char>(x[0]), y0 = static_cast<unsigned char>(y[0]);
+            return x0 != y0 ? x0 < y0 : std::string_view(x) < std::string_view(y);
+        };
+        // Already in key order without repeats, as the writer leaves them: nothing moves.
+        size_t sorted = 1;
+        while (sorted < n && less(uint32_t(sorted - 1), uint32_t(sorted)))
+            ++sorted;
+        if (sorted >= n) return n;
+        // Stable, so that of repeated names the last read stays last.
+        if (n <= remembered) {
+            for (size_t i = 1; i < n; ++i)
+                for (size_t j = i; j > 0 && less(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+        } else {
+            std::stable_sort(order, order + n, less);
+        }
+        // Names are the document's, one each: repeats are the same name.
+        size_t kept = 0;
+        std::vector<uint32_t> dropped;
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 1 < n && m[order[i]].key == m[order[i + 1]].key)
+                dropped.push_back(order[i]);
+            else
+                order[kept++] = order[i];
+        }
+        std::copy(dropped.begin(), dropped.end(), order + kept);
+        return kept;
+    }
+
+    JSONValue* close_object(JSONValue* v, size_t first, size_t mark, int depth) {
+        const size_t n = members_.size() - first;
+        const pending_member_t* const m = members_.data() + first;
+        const uint32_t* order;
+        size_t kept;
+        member_order_t& last = orders_[size_t(depth & 7)];
+        bool same = n <= remembered && last.n == n;
+        for (size_t i = 0; same && i < n; ++i) same = last.keys[i] == m[i].key;
+        if (same) {
+            order = last.order;
+            kept = last.kept;
+        } else if (n <= remembered) {
+            last.n = n;
+            for (size_t i = 0; i < n; ++i) last.keys[i] = m[i].key;
+            last.kept = kept = sort_members(m, n, last.order);
+            order = last.order;
+        } else {
+            many_.resize(n);
+            kept = sort_members(m, n, many_.data());
+            order = many_.data();
+        }
+        // The earlier values of repeated names go at once: nobody holds them.
+        for (size_t i = kept; i < n; ++i) arena_->live -= 1 + descendants(m[order[i]].value);
+        // Names that fit a value's index make a compact object, its values alone.
+        bool compact = true;
+        for (size_t i = 0; i < kept; ++i) compact = compact && m[order[i]].index <= 0xFFFF;
+        if (compact) {
+            auto* const entries =
+                kept ? static_cast<resptr<JSONValue>*>(carve_list(*arena_, kept * sizeof(resptr<JSONValue>))) : nullptr;
+            for (size_t i = 0; i < kept; ++i) {
+                JSONValue* const value = m[order[i]].value;
+                value->name = uint16_t(m[order[i]].index);
+                ::new (entries + i) resptr<JSONValue>(value);
+            }
+            members_.resize(first);
+            v->flags |= JSONValue::compact_members;
+            return close(*v->object(), reinterpret_cast<JSONMember*>(entries), kept, mark) ? v : nullptr;
+        }
+        auto* const entries = kept ? static_cast<JSONMember*>(carve_list(*arena_, kept * sizeof(JSONMember))) : nullptr;
+        for (size_t i = 0; i < kept; ++i) ::new (entries + i) JSONMember(*m[order[i]].key, m[order[i]].value);
+        members_.resize(first);
+        return close(*v->object(), entries, kept, mark) ? v : nullptr;
+    }
+
+    json_arena_t* arena_;
+    std::vector<JSONValue*> elements_;
+    std::vector<pending_member_t> members_;
+    std::string scratch_;
+    struct recent_name_t {
+        json_key_t* key;
+        uint32_t index;
+    };
+    std::unordered_map<std::string_view, uint32_t> names_;
+    recent_name_t recent_[8 * remembered] = {};
+    member_order_t orders_[8];
+    std::vector<uint32_t> many_;
 };
 
 resptr<JSONValue> JSONValue::Parse(const char** cursor, int depth) {
     json_reader_t reader;
-    return reader.value(cursor, depth);
+    JSONValue* const v = reader.value(cursor, depth);
+    return v ? reader.hand_over(v) : resptr<JSONValue>();
 }
 
 resptr<JSONValue> JSON::Parse(const char* text) {
     if (!text) return {};
     const char* p = text;
-    JSONValue::SkipWhitespace(&p);
+    skip_blanks(&p);
     if (!*p) return {};
     json_reader_t reader;
-    resptr<JSONValue> r = reader.value(&p, 0);
-    if (!r) return {};
-    JSONValue::SkipWhitespace(&p);
+    JSONValue* const root = reader.value(&p, 0);
+    if (!root) return {};
+    skip_blanks(&p);
     if (*p) return {};
-    return r;
+    return reader.hand_over(root);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -928,47 +1341,34 @@ char* escape(char* p, const char* text, const char* end) {
     return p;
 }
 
-// The length of the text escaped.
-size_t escaped_length(const std::string& text) {
-    size_t n = text.size();
-    for (const char c : text) n += escape_extra[static_cast<unsigned char>(c)];
-    return n;
-}
+// Indents are written 16 blanks at a time, up to spaces_slack bytes past their end: the room asked for them
+// takes that in.
+constexpr size_t spaces_slack = 16;
 
-// No more than the text of the value written at that depth (exact but for numbers): the writer reserves it,
-// so a long text is written into one block instead of being copied at every growth.
-size_t longest_text(const JSONValue& v, size_t level) {
-    switch (v.IsString() ? 1 : v.IsArray() ? 2 : v.IsObject() ? 3 : 0) {
-    case 1:
-        return 2 + escaped_length(v.AsString());
-    case 2: {
-        size_t n = 2 + v.AsArray().size();
-        for (const resptr<JSONValue>& item : v.AsArray()) n += item ? longest_text(*item, level + 1) : 4;
-        return n;
-    }
-    case 3: {
-        size_t n = 4 * level + 6;
-        for (const auto& [key, member] : v.AsObject())
-            n += 2 * level + 2 + escaped_length(key) + 5 + (member ? longest_text(*member, level + 1) : 4);
-        return n;
-    }
-    default:
-        return 32; // null, true, false or a number ("-1.2345678901234567890e-308" is the longest)
-    }
+char* fill_spaces(char* p, size_t n) {
+    static const char blanks[spaces_slack + 1] = "                ";
+    for (size_t i = 0; i < n; i += spaces_slack) std::memcpy(p + i, blanks, spaces_slack);
+    return p + n;
 }
 
 } // namespace
 
-// Gathers the text in a small buffer and hands it to the output string in large pieces: one append per
-// piece instead of one per token.
+// Writes the text in one pass into pieces that double in size, and joins them into the output once at the end:
+// no walk ahead to size the output, and no byte copied more than once.
 class json_writer_t {
   public:
-    explicit json_writer_t(std::string& out) : out_(out) {}
-    ~json_writer_t() { flush(); }
+    json_writer_t() = default;
+    json_writer_t(const json_writer_t&) = delete;
+    json_writer_t& operator=(const json_writer_t&) = delete;
+    ~json_writer_t() {
+        for (const piece_t& piece : full_)
+            if (piece.data != first_) std::free(piece.data);
+        if (start_ != first_) std::free(start_);
+    }
 
-    // Room for n bytes (at most the buffer's size) at the returned position; done(end) takes them.
+    // Room for n bytes at the returned position; done(end) takes them.
     char* room(size_t n) {
-        if (size_t(buffer_ + sizeof buffer_ - p_) < n) flush();
+        if (size_t(end_ - p_) < n) grow(n);
         return p_;
     }
     void done(char* end) { p_ = end; }
@@ -979,16 +1379,13 @@ class json_writer_t {
     }
     void put(char c) { *room(1) = c, ++p_; }
     void spaces(size_t n) {
-        for (size_t step; n > 0; n -= step) {
-            step = std::min(n, sizeof buffer_);
-            char* p = room(step);
-            std::memset(p, ' ', step);
-            done(p + step);
-        }
+        char* p = room(n);
+        std::memset(p, ' ', n);
+        done(p + n);
     }
     void string(const std::string& text) {
+        constexpr size_t piece = 4096;
         put('"');
-        constexpr size_t piece = sizeof(buffer_) / 8;
         for (size_t at = 0; at < text.size(); at += piece) {
             const size_t n = std::min(piece, text.size() - at);
             done(escape(room(6 * n), text.data() + at, text.data() + at + n));
@@ -996,29 +1393,54 @@ class json_writer_t {
         put('"');
     }
 
-  private:
-    void flush() {
-        out_.append(buffer_, size_t(p_ - buffer_));
-        p_ = buffer_;
+    // The whole text, in one string of its exact size.
+    std::string text() const {
+        size_t total = size_t(p_ - start_);
+        for (const piece_t& piece : full_) total += piece.used;
+        std::string out;
+        out.reserve(total);
+        for (const piece_t& piece : full_) out.append(piece.data, piece.used);
+        out.append(start_, size_t(p_ - start_));
+        return out;
     }
 
-    std::string& out_;
-    char buffer_[8192];
-    char* p_ = buffer_;
+  private:
+    struct piece_t {
+        char* data;
+        size_t used;
+    };
+
+    void grow(size_t n) {
+        const size_t size = std::max(n, std::min(2 * size_t(end_ - start_), size_t(4) << 20));
+        full_.reserve(full_.size() + 1);
+        char* const fresh = static_cast<char*>(std::malloc(size));
+        if (!fresh) throw std::bad_alloc();
+        if (p_ != start_)
+            full_.push_back({start_, size_t(p_ - start_)});
+        else if (start_ != first_)
+            std::free(start_);
+        start_ = p_ = fresh;
+        end_ = fresh + size;
+    }
+
+    char first_[1024];
+    char* start_ = first_;
+    char* p_ = first_;
+    char* end_ = first_ + sizeof first_;
+    std::vector<piece_t> full_;
 };
 
 std::string JSONValue::StringifyString(const std::string& text) {
-    std::string out;
-    out.reserve(2 + 6 * text.size());
-    json_writer_t(out).string(text);
-    return out;
+    json_writer_t writer;
+    writer.string(text);
+    return writer.text();
 }
 
 void JSONValue::WriteTo(json_writer_t& out) const {
     ++JSON_level;
     switch (kind) {
     case JSONType_String:
-        out.string(*u.text);
+        out.string(*text());
         break;
     case JSONType_Bool:
         if (u.flag)
@@ -1032,40 +1454,63 @@ void JSONValue::WriteTo(json_writer_t& out) const {
         else
             out.done(format_number(out.room(48), u.number)); // as %.20g writes it in the C locale
         break;
-    case JSONType_Array:
+    case JSONType_Array: {
+        const JSONArray& items = *array();
         out.put('[');
-        for (size_t i = 0; i < u.array->size(); ++i) {
+        for (size_t i = 0; i < items.size(); ++i) {
             if (i) out.put(',');
-            if (const JSONValue* item = (*u.array)[i])
+            if (const JSONValue* item = items[i])
                 item->WriteTo(out);
             else
                 out.put("null", 4);
         }
         out.put(']');
         break;
+    }
     case JSONType_Object: {
-        const size_t indent = size_t(2 * (JSON_level - 1));
-        out.put('\n');
-        out.spaces(indent);
-        out.put("{\n", 2);
-        const JSONObject& object = *u.object;
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            if (it != object.begin()) {
-                out.put(",\n", 2);
-                const JSONValue* previous = std::prev(it)->second;
-                if (previous && previous->IsObject()) out.put('\n');
+        const size_t level = size_t(JSON_level), indent = 2 * (level - 1);
+        char* p = out.room(indent + spaces_slack + 3);
+        *p++ = '\n';
+        p = fill_spaces(p, indent);
+        *p++ = '{';
+        *p++ = '\n';
+        out.done(p);
+        bool first = true, after_object = false;
+        const auto write_member = [&](const std::string& key, const JSONValue* value) {
+            // The separator, the indent and the quoted name in one go.
+            char* q = out.room(3 + 2 * level + spaces_slack + 6 * key.size() + 4);
+            if (!first) {
+                *q++ = ',';
+                *q++ = '\n';
+                if (after_object) *q++ = '\n';
             }
-            out.spaces(size_t(2 * JSON_level));
-            out.string(it->first);
-            out.put(": ", 2);
-            if (const JSONValue* member = it->second)
-                member->WriteTo(out);
+            q = fill_spaces(q, 2 * level);
+            *q++ = '"';
+            q = escape(q, key.data(), key.data() + key.size());
+            *q++ = '"';
+            *q++ = ':';
+            *q++ = ' ';
+            out.done(q);
+            if (value)
+                value->WriteTo(out);
             else
                 out.put("null", 4);
+            first = false;
+            after_object = value && value->IsObject();
+        };
+        const JSONObject& members = *object();
+        if (flags & compact_members) {
+            const json_arena_t& arena = *header_of(this).arena;
+            const auto* const values = reinterpret_cast<const resptr<JSONValue>*>(members.data_);
+            for (size_t i = 0; i < members.size_; ++i) write_member(arena.keys[values[i]->name]->text, values[i]);
+        } else {
+            for (const JSONMember& member : members) write_member(member.first, member.second);
         }
-        out.put('\n');
-        out.spaces(indent);
-        out.put('}');
+        p = out.room(2 + indent + spaces_slack);
+        *p++ = '\n';
+        p = fill_spaces(p, indent);
+        *p++ = '}';
+        out.done(p);
         break;
     }
     default:
@@ -1075,13 +1520,9 @@ void JSONValue::WriteTo(json_writer_t& out) const {
 }
 
 std::string JSONValue::Stringify() const {
-    std::string out;
-    out.reserve(longest_text(*this, size_t(JSON_level) + 1));
-    {
-        json_writer_t writer(out);
-        WriteTo(writer);
-    }
-    return out;
+    json_writer_t writer;
+    WriteTo(writer);
+    return writer.text();
 }
 
 std::string JSON::Stringify(const resptr<JSONValue>& value) {

@@ -1,10 +1,13 @@
 // The library's in-memory JSON value, shared through counted references, and the reader and writer that turn
-// 8-bit text into a value tree and back. The reader accepts hex and binary numbers, optional commas and
+// 8-bit text into a value tree and back. The reader's values lie in an arena of their document, which goes
+// whole when the last of them does. The reader accepts hex and binary numbers, optional commas and
 // words in any case; bytes of 0x80 and above pass through untouched.
 #pragma once
 
 #include "kxlib/kxres/resource.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -15,54 +18,137 @@
 class JSONValue;
 class json_reader_t;
 class json_writer_t;
+struct json_arena_t;
 
-// Arrays' elements and objects' members: small lists are carved from blocks as the values are (see JSON.cpp)
-// instead of a heap call each, larger ones come from the heap.
-void* json_list_allocate(size_t bytes);
-void json_list_free(void* p, size_t bytes) noexcept;
-
-template <class T>
-struct json_list_allocator {
-    using value_type = T;
-    static_assert(alignof(T) <= 8);
-
-    json_list_allocator() = default;
-    template <class U>
-    json_list_allocator(const json_list_allocator<U>&) noexcept {}
-    T* allocate(size_t n) { return static_cast<T*>(json_list_allocate(n * sizeof(T))); }
-    void deallocate(T* p, size_t n) noexcept { json_list_free(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const json_list_allocator<U>&) const noexcept {
-        return true;
-    }
+// A member's name: one counted text, shared by the members of a document that bear it and by their copies.
+struct json_key_t {
+    std::string text;
+    int32_t count = 0;
 };
 
-// The members of a JSON object in key order, with a map's interface: one sorted array of key and value pairs,
-// so a member costs no node of its own. Inserting and erasing move the later members (and invalidate
-// iterators to them, unlike a map's).
-class JSONMembers {
-  public:
-    using value_type = std::pair<std::string, resptr<JSONValue>>;
-    using storage_t = std::vector<value_type, json_list_allocator<value_type>>;
-    using iterator = storage_t::iterator;
-    using const_iterator = storage_t::const_iterator;
+// One member of an object, read as a map's pair is: its name and its value.
+struct JSONMember {
+    JSONMember(std::string_view key, resptr<JSONValue> value);
+    JSONMember(const JSONMember& o) noexcept;
+    JSONMember& operator=(const JSONMember&) = delete;
+    ~JSONMember();
 
+    bool operator==(const JSONMember& o) const { return first == o.first && second == o.second; }
+
+    const std::string& first;
+    resptr<JSONValue> second;
+
+  private:
+    friend class json_reader_t;
+    friend class JSONValue;
+    // For the reader: the name stays the document's, uncounted (see json_list).
+    JSONMember(json_key_t& key, JSONValue* value);
+};
+
+// The storage of arrays' elements and objects' members. A list the reader made lies in its document's arena,
+// exactly as long as its contents, and its members' names are the document's; it moves to the heap, and its
+// members count their names, as soon as it grows or is copied or moved away.
+template <class T>
+class json_list {
+  public:
+    using value_type = T;
+    using size_type = size_t;
+    using difference_type = ptrdiff_t;
+    using reference = T&;
+    using const_reference = const T&;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    json_list() = default;
+    json_list(const json_list& o);
+    json_list(json_list&& o);
+    json_list& operator=(const json_list& o);
+    json_list& operator=(json_list&& o);
+    ~json_list() { destroy(); }
+
+    iterator begin() { return data_; }
+    iterator end() { return data_ + size_; }
+    const_iterator begin() const { return data_; }
+    const_iterator end() const { return data_ + size_; }
+    const_iterator cbegin() const { return data_; }
+    const_iterator cend() const { return data_ + size_; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return in_arena() ? size_ : room_; }
+    T& operator[](size_t i) { return data_[i]; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    T& front() { return data_[0]; }
+    const T& front() const { return data_[0]; }
+    T& back() { return data_[size_ - 1]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+    void reserve(size_t n);
+    void shrink_to_fit();
+    void clear() { shrink_to(0); }
+    void pop_back() { shrink_to(size_ - 1); }
+    iterator erase(const_iterator at) { return erase(at, at + 1); }
+    iterator erase(const_iterator first, const_iterator last);
+    void swap(json_list& o);
+
+  protected:
+    friend class JSONValue;
+    friend class json_reader_t;
+    static constexpr uint32_t arena_bit = 0x80000000u;
+
+    bool in_arena() const { return (room_ & arena_bit) != 0; }
+    // Values below this list in its document, for a list in the arena.
+    size_t descendants() const { return room_ & ~arena_bit; }
+    // Room for one more at index at, the later ones moved up; returns where it goes.
+    T* open_gap(size_t at);
+    void shrink_to(size_t n);
+    void destroy();
+
+    T* data_ = nullptr;
+    uint32_t size_ = 0;
+    // The heap storage's room, or arena_bit and the count of descendants.
+    uint32_t room_ = 0;
+};
+
+// Arrays' elements: a vector's interface.
+class JSONElements : public json_list<resptr<JSONValue>> {
+  public:
+    JSONElements() = default;
+    JSONElements(std::initializer_list<resptr<JSONValue>> items);
+    JSONElements(const std::vector<resptr<JSONValue>>& items);
+    template <class It>
+    JSONElements(It first, It last) {
+        assign(first, last);
+    }
+
+    template <class It>
+    void assign(It first, It last) {
+        clear();
+        for (; first != last; ++first) push_back(resptr<JSONValue>(*first));
+    }
+    void push_back(const resptr<JSONValue>& item);
+    void push_back(resptr<JSONValue>&& item);
+    template <class... A>
+    resptr<JSONValue>& emplace_back(A&&... args) {
+        push_back(resptr<JSONValue>(std::forward<A>(args)...));
+        return back();
+    }
+    iterator insert(const_iterator at, resptr<JSONValue> item);
+    void resize(size_t n);
+    void resize(size_t n, const resptr<JSONValue>& item);
+
+    bool operator==(const JSONElements& o) const;
+};
+
+// The members of a JSON object in key order, with a map's interface, in one sorted list of names and values.
+// Inserting and erasing move the later members (and invalidate iterators to them, unlike a map's).
+class JSONMembers : public json_list<JSONMember> {
+  public:
     JSONMembers() = default;
     // Of equal keys the first stays, as a map keeps them.
-    JSONMembers(std::initializer_list<value_type> members);
+    JSONMembers(std::initializer_list<JSONMember> members);
     JSONMembers(const std::map<std::string, resptr<JSONValue>>& members);
-    // Moves n members in any order out of members; of equal keys the last stays. For the reader.
-    static JSONMembers from_unsorted(value_type* members, size_t n);
-
-    iterator begin() { return items.begin(); }
-    iterator end() { return items.end(); }
-    const_iterator begin() const { return items.begin(); }
-    const_iterator end() const { return items.end(); }
-    const_iterator cbegin() const { return items.cbegin(); }
-    const_iterator cend() const { return items.cend(); }
-    size_t size() const { return items.size(); }
-    bool empty() const { return items.empty(); }
-    void clear() { items.clear(); }
 
     iterator lower_bound(std::string_view key);
     const_iterator lower_bound(std::string_view key) const;
@@ -74,18 +160,15 @@ class JSONMembers {
     resptr<JSONValue>& at(std::string_view key);
     const resptr<JSONValue>& at(std::string_view key) const;
     resptr<JSONValue>& operator[](std::string_view key);
-    std::pair<iterator, bool> insert(value_type member);
+    std::pair<iterator, bool> insert(const JSONMember& member);
     template <class... Args>
     std::pair<iterator, bool> emplace(Args&&... args) {
-        return insert(value_type(std::forward<Args>(args)...));
+        return insert(JSONMember(std::forward<Args>(args)...));
     }
     size_t erase(std::string_view key);
-    iterator erase(const_iterator at) { return items.erase(at); }
+    using json_list<JSONMember>::erase;
 
-    bool operator==(const JSONMembers& o) const { return items == o.items; }
-
-  private:
-    storage_t items;
+    bool operator==(const JSONMembers& o) const;
 };
 
 class JSONValue final : public resource_base_t {
@@ -99,7 +182,7 @@ class JSONValue final : public resource_base_t {
         JSONType_Array = 4,
         JSONType_Object = 5,
     };
-    using JSONArray = std::vector<resptr<JSONValue>, json_list_allocator<resptr<JSONValue>>>;
+    using JSONArray = JSONElements;
     using JSONObject = JSONMembers;
 
     JSONValue() = default;
@@ -117,7 +200,8 @@ class JSONValue final : public resource_base_t {
     JSONValue& operator=(const JSONValue& o);
     ~JSONValue() override;
 
-    // Values are carved from blocks of their own (see JSON.cpp): a parsed document costs few heap calls.
+    // Values made one by one are carved from blocks of their own (see JSON.cpp); the reader's lie in the
+    // arena of their document.
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
 
@@ -152,18 +236,39 @@ class JSONValue final : public resource_base_t {
 
   private:
     friend class json_reader_t;
+    friend class json_writer_t;
 
-    // A value of the kind (a text, an array or an object) with its empty content in the same slot of the
-    // blocks, right after it: one slot and one cache line less per value the reader makes.
-    static JSONValue* MakeWithContent(int32_t kind);
-    bool HoldsContentInPlace() const {
-        return static_cast<const void*>(u.text) == static_cast<const void*>(this + 1);
+    enum : uint8_t {
+        // The text or the list lies in the value's own slot of the arena, where u begins.
+        content_in_place = 1,
+        // A list whose values someone may hold: it is taken apart value by value, not dropped whole.
+        handed_out = 2,
+        // The text is one of the arena's, which deletes it.
+        arena_text = 4,
+        // An object of the arena that nobody was handed keeps its members as their values alone, each value
+        // holding the index of its name among its document's (name); they become members when handed out.
+        compact_members = 8,
+    };
+
+    std::string* text() const {
+        return flags & content_in_place ? static_cast<std::string*>(content()) : u.text;
     }
+    JSONArray* array() const { return flags & content_in_place ? static_cast<JSONArray*>(content()) : u.array; }
+    JSONObject* object() const {
+        return flags & content_in_place ? static_cast<JSONObject*>(content()) : u.object;
+    }
+    void* content() const { return const_cast<void*>(static_cast<const void*>(&u)); }
+    void hand_out() const {
+        if (!(flags & handed_out)) hand_out_first();
+    }
+    void hand_out_first() const;
     void WriteTo(json_writer_t& out) const;
     void release();
 
-    int32_t kind = JSONType_Null;
-    // The kind's content: scalars in place, texts and containers behind one pointer.
+    uint8_t kind = JSONType_Null;
+    mutable uint8_t flags = 0;
+    uint16_t name = 0;
+    // The kind's content: scalars in place, texts and containers behind one pointer or in place from here.
     union {
         bool flag;
         double number;

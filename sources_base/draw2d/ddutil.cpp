@@ -201,6 +201,7 @@ void KXL_SwapBuffers() {
     hand_over(command_SwapBuffers);
 }
 bool KXL_WindowDrawn() { return window_drawn; }
+void KXL_KeepWindowDrawn(bool drawn) { window_drawn = drawn; }
 void KXL_ExitGame() { hand_over(command_ExitGame); }
 
 namespace {

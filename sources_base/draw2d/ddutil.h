@@ -179,6 +179,10 @@ void KXL_SwapBuffers();
 // Whether anything was drawn since the last KXL_SwapBuffers: after the swap the window holds nothing of the frame
 // shown until the next draws.
 bool KXL_WindowDrawn();
+// The main thread's own draws over a legacy frame (the pointer, the toolbars) come after its swap command and go out
+// with that frame: they put the drawn state back as the legacy frame left it, else a copy of the window taken next
+// would read the next picture, cleared.
+void KXL_KeepWindowDrawn(bool drawn);
 // Hands over: asks the bridge to end the legacy game.
 void KXL_ExitGame();
 

@@ -126,9 +126,22 @@ void DDBrushToScreen3d_last(KEPLEIROTIPUS* picture, int sx, int sy, int x, int y
     ddbrush_last = {picture, float(sx), float(sy), float(x), float(y), float(width), float(height)};
 }
 
-void qtv_render_last() { qtv_toolbar_render_last(); }
+namespace {
+// The main thread's draws over the legacy frame leave its drawn state as the legacy frame left it (see
+// KXL_KeepWindowDrawn).
+struct legacy_frame_state_kept {
+    const bool drawn = KXL_WindowDrawn();
+    ~legacy_frame_state_kept() { KXL_KeepWindowDrawn(drawn); }
+};
+} // namespace
+
+void qtv_render_last() {
+    const legacy_frame_state_kept kept;
+    qtv_toolbar_render_last();
+}
 
 void qtv_render_mouse_pointer() {
+    const legacy_frame_state_kept kept;
     const ddbrush_last_t p = ddbrush_last;
     if (!p.picture) return;
     DDBrushToScreen3d_last(nullptr, 0, 0, 0, 0, 0, 0);

@@ -101,6 +101,27 @@ void end_out_of_step() {
     Multi_HostChangeConflict = 0;
 }
 
+// A returning player who held or sent a turn of the change otherwise than the others (Multi_HostChangeLiars) is
+// sent out, told why; his link's closing makes his empire leave the game on every peer, as any closed link does.
+// Only once this peer hosts: during its wait a link's closing only counts the player as not back.
+void send_out_liars() {
+    if (Multi_HostChangeLiars == 0 || !SuperVisor || SuperVisorLesz) return;
+    const uint32_t liars = Multi_HostChangeLiars;
+    Multi_HostChangeLiars = 0;
+    for (int e = 1; e <= players(); ++e) {
+        if (!(liars >> e & 1u)) continue;
+        SDL_Log("NETWORK: %s (empire %d) held the turns of the host change otherwise than the other players; he is "
+                "sent out of the game",
+                static_cast<const char*>(name_of(e)), e);
+        for (int i = 0; i < MultiListNum; ++i)
+            if (MultiList[i] && !MultiList[i]->closed && MultiList[i]->id >= 0 &&
+                MultiList[i]->id == PlayerHanyasKliens[e]) {
+                MultiDropLink(MultiList[i], MULTI_REASON_OUT_OF_STEP);
+                break;
+            }
+    }
+}
+
 void alone(int old_host) {
     AddSzoveg(name_of(old_host) + " (server) left the game, now you are the only one in.", 6);
     SuperVisor = true;
@@ -197,6 +218,7 @@ void Multi_HandleHostLost() {
         end_out_of_step();
         return;
     }
+    send_out_liars();
     if (!host_lost) return;
     host_lost = false;
     if (YouAreDisconnected) {
@@ -246,6 +268,7 @@ void Multi_HandleHostLost() {
     if (ok) {
         Reconnecting = 0;
         if (Multi_HostChangeConflict != 0) end_out_of_step();
+        else send_out_liars();
         return;
     }
     failure();

@@ -89,6 +89,33 @@ void head_numbers(std::string_view head, int& fc, int& fp, int& tp) {
     }
 }
 
+// The address in a connection request's head ("fa"): a dotted IPv4 address, the only kind the relay sees; anything
+// else is no address.
+std::string head_address(std::string_view head) {
+    for (size_t at = 0; at <= head.size();) {
+        size_t end = head.find(',', at);
+        if (end == std::string_view::npos) end = head.size();
+        const std::string_view field = trimmed(head.substr(at, end - at));
+        at = end + 1;
+        if (field.substr(0, 3) != "fa:") continue;
+        const std::string_view address = trimmed(field.substr(3));
+        // Four numbers of 0 to 255, of one to three digits each, between three dots.
+        int parts = 0;
+        for (size_t p = 0; p <= address.size(); ++parts) {
+            size_t dot = address.find('.', p);
+            if (dot == std::string_view::npos) dot = address.size();
+            const std::string_view part = address.substr(p, dot - p);
+            if (part.empty() || part.size() > 3 ||
+                !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+                std::atoi(std::string(part).c_str()) > 255)
+                return {};
+            p = dot + 1;
+        }
+        return parts == 4 ? std::string(address) : std::string();
+    }
+    return {};
+}
+
 void put_u32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xff));
 }
@@ -293,6 +320,7 @@ void qtvserver::update(uint32_t time, uint32_t delta) {
                 if (rec.second.sock) gone.push_back(rec.second.sock->handle());
         const bool had = !sockets.empty();
         sockets.clear();
+        peer_addresses.clear();
         KeldraSocket::CloseAll(gone);
         if (had && qtvserver_disconnectcallback) qtvserver_disconnectcallback();
     }
@@ -397,6 +425,7 @@ void qtvserver::parsemsg(const std::string& message) {
             ackstate = message.compare(4, std::string::npos, "ok") == 0 ? 2 : 3;
         } else if (message.rfind("disconnected:", 0) == 0) {
             const int client = leading_int(message.substr(13));
+            peer_addresses.erase(client);
             std::vector<KeldraSocket::handle_t> gone;
             for (auto& port : sockets) {
                 auto rec = port.second.find(client);
@@ -426,6 +455,10 @@ void qtvserver::parsemsg(const std::string& message) {
             if (rec != port->second.end()) listener = rec->second.sock;
         }
         if (listener) {
+            // Known before the game protocol hears of the connection, so that it can hold off the address.
+            const std::string address = head_address(std::string_view(message).substr(0, bar));
+            if (address.empty()) peer_addresses.erase(fc);
+            else peer_addresses[fc] = address;
             listener->OnAccept(fc, fp);
             return;
         }
@@ -464,6 +497,11 @@ void qtvserver::parsemsg(const std::string& message) {
     kdsocket_t& rec = port->second[fc];
     rec.pending += bytes;
     receiver->OnReceive(int(rec.pending.size()), fc, fp, tp);
+}
+
+std::string qtvserver::peeraddress(int client) const {
+    auto it = peer_addresses.find(client);
+    return it == peer_addresses.end() ? std::string() : it->second;
 }
 
 bool qtvserver_init(bool reconnect) { return qtvserver::init(reconnect); }

@@ -64,6 +64,9 @@ public:
     void unregistersocket(KeldraSocket* socket);
     int readbuffer(int port, int client, void* dst, int max);
     void parsemsg(const std::string& message);
+    // The address the relay sees a client at, as its connection request to this program told it; empty when none
+    // came or the relay named none. Kept until the relay says the client left or the link goes.
+    std::string peeraddress(int client) const;
 
     int32_t myid = 0;
     int32_t ackstate = 0;
@@ -77,6 +80,8 @@ public:
     std::atomic<int64_t> inqueue_bytes{0};
     std::atomic<int32_t> linkup{0};
     kxthread::periodic_function_thread_t netthread;
+    // Relay client id to the address its connection request came with.
+    std::map<int, std::string> peer_addresses;
 
 private:
     qtvserver() = default;

@@ -1,8 +1,6 @@
 // The lock-step turns; see the header.
 #include "sources_base/world/multipl_turns.h"
 
-#include "sources_base/diplomacy/diplomac_messages.h"
-#include "sources_base/espionage/spy.h"
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/network/irc.h"
 #include "sources_base/network/lobby.h"
@@ -63,6 +61,7 @@ uint32_t Multi_HostChangeStandIns = 0;
 int32_t Multi_HostChangeLastTurn = INT32_MIN;
 int32_t Multi_HostChangeConflict = 0;
 std::string Multi_HostChangeConflictCause;
+uint32_t Multi_HostChangeLiars = 0;
 
 namespace {
 
@@ -170,11 +169,13 @@ bool out_of_step(const MultiGameFullData* full, const std::string& why) {
     return false;
 }
 
-// Why a returning player's version of a turn cannot be the turn the old host merged, empty when it can. The old host
-// merged every share as its player sent it, a client's only when it passed a client's checks, and no share of an
-// empire that gives none to the turn; and of a departed player's share (the old host's, or of a player who did not
-// come back) nothing is taken on the holders' word that acts on every peer or on another empire.
-std::string version_fault(const MultiGameFullData* full, const std::vector<uint8_t> (&version)[9], int old_host) {
+// Why a returning player's version of a turn cannot be the turn the old host merged, empty when it can. The old
+// host merged this peer's share and every client's as they sent it (the holder's own among them), a client's only
+// when it passed a client's checks (so a share of a player who did not come back holds nothing a client may not
+// send), no share of an empire that gives none to the turn, and no share of his own that a host's turn may not hold
+// (Multi_DepartedDataFault).
+std::string version_fault(const MultiGameFullData* full, const std::vector<uint8_t> (&version)[9], int old_host,
+                          int holder) {
     for (int e = 1; e <= 8; ++e) {
         const std::vector<uint8_t>& share = version[e];
         const MultiContribution* c = contribution_of(full, e);
@@ -185,24 +186,53 @@ std::string version_fault(const MultiGameFullData* full, const std::vector<uint8
         } else if (!c) {
             if (!share.empty()) return "holds records of empire " + std::to_string(e) + ", who gives none to the turn";
         } else if (stood_in(e)) {
-            const char* fault = Multi_ClientDataFault(share.data(), share.size(), e);
-            if (!fault) fault = Multi_DepartedDataFault(share.data(), share.size(), e);
-            if (fault) return "holds, in " + whose + " (who did not come back), " + fault;
-        } else if (share != contribution_bytes(full, *c)) {
+            if (const char* fault = Multi_ClientDataFault(share.data(), share.size(), e))
+                return "holds, in " + whose + " (who did not come back), " + fault;
+        } else if ((e == EN || e == holder) && share != contribution_bytes(full, *c)) {
             return "does not hold " + whose + " as he sent it";
         }
     }
     return {};
 }
 
+// The value that more than half of the voices hold, null when none does.
+const std::vector<uint8_t>* majority_of(const std::vector<const std::vector<uint8_t>*>& voices) {
+    for (const std::vector<uint8_t>* v : voices) {
+        size_t alike = 0;
+        for (const std::vector<uint8_t>* w : voices) alike += *w == *v;
+        if (2 * alike > voices.size()) return v;
+    }
+    return nullptr;
+}
+
+std::string empires_named(const std::vector<int>& empires) {
+    std::string names;
+    for (size_t i = 0; i < empires.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == empires.size() ? " and " : ", ") + std::to_string(empires[i]);
+    return names;
+}
+
+// A returning player who held or sent a turn of the change otherwise than it can have been merged, or otherwise than
+// most of those who held it: the new host's network sends him out (Multi_HostChangeLiars).
+void found_liar(int empire, int turn, const std::string& why) {
+    if (empire < 1 || empire > 8 || empire == EN) return;
+    SDL_Log("Multi_HostChange: empire %d %s turn %d; he leaves the game", empire, why.c_str(), turn);
+    Multi_HostChangeLiars |= 1u << empire;
+}
+
 // The new host, as a turn it did not hold whole becomes complete: the returning players who held it whole sent it
 // (which only the old host's merged turn could have made; an old host that goes in the middle of sending a turn on
-// leaves some players holding it whole and others not). A version that cannot be the old host's turn
-// (version_fault) is dropped; the versions left give the old host's share and those of the players who did not come
-// back, as the holders replay them. When versions that each pass every check disagree, no version can be taken
-// without a split: the change stops. A turn no version is left of is replayed without the old host's records, as
-// one nobody held whole (a holder whose version was dropped finds his turn otherwise than the new host sends it, and
-// leaves: check_held_turn). Answers whether the turn may complete.
+// leaves some players holding it whole and others not). Nothing is signed: what this peer knows is its own share,
+// and each returning player's word for his own (his share as he sends it now); the rest comes from the holders'
+// versions. A version that cannot be the old host's turn (version_fault) is dropped. Of each share, the value more
+// than half of its voices hold is taken: the voices are the versions left, and for a returning player who held no
+// version his own word; where no value has more than half, a returning player's word stands, and a departed
+// player's share (the old host's, or of a player who did not come back) cannot be taken without a split: the
+// change stops out of step. Every player whose version or word differs from a value taken held or sent the turn
+// otherwise than the others: he leaves, and the shares are weighed again without him, until none is left over. So
+// with three holders or more one liar changes nothing for the others, whatever he lies about; two holders who
+// disagree on a departed share stop the change. A turn no version is left of is replayed without the old host's
+// records, as one nobody held whole. Answers whether the turn may complete.
 bool settle_held_turn(MultiGameFullData* full) {
     // Once the change has stopped, no held turn is settled any more.
     if (Multi_HostChangeConflict != 0 && !full->wholeReports.empty()) return false;
@@ -212,43 +242,100 @@ bool settle_held_turn(MultiGameFullData* full) {
         full->wholeReports.clear();
         return true;
     }
-    std::vector<uint8_t> version[9], other[9];
-    int holder = 0;
+    struct version_t {
+        int holder;
+        std::vector<uint8_t> share[9];
+    };
+    std::vector<version_t> versions;
     for (const auto& [reporter, data] : full->wholeReports) {
-        if (!split_by_empire(data, other)) continue;
-        if (const std::string fault = version_fault(full, other, old_host); !fault.empty()) {
+        version_t v{reporter, {}};
+        if (!split_by_empire(data, v.share)) continue;
+        if (const std::string fault = version_fault(full, v.share, old_host, reporter); !fault.empty()) {
             SDL_Log("Multi_HostChange: empire %d's version of turn %d %s; it is dropped", reporter, int(full->ido),
                     fault.c_str());
+            found_liar(reporter, full->ido, "held a version that cannot be the old host's of");
             continue;
         }
-        if (holder == 0) {
-            std::copy(std::begin(other), std::end(other), std::begin(version));
-            holder = reporter;
-        } else if (!std::equal(std::begin(other), std::end(other), std::begin(version))) {
-            return out_of_step(full, "was held whole by empires " + std::to_string(holder) + " and " +
-                                         std::to_string(reporter) + " in versions that pass every check and differ");
-        }
+        versions.push_back(std::move(v));
     }
-    if (holder != 0 && full->contributionCount >= MultiGameFullData::CONTRIBUTIONS)
+    // The players who are no voice any more: their version or word differed from a value taken.
+    uint32_t out = 0;
+    std::vector<uint8_t> taken[9];
+    for (bool again = !versions.empty(); again;) {
+        again = false;
+        std::vector<const version_t*> left;
+        std::vector<int> holders;
+        for (const version_t& v : versions)
+            if (!(out >> v.holder & 1u)) {
+                left.push_back(&v);
+                holders.push_back(v.holder);
+            }
+        if (left.empty()) break;
+        std::vector<uint8_t> words[9];
+        bool has_word[9] = {};
+        for (int e = 1; e <= 8; ++e) {
+            const MultiContribution* c = contribution_of(full, e);
+            if (e != old_host && !c) continue;
+            const bool departed = e == old_host || stood_in(e);
+            std::vector<const std::vector<uint8_t>*> voices;
+            for (const version_t* v : left) voices.push_back(&v->share[e]);
+            if (!departed && !(out >> e & 1u) && std::find(holders.begin(), holders.end(), e) == holders.end()) {
+                words[e] = contribution_bytes(full, *c);
+                has_word[e] = true;
+                voices.push_back(&words[e]);
+            }
+            const std::vector<uint8_t>* value = majority_of(voices);
+            if (!value && !departed && !(out >> e & 1u)) {
+                // A returning player's share is his word unless most voices hold it otherwise.
+                words[e] = contribution_bytes(full, *c);
+                has_word[e] = true;
+                value = &words[e];
+            }
+            if (!value)
+                return out_of_step(full, "was held whole by empires " + empires_named(holders) +
+                                             " in versions that pass every check and differ in empire " +
+                                             std::to_string(e) + "'s share, none held by more than half of them");
+            taken[e] = *value;
+        }
+        for (const version_t* v : left)
+            for (int e = 1; e <= 8; ++e)
+                if (v->share[e] != taken[e] && !(out >> v->holder & 1u)) {
+                    found_liar(v->holder, full->ido,
+                               "held empire " + std::to_string(e) + "'s share otherwise than most of those who held");
+                    out |= 1u << v->holder;
+                    again = true;
+                }
+        for (int e = 1; e <= 8; ++e)
+            if (has_word[e] && words[e] != taken[e] && !(out >> e & 1u)) {
+                found_liar(e, full->ido, "sent his share otherwise than most of those who held");
+                out |= 1u << e;
+                again = true;
+            }
+    }
+    const bool any_left = std::any_of(versions.begin(), versions.end(),
+                                      [out](const version_t& v) { return !(out >> v.holder & 1u); });
+    if (any_left && full->contributionCount >= MultiGameFullData::CONTRIBUTIONS)
         return out_of_step(full, "has no room for the old host's share");
     full->wholeReports.clear();
-    if (holder == 0) {
+    if (!any_left) {
         SDL_Log("Multi_HostChange: no version of turn %d is left; it is replayed without the old host's records",
                 int(full->ido));
         return true;
     }
-    // The stand-ins' empty data gives way to what the holders hold of those players.
+    // Every share as taken: the stand-ins' empty data gives way to what the holders hold of those players, a liar's
+    // word to what the others hold of his share.
     std::vector<uint8_t> data;
     for (int i = 0; i < full->contributionCount; ++i) {
         MultiContribution& c = full->contributions[i];
-        const std::vector<uint8_t> bytes = stood_in(c.empire) ? version[c.empire] : contribution_bytes(full, c);
+        const std::vector<uint8_t> bytes =
+            c.empire >= 1 && c.empire <= 8 ? taken[c.empire] : contribution_bytes(full, c);
         c.start = int32_t(data.size());
         data.insert(data.end(), bytes.begin(), bytes.end());
         c.end = int32_t(data.size());
     }
     full->data = std::move(data);
     if (datarecv_lasts[old_host] < full->ido) datarecv_lasts[old_host] = full->ido;
-    add_share(full, old_host, version[old_host].data(), version[old_host].size());
+    add_share(full, old_host, taken[old_host].data(), taken[old_host].size());
     return true;
 }
 
@@ -536,6 +623,7 @@ void Multi_HostChangeRing(bool newHost, int oldHost) {
     Multi_HostChangeLastTurn = last_handed == INT32_MIN ? Multi_ido - 1 : last_handed;
     Multi_HostChangeConflict = 0;
     Multi_HostChangeConflictCause.clear();
+    Multi_HostChangeLiars = 0;
     Multi_HostChangeOldHost = oldHost >= 1 && oldHost <= 8 ? oldHost : 0;
     Multi_HostChangeStandIns = 0;
 }
@@ -687,6 +775,7 @@ void MultiStartGame(bool join) {
     Multi_HostChangeLastTurn = INT32_MIN;
     Multi_HostChangeConflict = 0;
     Multi_HostChangeConflictCause.clear();
+    Multi_HostChangeLiars = 0;
     if (IrcEntered) {
         Irc_Disconnect(false);
         IrcEntered = false;
@@ -727,10 +816,10 @@ namespace {
 
 // A returning player's whole turn at the new host. It never replaces what is held: the sender's own records count
 // as its share of the turn (checked as a share is, taken when it has none yet), and the rest is kept as the
-// sender's version of the turn until the turn is complete (settle_held_turn). A version is kept only of a turn the
-// old host can have merged, only from a sender that did not send its share of the turn before as a turn it did not
-// hold whole, and only when it holds this peer's own share as this peer handed it to him: any other is made up, and
-// the old host's records in it are not taken.
+// sender's version of the turn until the turn is complete (settle_held_turn, which weighs it against the others). A
+// version is kept only of a turn the old host can have merged (this peer handed him its share of it, up to the last
+// he can have merged), and only from a sender that did not send its share of the turn before as a turn it did not
+// hold whole: any other is made up, and the old host's records in it are not taken.
 void take_whole_turn(int sender, int turn, const uint8_t* bytes, size_t size) {
     std::vector<uint8_t> report(bytes, bytes + size);
     std::vector<uint8_t> shares[9];
@@ -760,9 +849,9 @@ void take_whole_turn(int sender, int turn, const uint8_t* bytes, size_t size) {
         SDL_Log("Multi_HostChange: the whole turn %d from empire %d comes after turn %d, the last the old host can "
                 "have merged; his records in it are not taken",
                 turn, sender, int(Multi_HostChangeLastTurn));
-    } else if (!own || shares[EN] != contribution_bytes(full, *own)) {
-        SDL_Log("Multi_HostChange: the whole turn %d from empire %d does not hold this player's own share as he "
-                "sent it; the old host's records in it are not taken",
+    } else if (!own) {
+        SDL_Log("Multi_HostChange: the whole turn %d from empire %d is one whose share of this player the old host "
+                "never had; his records in it are not taken",
                 turn, sender);
     } else if (full->wholeReports.size() < 8) {
         full->wholeReports.emplace_back(sender, std::move(report));
@@ -890,35 +979,17 @@ const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire) 
 }
 
 namespace {
-// Why one whole record of a departed player's share (the old host's, or of a player who did not come back), as the
-// returning players pass it on, may not be taken: what a host gives but a host change must not carry on the
-// players' word (a join, a story, the synchronisation request, the network speed, the game speed and the pause,
-// which act on every peer; the leaving of a player who is in the game), and what acts on another empire (a
-// diplomatic message, gift or answer, the fate of another empire's spy).
+// Why one whole record of the old host's share, as the returning players pass it on, cannot be his: a host gives
+// any command, but the leaving of a player only once he lost him, and a player who came back to the new host was
+// not lost to him (a holder could otherwise take any player's empire away).
 const char* departed_record_fault(const uint8_t* data, size_t at, int type) {
-    switch (type) {
-    case MULTI_JOIN:
-    case MULTI_STORY_START:
-    case MULTI_SYNCH_REQUEST:
-    case MULTI_NETWORK_SPEED:
-    case MULTI_GAME_SPEED:
-    case MULTI_PAUSE: return "a command a host change does not carry";
-    case MULTI_DIPLOMACY_TILTAS:
-    case MULTI_DIPLOMACY_UZENET:
-    case MULTI_DIPLOMACY_VALASZ:
-    case MULTI_DIPLOMACY_VISSZAVON:
-    case MULTI_DIPLOMACY_LEJART:
-    case MULTI_SPY_SORS: return "a command that acts on another empire";
-    case MULTI_PLAYER_LEFT: {
-        const int16_t length = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
-        int32_t e = 0;
-        if (length == 4) std::memcpy(&e, data + at + 6, 4);
-        if (length != 4) return "a damaged leaving record";
-        return e != checked_empire && human_player(e) && !stood_in(e) ? "the leaving of a player who is in the game"
-                                                                 : nullptr;
-    }
-    default: return nullptr;
-    }
+    if (type != MULTI_PLAYER_LEFT) return nullptr;
+    const int16_t length = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
+    int32_t e = 0;
+    if (length == 4) std::memcpy(&e, data + at + 6, 4);
+    if (length != 4) return "a damaged leaving record";
+    return e != checked_empire && human_player(e) && !stood_in(e) ? "the leaving of a player who is in the game"
+                                                             : nullptr;
 }
 } // namespace
 
@@ -952,6 +1023,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     Multi_HostChangeLastTurn = INT32_MIN;
     Multi_HostChangeConflict = 0;
     Multi_HostChangeConflictCause.clear();
+    Multi_HostChangeLiars = 0;
     __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
     __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
     for (int32_t& v : __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__) v = 0;

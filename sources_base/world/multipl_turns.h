@@ -136,28 +136,28 @@ void SendClientLeaving(int empire);
 // whose length field does not match its bytes or whose turn lies outside MULTI_TURN_WINDOW. A client's turn data
 // that fails Multi_ClientDataFault is taken as empty: the sender's whole contribution of that turn is dropped on
 // every peer. A whole turn is taken from a client only around a host change (Multi_HostChangeTurn), and then
-// never as it stands: its records of the sender's own empire are the sender's share, and the rest is the sender's
-// version of the turn, kept only for a turn up to Multi_HostChangeLastTurn, from a sender that did not send its
-// share of it before (as a turn it did not hold whole), holding this peer's own share as this peer sent it. When the
-// turn is complete, a version that cannot be the old host's turn is dropped: one that holds a returning player's
-// share otherwise than he sent it, a share of an empire that gives none to the turn, a share of a player who did not
-// come back that fails Multi_ClientDataFault, or a departed player's share (the old host's, or of a player who did
-// not come back) that fails Multi_DepartedDataFault. The versions left give the old host's share and the shares of
-// the players who did not come back; when they disagree, the turn never completes and Multi_HostChangeConflict
-// names it; with none left the turn is replayed without the old host's records. A client that holds a turn whole
-// and gets it from its host with another replay is out of step too (Multi_HostChangeConflict).
+// never as it stands: its records of the sender's own empire are the sender's share (his word for it), and the rest
+// is the sender's version of the turn, kept only for a turn up to Multi_HostChangeLastTurn whose share of this peer
+// the old host had, from a sender that did not send its share of it before (as a turn it did not hold whole). When
+// the turn is complete, a version that cannot be the old host's turn is dropped: one that holds this peer's share or
+// its sender's otherwise than they sent it, a share of an empire that gives none to the turn, a share of a player
+// who did not come back that fails Multi_ClientDataFault, or an old host's share that fails Multi_DepartedDataFault.
+// Of every share the value more than half of its voices hold is taken (the versions left, and a returning player's
+// word for his own when he held no version); with no such value a returning player's word stands, and a departed
+// player's share (the old host's, or of a player who did not come back) stops the change: the turn never completes
+// and Multi_HostChangeConflict names it. Whoever held or sent a share otherwise than the value taken is named in
+// Multi_HostChangeLiars and is no voice any more; with no version left the turn is replayed without the old host's
+// records. A client that holds a turn whole and gets it from its host with another replay is out of step too
+// (Multi_HostChangeConflict).
 void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length);
 // Why the host may not take a client's turn data from the link of the empire, null when it may: every record whole
 // and of that empire, the data within a player's share of a turn, and no command that only the host gives (a
 // player joining, the game mode, the synchronisation request, the network speed; the game speed and the pause
 // when only the host may change the time), nor a leaving record for any empire but the sender's own.
 const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire);
-// Why the new host may not take a departed player's share of a turn (the old host's, or of a player who did not
-// come back) from the returning players' whole turns, null when it may: every record whole and of that empire,
-// within a player's share, and none of a join, a story start, the synchronisation request, the network speed, the
-// game speed, the pause or the leaving of a player who is in the game (what acts on every peer is not taken on the
-// players' word), nor a diplomatic message, gift or answer or the fate of another empire's spy (what acts on
-// another empire).
+// Why the new host may not take the old host's share of a turn from the returning players' whole turns, null when
+// it may: every record whole and of that empire, within a player's share, and no leaving of a player who is in the
+// game (who came back to the new host): what a host sends, that share may hold.
 const char* Multi_DepartedDataFault(const uint8_t* data, size_t size, int empire);
 
 // --- A host change ---------------------------------------------------------------------------------------------------
@@ -176,6 +176,10 @@ extern int32_t Multi_HostChangeLastTurn;
 // completes here, and the network ends the game (the new host's for every player); the cause in words, for the log.
 extern int32_t Multi_HostChangeConflict;
 extern std::string Multi_HostChangeConflictCause;
+// The new host: the returning players (bit e) who held or sent a turn of the change otherwise than the old host can
+// have merged it, or than most of those who held it. Their version and word are dropped; the network sends each of
+// them out (told why, reason 14), and his empire leaves the game as with a closed link.
+extern uint32_t Multi_HostChangeLiars;
 // The ring as a host change leaves it, on a peer that stays in the game: a turn held whole stays whole (the new
 // host, newHost, marks it to be sent on whole); every other turn keeps only this peer's own data, for the new host
 // gathers every player's data of it afresh, and the old host's merged data must not come back doubled. The

@@ -23,6 +23,7 @@
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/mouse.h"
+#include "sources_base/shell/screens.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -490,6 +491,18 @@ bool player_in_battle() {
 }
 
 bool battle_screen_opened() { return AktKep == SCREEN_SPACE_BATTLE && !Atlepes && player_in_battle(); }
+
+bool choose_in_screen_menu(player_t& player, int screen) {
+    // The button at the top bar's right end; its list opens under it, a row of 16 pixels for each screen.
+    player.press({629, 10});
+    if (!player.until([] { return ScreensSelectScreenMode; }, 50)) {
+        player.release();
+        return false;
+    }
+    const bool on = player.sweep(SelectX + 8, SelectY, 110, 16, 1, 11, [screen] { return Selected == screen; });
+    player.release();
+    return on;
+}
 
 void console_line(player_t& player, const std::string& line) {
     player.key(SDLK_RETURN);

@@ -350,6 +350,11 @@ std::string quick_start_from_menu(player_t& player, LegacyHost& host);
 bool player_in_battle();
 bool battle_screen_opened();
 
+// The screen menu of the top bar worked as a player works it: the button held, the pointer moved onto the screen's
+// row of the list that opens and let go there. True when the list opened and the row was under the pointer; what the
+// let-go does (the screen opens, or the message line says why not) is the caller's to wait for.
+bool choose_in_screen_menu(player_t& player, int screen);
+
 // A line typed into the developer's console as a player types it: Return opens it, the keys, Return sends it.
 void console_line(player_t& player, const std::string& line);
 

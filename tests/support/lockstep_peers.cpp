@@ -28,7 +28,7 @@ struct lockstep_peers_t::state_t {
     int32_t wait_vect_enabled = 0, ok = -1;
     bool started = false, connected = false, network = false, host = false, waiting = false, becoming = false;
     int32_t change_turn = INT32_MIN, change_old_host = 0, change_last_turn = INT32_MIN, change_conflict = 0;
-    uint32_t change_stand_ins = 0;
+    uint32_t change_stand_ins = 0, change_liars = 0;
     std::string change_cause;
     int32_t speed = 0, machines = 0, server_empire = 1;
     int16_t clients[19] = {};
@@ -62,8 +62,9 @@ std::vector<std::vector<uint8_t>> records_in_replay_order(const std::vector<uint
 }
 
 lockstep_peers_t::lockstep_peers_t(int peers, int program_players)
-    : cut_(size_t(peers), false), lost_(size_t(peers), false) {
-    if (peers < 2 || peers > 4 || program_players < peers) throw std::invalid_argument("2 to 4 peers");
+    : cut_(size_t(peers), false), lost_(size_t(peers), false), sent_out_(size_t(peers), false) {
+    if (peers < 2 || peers > 8 || program_players < peers || program_players > 8)
+        throw std::invalid_argument("2 to 8 peers of at most 8 players");
     ProgramPlayers = program_players;
     for (int e = 1; e <= 18; ++e) PlayerKi[e] = e <= peers ? 1 : 2;
     for (int e = 1; e <= peers; ++e) std::snprintf(PlayerNev[e], sizeof PlayerNev[e], "Peer%d", e);
@@ -132,6 +133,7 @@ void lockstep_peers_t::transfer(state_t& s, bool in) {
     pass(Multi_HostChangeLastTurn, s.change_last_turn, in);
     pass(Multi_HostChangeConflict, s.change_conflict, in);
     pass(Multi_HostChangeConflictCause, s.change_cause, in);
+    pass(Multi_HostChangeLiars, s.change_liars, in);
     pass(WaitingForVector.enabled, s.waiting, in);
     pass(Multiplayer_speed, s.speed, in);
     pass(ProgramMachines, s.machines, in);
@@ -219,7 +221,33 @@ bool lockstep_peers_t::step(int peer) {
     note_replay(peer, before);
     MultiLink_Sent.swap(sent);
     deliver(peer);
+    send_out_liars();
     return peers_[size_t(peer)]->ido != before;
+}
+
+void lockstep_peers_t::send_out_liars() {
+    state_t& host = *peers_[size_t(host_)];
+    if (host.change_liars == 0 || !host.host || host.becoming) return;
+    const uint32_t liars = host.change_liars;
+    for (int p = 0; p < count(); ++p) {
+        const int e = p + 1;
+        if (p == host_ || !(liars >> e & 1u) || cut_[size_t(p)]) continue;
+        sent_out_[size_t(p)] = true;
+        cut_[size_t(p)] = true;
+        // The host's side of a closed link, as the network's: empty data for the player's turns still to come,
+        // and his leaving.
+        swap_in(host_);
+        for (int t = datarecv_lasts[e] + 1; t <= Multi_ido + 6; ++t)
+            Multi_ReceiveGameData(MultiGameData(e, 0, nullptr), t);
+        SendClientLeaving(e);
+        HandleSendFullData();
+        std::vector<MultiLinkPacket> sent;
+        sent.swap(MultiLink_Sent);
+        swap_out(host_);
+        MultiLink_Sent.swap(sent);
+        deliver(host_);
+    }
+    host.change_liars = 0;
 }
 
 void lockstep_peers_t::round() {
@@ -267,6 +295,7 @@ void lockstep_peers_t::lose_host_packets(int client_peer) { lost_[size_t(client_
 void lockstep_peers_t::send_raw(int from, int client, const std::vector<uint8_t>& bytes) {
     MultiLink_Sent.push_back({client, bytes});
     deliver(from);
+    send_out_liars();
 }
 
 void lockstep_peers_t::host_leaves(const std::function<void(int peer)>& returning) {
@@ -320,6 +349,7 @@ void lockstep_peers_t::host_leaves(const std::function<void(int peer)>& returnin
     swap_out(next);
     MultiLink_Sent.swap(sent);
     deliver(next);
+    send_out_liars();
 }
 
 void lockstep_peers_t::join_later(int client_peer) {

@@ -1,4 +1,4 @@
-// Two to four peers of a network game in one process: a host and its clients, each with its own turn engine, on
+// Two to eight peers of a network game in one process: a host and its clients, each with its own turn engine, on
 // one thread that plays the legacy thread's turn steps and the main thread's network poll in turn. The engine's
 // state is global, so each peer's is swapped in for its step and out after it. The turn packets travel where the
 // transport will: what a peer's engine hands the links (MultiLink_Sent of the link tap) is taken after its step and
@@ -37,7 +37,7 @@ class lockstep_peers_t {
   public:
     // Peer 0 is the host of empire 1; peer k the client of empire k + 1 on the host's link k. Every peer's
     // empire is human (PlayerKi 1) among ProgramPlayers empires; each peer starts its engine (MultiStartGame).
-    // Two to four peers.
+    // Two to eight peers, among at most eight players.
     explicit lockstep_peers_t(int peers, int program_players = 4);
     ~lockstep_peers_t();
     lockstep_peers_t(const lockstep_peers_t&) = delete;
@@ -93,6 +93,9 @@ class lockstep_peers_t {
     void host_leaves(const std::function<void(int peer)>& returning = {});
     int host() const { return host_; }
     bool gone(int peer) const { return peer == left_; }
+    // The host sent the client peer out, as its network does with a player the host change names
+    // (Multi_HostChangeLiars): the link is cut, and the host gives his turns to come empty data and sends his leaving.
+    bool sent_out(int peer) const { return sent_out_[size_t(peer)]; }
 
     // The client peer joins the running game later: its empire is a computer player's, the seats (PlayerKi) become
     // each peer's own (a join changes them at different moments on each), and the peer does not step. It enters
@@ -110,11 +113,13 @@ class lockstep_peers_t {
     void swap_out(int peer);
     void deliver(int from);
     void note_replay(int peer, int before);
+    void send_out_liars();
 
     std::vector<state_t*> peers_;
     std::vector<packet_t> packets_;
     std::vector<bool> cut_;
     std::vector<bool> lost_;
+    std::vector<bool> sent_out_;
     int current_ = -1;
     int host_ = 0;
     int left_ = -1;

@@ -19,7 +19,8 @@
 // from the state it is sent; some ticks after its empire became its own it gives one command (the tax of its first
 // planet set three levels on, round from 7 to 0) and plays to the same last tick; its result tells that planet's tax before and at
 // the end ("joinedtaxfrom", "joinedtax"). With --refuse-joins it refuses whoever tries to join, as the waiting overlay's refuse does. With --leave-at N the
-// host's program goes at tick N ("left"): the clients change hosts and play on; given --expect-join too, the client
+// host's program goes at tick N ("left"), its player's last commands (the fastest speed and no pause, again) still on
+// their way: the clients change hosts and play on; given --expect-join too, the client
 // that becomes host is the one that lets the third peer in, and the peer started with --join --find NAME finds the
 // game in the relay's list of games (the list Join shows) under that host's name instead of being given its id.
 // With --only-host-time the lobby lets only the host change the time.
@@ -157,9 +158,13 @@ void note_players() {
     }
 }
 
+// The host's program goes soon (--leave-at): its player's last commands set the time again.
+bool host_leaves_soon = false;
+
 // The player's commands on the ticks of its script: the host's player sets the fastest game speed as its speed
 // icon does (the lobby's speed rule lets every player change it), each player sends its fleet to a point and
-// raises the tax of its first planet twice.
+// raises the tax of its first planet twice; a host whose program goes soon sets the fastest speed and no pause
+// again with its last commands, which are on their way when it goes.
 void player_commands(int step) {
     int me = 0;
     while (me < players - 1 && player_seat[me] != EN) ++me;
@@ -173,8 +178,13 @@ void player_commands(int step) {
         Multi_Send(MULTI_PAUSE, EN, 1, &unpause, 0);
         break;
     case 1: Multi_Send(MULTI_FLEET_ORDER, EN, 4, &f, 4, &moving, 4, &point, 4, &x, 4, &y, 0); break;
-    case 2:
-    case 3: Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &tax_up, 4, &value, 0); break;
+    case 2: Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &tax_up, 4, &value, 0); break;
+    case 3:
+        Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &tax_up, 4, &value, 0);
+        if (!SuperVisor || !host_leaves_soon) break;
+        Multi_Send(MULTI_GAME_SPEED, EN, 4, &fastest, 0);
+        Multi_Send(MULTI_PAUSE, EN, 1, &unpause, 0);
+        break;
     default: break;
     }
 }
@@ -353,7 +363,7 @@ int main(int argc, char** argv) {
         else if (a == "--host-id") host_id = std::atoi(next), ++i;
         else if (a == "--ticks") ticks = std::atoi(next), ++i;
         else if (a == "--clients") clients = std::clamp(std::atoi(next), 1, SOAK_PLAYERS_MAX - 1), ++i;
-        else if (a == "--leave-at") leave_at = std::atoi(next), ++i;
+        else if (a == "--leave-at") leave_at = std::atoi(next), host_leaves_soon = leave_at > 0, ++i;
         else if (a == "--lose-at") lose_at = std::atoi(next), ++i;
         else if (a == "--join-at") join_at = std::atoi(next), ++i;
         else if (a == "--double-frame-at") double_at = std::atoi(next), ++i;

@@ -362,8 +362,11 @@ void relay_t::handle(int32_t client, const std::string& message) {
             send(client, "ack:refused");
             return;
         }
+        // The target hears the address the relay sees the asker at: a host holds off an address, not an id that
+        // a new connection renews.
+        const std::string& address = clients_[client].address;
         send(tc, "fc:" + std::to_string(client) + ",fp:" + std::to_string(fp) + ",tp:" + std::to_string(tp) +
-                     "|!connect!",
+                     (address.empty() ? "" : ",fa:" + address) + "|!connect!",
              client);
         send(client, "ack:ok");
         const connection_t link{client, fp, tc, tp};

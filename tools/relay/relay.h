@@ -1,7 +1,8 @@
 // The relay server's rules, apart from its sockets: every connected program gets a relay client id (sent first
 // as a bare u32), then exchanges messages framed as a u32 length and that many bytes. The relay forwards data
-// and connection requests between (client, port) pairs, answers connection requests with "ack:", tells everyone
-// "disconnected:<id>" when a client goes, keeps the hosts' info texts for the game list and pings every client.
+// and connection requests between (client, port) pairs (a request reaches its target with the address the relay
+// sees its sender at, "fa"), answers connection requests with "ack:", tells everyone "disconnected:<id>" when a
+// client goes, keeps the hosts' info texts for the game list and pings every client.
 // Whatever a client sends is checked: a message over the size cap drops that client; a malformed command is
 // ignored. A client closes only connections of its own (the relay keeps every connection it acknowledged), and a
 // send without data is not forwarded: an empty delivery is what tells a socket that its connection ended.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -531,6 +532,161 @@ TEST(JSONValues, AssignmentSharesChildrenAndNotTheCount) {
     EXPECT_EQ(target->get_ref_count(), 2);
     EXPECT_EQ(static_cast<JSONValue*>(target->AsObject().at("k")),
               static_cast<JSONValue*>(source->AsObject().at("k")));
+}
+
+// A parsed document's values lie in its arena: what is kept, copied or moved out of it lives on after the
+// document, and the arena goes when the last of its values does (the sanitizer runs check both: a value
+// read after its arena went, or an arena that never goes).
+TEST(JSONValues, WhatLeavesADocumentOutlivesIt) {
+    const char* text = "{\"rows\":[{\"id\":1,\"name\":\"a text longer than a short one\",\"l\":[1,2]},"
+                       "{\"id\":2,\"name\":\"b\",\"l\":[]}],\"\\u0041 name with an escape and some length\":true}";
+    const struct {
+        const char* what;
+        std::function<std::function<std::string()>(const resptr<JSONValue>&)> take;
+        const char* expected;
+    } cases[] = {
+        {"a row held",
+         [](const resptr<JSONValue>& doc) {
+             const resptr<JSONValue> row = doc->AsObject().at("rows")->AsArray()[0];
+             return std::function<std::string()>([row] { return describe(row); });
+         },
+         "{id:1,l:[1,2],name:\"a text longer than a short one\"}"},
+        {"a row's members copied",
+         [](const resptr<JSONValue>& doc) {
+             const JSONValue::JSONObject members = doc->AsObject().at("rows")->AsArray()[1]->AsObject();
+             return std::function<std::string()>([members] { return describe(make(JSONValue(members))); });
+         },
+         "{id:2,l:[],name:\"b\"}"},
+        {"the root copied",
+         [](const resptr<JSONValue>& doc) {
+             const resptr<JSONValue> copy = make(*doc);
+             return std::function<std::string()>([copy] { return describe(copy->AsObject().at("rows")); });
+         },
+         "[{id:1,l:[1,2],name:\"a text longer than a short one\"},{id:2,l:[],name:\"b\"}]"},
+        {"the rows moved out",
+         [](const resptr<JSONValue>& doc) {
+             const resptr<JSONValue> moved =
+                 make(JSONValue(std::move(doc->AsObject().at("rows")->AsArray())));
+             return std::function<std::string()>([moved] { return describe(moved); });
+         },
+         "[{id:1,l:[1,2],name:\"a text longer than a short one\"},{id:2,l:[],name:\"b\"}]"},
+        {"the members moved out",
+         [](const resptr<JSONValue>& doc) {
+             const resptr<JSONValue> moved = make(JSONValue(std::move(doc->AsObject())));
+             return std::function<std::string()>([moved] { return describe(moved->AsObject().begin()->second); });
+         },
+         "true"},
+        {"a name kept through a member's copy",
+         [](const resptr<JSONValue>& doc) {
+             const JSONMember member = *doc->AsObject().begin();
+             return std::function<std::string()>([member] { return member.first; });
+         },
+         "A name with an escape and some length"},
+        {"a text held",
+         [](const resptr<JSONValue>& doc) {
+             const resptr<JSONValue> row = doc->AsObject().at("rows")->AsArray()[0];
+             const resptr<JSONValue> name = row->AsObject().at("name");
+             return std::function<std::string()>([name] { return name->AsString(); });
+         },
+         "a text longer than a short one"},
+    };
+    for (const auto& c : cases) {
+        resptr<JSONValue> doc = JSON::Parse(text);
+        ASSERT_TRUE(doc);
+        const std::function<std::string()> read = c.take(doc);
+        doc = nullptr;
+        EXPECT_EQ(read(), c.expected) << c.what;
+    }
+}
+
+// A value may sit in two trees at once, also in two documents: it lives while either holds it, and a change
+// made through one shows in the other.
+TEST(JSONValues, AValueSharedByTwoDocumentsLivesWhileEitherHoldsIt) {
+    resptr<JSONValue> first = JSON::Parse("[{\"n\":1},{\"n\":2}]");
+    resptr<JSONValue> second = JSON::Parse("{\"list\":[\"x\"]}");
+    ASSERT_TRUE(first && second);
+    const resptr<JSONValue> shared = first->AsArray()[1];
+    second->AsObject().at("list")->AsArray().push_back(shared);
+    second->AsObject()["also"] = shared;
+    EXPECT_EQ(shared->get_ref_count(), 4);
+    first = nullptr;
+    shared->AsObject()["n"] = make(JSONValue(3.0));
+    EXPECT_EQ(describe(second), "{also:{n:3},list:[\"x\",{n:3}]}");
+    second->AsObject().erase("also");
+    second->AsObject().at("list")->AsArray().erase(second->AsObject().at("list")->AsArray().begin());
+    EXPECT_EQ(describe(second), "{list:[{n:3}]}");
+    EXPECT_EQ(shared->get_ref_count(), 2);
+    second = nullptr;
+    EXPECT_EQ(describe(shared), "{n:3}");
+    EXPECT_EQ(shared->get_ref_count(), 1);
+}
+
+// Parsed values changed in place: lists that grow, shrink and lose members, values cleared and overwritten
+// with another kind, and repeated names whose earlier values were containers.
+TEST(JSONValues, ParsedValuesChangeInPlaceAndGoClean) {
+    resptr<JSONValue> doc = JSON::Parse("{\"a\":[1,[2,3],{\"b\":\"c\"}],\"d\":{\"e\":[4]},\"f\":\"g\","
+                                        "\"r\":{\"x\":[1],\"x\":{\"y\":[2]},\"x\":5}}");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(describe(doc), "{a:[1,[2,3],{b:\"c\"}],d:{e:[4]},f:\"g\",r:{x:5}}");
+    JSONValue::JSONObject& members = doc->AsObject();
+    JSONValue::JSONArray& a = members.at("a")->AsArray();
+    a.push_back(make(JSONValue("h")));
+    a.erase(a.begin());
+    *a[0] = JSONValue("was a list");
+    a[1]->clear();
+    members.at("f")->AsString() = "a text long enough to leave the short form behind";
+    *members.at("d") = *members.at("d")->AsObject().at("e");
+    members.erase("r");
+    members["z"] = JSON::Parse("[true]");
+    EXPECT_EQ(describe(doc), "{a:[\"was a list\",null,\"h\"],d:[4],f:\"a text long enough to leave the short form "
+                             "behind\",z:[true]}");
+    EXPECT_EQ(describe(JSON::Parse(JSON::Stringify(doc).c_str())), describe(doc));
+    // Rows repeating a name, the earlier value a container each time.
+    std::string rows = "[";
+    for (int i = 0; i < 100; ++i) rows += std::string(i ? "," : "") + "{\"k\":[1,{\"m\":[2]}],\"j\":1,\"k\":2}";
+    rows += "]";
+    const resptr<JSONValue> read = JSON::Parse(rows.c_str());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->AsArray().size(), 100u);
+    EXPECT_EQ(describe(read->AsArray()[99]), "{j:1,k:2}");
+}
+
+// A document given back whole, touched or not, and its arena's heap with it.
+TEST(JSONValues, ADocumentsArenaGoesWithItsLastValue) {
+    std::string text = "[";
+    for (int i = 0; i < 20000; ++i)
+        text += (i ? ",{" : "{") + std::string("\"id\":") + std::to_string(i) + ",\"s\":\"" +
+                std::string(size_t(i % 40), 'x') + "\",\"l\":[1,{\"z\":null}]}";
+    text += "]";
+    JSON::Parse(text.c_str());
+    const size_t before = mallinfo2().uordblks;
+    if (before == 0) GTEST_SKIP() << "the heap is not the C library's (a sanitizer's): it tells nothing here";
+    {
+        // One row held past its document: the arena stays whole until it goes too.
+        resptr<JSONValue> row;
+        {
+            const resptr<JSONValue> whole = JSON::Parse(text.c_str());
+            row = whole->AsArray()[123];
+        }
+        EXPECT_GT(mallinfo2().uordblks, before + (size_t(1) << 20));
+        EXPECT_EQ(describe(row), "{id:123,l:[1,{z:null}],s:\"" + std::string(3, 'x') + "\"}");
+    }
+    EXPECT_LT(mallinfo2().uordblks, before + (size_t(100) << 10));
+}
+
+// Objects read as written and written back whether their names are among the document's first 65,536 or not.
+TEST(JSONValues, ObjectsOfADocumentWithManyNamesReadAndWriteBack) {
+    std::string text = "{\"rows\":[";
+    for (int i = 0; i < 70000; ++i) text += (i ? ",{\"k" : "{\"k") + std::to_string(i) + "\":" + std::to_string(i) + "}";
+    text += "],\"last\":{\"k69999\":{\"k1\":true},\"a\":[]}}";
+    const resptr<JSONValue> read = JSON::Parse(text.c_str());
+    ASSERT_TRUE(read);
+    const std::string written = JSON::Stringify(read);
+    EXPECT_NE(written.find("\n  \"last\": \n  {\n    \"a\": [],\n    \"k69999\": \n    {\n      \"k1\": true\n    }\n  }"),
+              std::string::npos);
+    EXPECT_EQ(describe(read->AsObject().at("last")), "{a:[],k69999:{k1:true}}");
+    EXPECT_EQ(read->AsObject().at("rows")->AsArray()[68000]->AsObject().at("k68000")->AsNumber(), 68000.0);
+    EXPECT_EQ(JSON::Stringify(JSON::Parse(written.c_str())), written);
 }
 
 } // namespace

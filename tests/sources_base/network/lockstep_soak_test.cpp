@@ -143,11 +143,11 @@ TEST(LockstepSoak, AThirdProcessJoinsTheRunningGameAndTheThreeEndWithTheSameWorl
 // the others do.
 TEST(LockstepSoak, AThirdProcessJoinsAtTheEndOfTheGameAndTheThreeEndWithTheSameWorld) { third_joins(185); }
 
-// The host's program goes two ticks after its players' last commands, while they are still on their way: the
-// clients left change hosts through the relay (the lowest of them hosts, the others come back to it with the turns
-// they hold) and play to the end of the month. All end with the same shared world, each client's commands taken
-// once (its planet's tax raised by two, not four), the old host's empire a computer player's, the new host the
-// host on every peer.
+// The host's program goes two ticks after its players' last commands, while they are still on their way (the host's
+// own among them: the fastest speed and no pause, again): the clients left change hosts through the relay (the
+// lowest of them hosts, the others come back to it with the turns they hold) and play to the end of the month,
+// none of them left out. All end with the same shared world, each client's commands taken once (its planet's tax
+// raised by two, not four), the old host's empire a computer player's, the new host the host on every peer.
 void host_goes(int clients) {
     testsupport::soak_options_t options;
     options.ticks = 110;

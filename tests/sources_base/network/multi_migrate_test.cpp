@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -436,22 +437,38 @@ TEST_F(HostChange, TheLastPlayerLeftHostsHimselfAndTheOldHostsEmpireGoesToTheCom
 }
 
 // Returning players come back with a turn the new host did not hold whole, each with his version of it. Empire 4
-// alone, his version holding a pause in the old host's name: no returning player's word may pause every peer, so
-// the version is dropped, the turn goes on without the old host's records and the new host plays on (a holder of
-// that version finds his turn otherwise than the new host sends it and leaves alone). Empires 3 and 4, in versions
-// that each pass every check and differ in the old host's records: whichever were replayed, a player would play on
-// in another world, so the new host ends the game for everyone, each told why, and the log names the cause.
+// alone, his version holding a pause in the old host's name: nothing tells it from the old host's own, and the turn
+// goes on with it, nobody told anything. Empire 4 alone, his version holding the new host's leaving in the old host's
+// name: no old host sends the leaving of a player who came back, so the version is dropped, the turn goes on without
+// the old host's records, and empire 4 is sent out, told why, while the new host plays on. Empires 3 and 4, in
+// versions that each pass every check and differ in the old host's records: nothing tells who lies, and whichever
+// were replayed a player would play on in another world, so the new host ends the game for everyone, each told why,
+// and the log names the cause. Empires 3, 4 and 5, of whom 5 alone holds the old host's records otherwise: 5 alone is
+// sent out, told why, the turn holds the old host's records as 3 and 4 held them, and the new host plays on.
 TEST_F(HostChange, AVersionThatCannotBeTheOldHostsTurnIsDroppedAndVersionsThatDisagreeEndTheGameOutOfStep) {
-    constexpr int RELAY_OF_3 = 66;
-    for (const bool two : {false, true}) {
-        SCOPED_TRACE(two ? "two versions that differ" : "one version with a pause");
+    constexpr int RELAY_OF_3 = 66, RELAY_OF_5 = 55;
+    enum class Holders { pause, leaving, two, three };
+    for (const Holders holders : {Holders::pause, Holders::leaving, Holders::two, Holders::three}) {
+        SCOPED_TRACE(holders == Holders::pause     ? "one version with a pause"
+                     : holders == Holders::leaving ? "one version with the new host's leaving"
+                     : holders == Holders::two     ? "two versions that differ"
+                                                   : "three versions, one of which differs");
         TearDown();
         SetUp();
         game_as(2);
-        if (two) {
+        const bool others = holders == Holders::two || holders == Holders::three;
+        if (others) {
             PlayerKi[3] = 1;
             PlayerHanyasKliens[3] = 3;
             std::snprintf(PlayerIPAddr[3], sizeof PlayerIPAddr[3], "client_%d", RELAY_OF_3);
+        }
+        std::strcpy(PlayerNev[4], "Bo");
+        if (holders == Holders::three) {
+            ProgramPlayers = 5;
+            PlayerKi[5] = 1;
+            PlayerHanyasKliens[5] = 4;
+            std::strcpy(PlayerNev[5], "Liar");
+            std::snprintf(PlayerIPAddr[5], sizeof PlayerIPAddr[5], "client_%d", RELAY_OF_5);
         }
         const int turn = Multi_ido + 2;
         // This player's own share of the turn went to the old host, who merged it and sent it on to the others
@@ -462,54 +479,86 @@ TEST_F(HostChange, AVersionThatCannotBeTheOldHostsTurnIsDroppedAndVersionsThatDi
             return StringEncoder::base64_encode(std::string(p.begin(), p.end()), false);
         };
         const auto mark = [](int m) { return testsupport::record(1500, 1, {testsupport::i32(m)}); };
+        const testsupport::Bytes pause = testsupport::record(MULTI_PAUSE, 1, {testsupport::Bytes{1}});
+        const testsupport::Bytes leaving = testsupport::record(MULTI_PLAYER_LEAVING, 1, {testsupport::i32(2)});
         bool sent = false;
         clock.on_delay = [&] {
             if (sent || !MultiPlayerReconnectingMode) return;
             sent = true;
             comes_back(RELAY_OF_4, 2);
-            relay->deliver("fc:88,fp:105201,tp:5201|" +
-                           version(4, two ? mark(1) : testsupport::record(MULTI_PAUSE, 1, {testsupport::Bytes{1}})));
-            if (!two) return;
+            relay->deliver("fc:88,fp:105201,tp:5201|" + version(4, holders == Holders::pause     ? pause
+                                                                  : holders == Holders::leaving ? leaving
+                                                                                                : mark(1)));
+            if (!others) return;
             comes_back(RELAY_OF_3, 3);
-            relay->deliver("fc:66,fp:105201,tp:5201|" + version(3, mark(2)));
+            relay->deliver("fc:66,fp:105201,tp:5201|" + version(3, mark(holders == Holders::two ? 2 : 1)));
+            if (holders != Holders::three) return;
+            comes_back(RELAY_OF_5, 4);
+            relay->deliver("fc:55,fp:105201,tp:5201|" + version(5, mark(2)));
         };
         testsupport::LogCapture log;
         host_goes();
         EXPECT_TRUE(sent);
-        bool told = false;
+        std::set<std::string> told;
         for (const testsupport::FakeRelay::Data& d : relay->take_data())
-            told |= d.head.find("tc:88,") != std::string::npos && d.bytes.size() >= 4 && uint8_t(d.bytes[0]) == 99 &&
-                    uint8_t(d.bytes[2]) == MULTI_REASON_OUT_OF_STEP;
+            if (d.bytes.size() >= 4 && uint8_t(d.bytes[0]) == 99 && uint8_t(d.bytes[2]) == MULTI_REASON_OUT_OF_STEP)
+                told.insert(d.head.substr(d.head.find("tc:"), 6));
         EXPECT_EQ(Multi_HostChangeConflict, 0);
-        if (!two) {
-            EXPECT_FALSE(told);
+        if (holders != Holders::two) {
+            EXPECT_EQ(told, holders == Holders::leaving ? std::set<std::string>{"tc:88,"}
+                            : holders == Holders::three ? std::set<std::string>{"tc:55,"}
+                                                        : std::set<std::string>{});
             EXPECT_EQ(YouAreDisconnected, 0);
             EXPECT_TRUE(SuperVisor);
             EXPECT_TRUE(GameStarted);
-            EXPECT_EQ(log.count("empire 4's version of turn " + std::to_string(turn) +
-                                " holds, in the old host's share, a command a host change does not carry; it is "
-                                "dropped"),
-                      1);
             const MultiGameFullData* held = GetFullDataByIdo(turn);
             ASSERT_NE(held, nullptr);
             EXPECT_TRUE(held->complete);
-            EXPECT_TRUE(held->data.empty()) << "no record of the old host's";
+            const testsupport::Bytes expected = holders == Holders::pause   ? pause
+                                                : holders == Holders::three ? mark(1)
+                                                                            : testsupport::Bytes{};
+            EXPECT_EQ(held->data, expected) << "the old host's records as most of the holders held them";
+            // The player sent out leaves the game on every peer: the new host's next turn says so.
+            const int sent_out = holders == Holders::leaving ? 4 : holders == Holders::three ? 5 : 0;
+            const testsupport::Bytes left = testsupport::record(MULTI_PLAYER_LEAVING, 2, {testsupport::i32(sent_out)});
+            EXPECT_EQ(std::search(new_data.current.data.begin(), new_data.current.data.end(), left.begin(),
+                                  left.end()) != new_data.current.data.end(),
+                      sent_out != 0);
+            if (holders == Holders::leaving) {
+                EXPECT_EQ(log.count("empire 4's version of turn " + std::to_string(turn) +
+                                    " holds, in the old host's share, the leaving of a player who is in the game; it "
+                                    "is dropped"),
+                          1);
+                EXPECT_EQ(log.count("NETWORK: Bo (empire 4) held the turns of the host change otherwise than the "
+                                    "other players; he is sent out of the game"),
+                          1);
+            }
+            if (holders == Holders::three) {
+                EXPECT_EQ(log.count("Multi_HostChange: empire 5 held empire 1's share otherwise than most of those "
+                                    "who held turn " +
+                                    std::to_string(turn) + "; he leaves the game"),
+                          1);
+                EXPECT_EQ(log.count("NETWORK: Liar (empire 5) held the turns of the host change otherwise than the "
+                                    "other players; he is sent out of the game"),
+                          1);
+            }
             continue;
         }
-        EXPECT_TRUE(told) << "the returning player is told why";
+        EXPECT_TRUE(told.count("tc:88,")) << "the returning player is told why";
         EXPECT_EQ(YouAreDisconnected, 1);
         EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_OUT_OF_STEP);
         EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
         EXPECT_FALSE(GameStarted);
         EXPECT_EQ(log.count("NETWORK: the game ends out of step after the host change: turn " + std::to_string(turn) +
-                            " was held whole by empires 4 and 3 in versions that pass every check and differ"),
+                            " was held whole by empires 4 and 3 in versions that pass every check and differ in "
+                            "empire 1's share, none held by more than half of them"),
                   1);
     }
 }
 
 // After the change a returning player holds a turn whole as the old host merged it; the new host sends it on
-// otherwise (it dropped that version): the player, who would replay another turn than the others, leaves out of step
-// alone, told why, and the log names the turn.
+// otherwise (most of the holders held it so, or it sent this player out): the player, who would replay another turn
+// than the others, leaves out of step alone, told why, and the log names the turn.
 TEST_F(HostChange, AReturningPlayerWhoHoldsATurnOtherwiseThanTheNewHostSendsItLeavesOutOfStep) {
     game_as(4);
     const int turn = Multi_ido + 2;
@@ -528,7 +577,7 @@ TEST_F(HostChange, AReturningPlayerWhoHoldsATurnOtherwiseThanTheNewHostSendsItLe
     host_goes();
     ASSERT_NE(MultiServer, nullptr);
     ASSERT_TRUE(SuperVisor == false && GameStarted);
-    // Then the turn as the new host settled it: without the old host's pause.
+    // Then the turn as the new host settled it: without the old host's pause that this player holds.
     const testsupport::Bytes settled = testsupport::turn_packet(2, turn, {own});
     relay->deliver("fc:77,fp:5201,tp:105201|" +
                    StringEncoder::base64_encode(std::string(settled.begin(), settled.end()), false));

@@ -93,7 +93,7 @@ TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
     ASSERT_EQ(joined.error, 0);
     std::string m;
     ASSERT_TRUE(host->receive_starting("fc:", m));
-    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|!connect!");
+    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200,fa:127.0.0.1|!connect!") << "with the address the relay sees";
     ASSERT_TRUE(host->receive_starting("fc:", m));
     EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(testsupport::greeting(false, false, 0)));
 

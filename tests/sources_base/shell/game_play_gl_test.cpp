@@ -46,6 +46,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc.h"
@@ -71,6 +72,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/program_sides.h"
 #include "tests/support/relay_process.h"
+#include "tests/support/save_stream.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_data_folder.h"
 #include "tests/support/world_hash.h"
@@ -529,6 +531,109 @@ TEST_F(GamePlay, TheMenuSavesAndLoadsAndAStartArgumentLoadsTheSlot) {
                                             "ScrirmishPlanetNumber", "ScrirmishStartingMoney"}),
               first_load)
         << "the start-up argument loaded the saved world";
+}
+
+// The ticker's line at rest in the top bar, red (an important line pulses in colour 6 over the bar's blue).
+double ticker_red(const std::vector<uint8_t>& frame) {
+    return gl_share(frame, 280, 6, 590, 14, [](int r, int g, int b) { return r > 120 && r > g + 60 && r > b + 40; });
+}
+
+// Frames until the line is on the ticker, resting centred; true when it came.
+bool ticker_rests_with(player_t& player, const std::string& line) {
+    return player.until([&] { return line == UzenetSzoveg && UzenetStart == UzenetHatar; }, 600);
+}
+
+// The frame, once one shows the resting line at the bright end of its pulse; empty when none did while it rested.
+std::vector<uint8_t> ticker_frame_in_red(player_t& player, const std::string& line) {
+    std::vector<uint8_t> frame;
+    while (line == UzenetSzoveg && UzenetStart == UzenetHatar) {
+        frame = read_frame();
+        if (ticker_red(frame) > 0.03) return frame;
+        player.frames(1);
+    }
+    return {};
+}
+
+// A save from the in-game menu onto a full disk: the slot keeps the game saved before, and back on the galaxy map (as
+// after every save from the menu) the player reads on the ticker that the save failed and why, as he reads it after
+// an autosave onto the full disk while the days pass; the log names the cause and the file each time. Once the disk
+// has room, the menu's save goes through.
+TEST_F(GamePlay, ASaveOntoAFullDiskTellsThePlayerWhyAndTheSlotKeepsThePreviousSave) {
+    testsupport::UserDataFolder saves;
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(20);
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
+    player->frames(20);
+    const int slot = SaveAktivSlot;
+    const std::string file = "save" + std::to_string(slot) + ".sav";
+    player->click(zone_point(2));
+    ASSERT_TRUE(IOMode) << "the title entry is open";
+    player->key(SDLK_RETURN);
+    const std::vector<uint8_t> before = saves.read(file);
+    ASSERT_FALSE(before.empty()) << "the first save";
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
+
+    // The disk full: the same save again.
+    player->frames(30);
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
+    player->frames(20);
+    SDL_RWops* (*const opener)(const char*) = SaveGame_OpenTemporary;
+    SaveGame_OpenTemporary = testsupport::full_disk_file;
+    testsupport::LogCapture log;
+    player->click(zone_point(2));
+    ASSERT_TRUE(IOMode) << "the title entry is open";
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
+    EXPECT_EQ(saves.read(file), before) << "the slot keeps the previous save, byte for byte";
+    EXPECT_FALSE(saves.exists("safesave.sav"));
+    EXPECT_EQ(log.count("LoadSave: slot " + std::to_string(slot) + " (" + saves.path() + "/" + file +
+                        ") was not saved: could not write " + saves.path() +
+                        "/safesave.sav: No space left on device; the previous save is kept"),
+              1)
+        << ::testing::PrintToString(log.lines());
+    const std::string told = "Failed to save game! The disk is full.";
+    ASSERT_TRUE(ticker_rests_with(*player, told)) << "the ticker reads \"" << UzenetSzoveg << "\"";
+    const std::vector<uint8_t> after_menu = ticker_frame_in_red(*player, told);
+    EXPECT_FALSE(after_menu.empty()) << "no frame showed the line in the top bar";
+    if (!after_menu.empty()) save_screenshot(after_menu, "_save_failed");
+    // The ticker's history keeps it, to be read again.
+    EXPECT_EQ(std::string(ScrollUzenetekHistory[UzenetekDbHistory].szoveg), told);
+
+    // An autosave onto the full disk while the days pass at the top speed: the first day of the first or the
+    // seventh month.
+    UzenetekDb = 0;
+    UzenetSzoveg[0] = 0;
+    log.clear();
+    player->click({61, 10});
+    ASSERT_EQ(IdoSpeed, 3);
+    const auto autosave_told = [&] { return log.count("LoadSave: slot 24 (") == 1; };
+    for (int frame = 0; frame < 2000 && !autosave_told(); ++frame) player->frames(1, testsupport::catch_up_frame_ms);
+    ASSERT_TRUE(autosave_told()) << "no autosave within " << Ev << " " << Honap << " " << Nap << ": "
+                                 << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("LoadSave: slot 24 (" + saves.path() + "/save24.sav) was not saved: could not write " +
+                        saves.path() + "/safesave.sav: No space left on device; the previous save is kept"),
+              1)
+        << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(saves.exists("save24.sav"));
+    ASSERT_TRUE(ticker_rests_with(*player, told)) << "the ticker reads \"" << UzenetSzoveg << "\"";
+    const std::vector<uint8_t> map = ticker_frame_in_red(*player, told);
+    EXPECT_FALSE(map.empty()) << "no frame showed the line in the top bar";
+    if (!map.empty()) save_screenshot(map, "_autosave_failed");
+
+    // Room on the disk again: the menu's save goes through.
+    SaveGame_OpenTemporary = opener;
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
+    player->frames(20);
+    player->click(zone_point(2));
+    ASSERT_TRUE(IOMode) << "the title entry is open";
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
+    EXPECT_NE(saves.read(file), before) << "saved again";
+    EXPECT_EQ(log.count("was not saved"), 1) << "only the autosave's";
 }
 
 // The scenario menu on the generated set, reached as a player reaches it: the single-player ring, then its scenario

@@ -1,16 +1,23 @@
-// A network game of two or three peers in one process, their turn packets handed from link to link where the
+// A network game of two to six peers in one process, their turn packets handed from link to link where the
 // transport will carry them: the host forwards each client the whole turn, its own records as the host took them,
 // a command of turn 20 replays at turn 24 on every peer, a client paces its ticks by the host's data held ahead,
 // the waiting indicator switches on after 5 s (1 s while a join is announced), a player whose link is gone is
-// replaced, and every peer replays the same turns, so that the worlds they build are the same.
+// replaced, a host change takes the turns the new host lacked as most of their holders held them, and every peer
+// replays the same turns, so that the worlds they build are the same.
+#include "sources_base/diplomacy/diplomac_messages.h"
+#include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/espionage/spy.h"
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
+#include "sources_base/world/routines.h"
+#include "tests/support/diplomacy_world.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/legacy_world.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/lockstep_peers.h"
 #include "tests/support/turn_data.h"
 #include "tests/support/world_hash.h"
@@ -18,8 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace lockstep_peers_test {
@@ -447,16 +458,17 @@ Bytes forged_copy(const Bytes& data, std::initializer_list<int> empires, const B
 // The host goes after what he sent to some clients (the new host, peer 1, among them) was lost on the way: they
 // lack his last turns, which the other clients hold whole and send the new host as they come back. A hostile client
 // among those may send versions of its own making, or make up turns the old host never merged. A version that
-// cannot be the old host's turn is dropped: one that does not hold a returning player's share as he sent it, holds
-// in the share of a player who did not come back what a client may not send (another's leaving) or what acts on
-// every peer (a pause), or holds such a command in the old host's share. The versions left give the old host's
-// records (and those of a player who does not come back) when they agree, also when another returning player held
-// the turns unfinished; with none left the turns go on without the old host's records, and a holder whose honest
-// version was dropped (the old host's own pause) finds his turns otherwise than the new host sends them and is out
-// of step alone. Versions that pass every check and disagree stop the change out of step; a version that
-// disagrees with the new host's own share, or comes after the last turn the old host can have merged, gives
-// nothing. Either way no honest peer replays a made-up record, and the honest peers that play on replay the same
-// turns.
+// cannot be the old host's turn is dropped and its maker sent out: one that holds the new host's share otherwise than
+// it sent it, or in the share of a player who did not come back what a client may not send (another's leaving). Of
+// each share the value most voices hold is taken (a returning player's own word among them, which stands where the
+// voices are even), and whoever held a share otherwise is sent out; the versions left give the old host's records
+// (and those of a player who does not come back), also when another returning player held the turns unfinished,
+// and with none left the turns go on without the old host's records. Two holders who disagree on the old host's
+// records stop the change out of step; a lone holder's version is taken on his word, a pause in it too (nothing can
+// tell it from the old host's own); two honest holders of the old host's own pause replay it with the new host, and
+// nobody leaves. A version that comes after the last turn the old host can have merged gives nothing. Either way no
+// honest peer replays a made-up record the others did not hold alike, and the honest peers that play on replay the
+// same turns.
 TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHeldThem) {
     enum class Forgery {
         none,
@@ -480,41 +492,43 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
         int stays_away;         // a client peer that does not come back, -1 none
         bool idle;              // the clients give no commands: their shares are empty, easy to make up
         bool stops;             // the change stops out of step
+        bool sent_out;          // the new host sends the hostile client out
+        bool paused;            // every honest peer replays a pause
     };
     const Case cases[] = {
-        {"two clients hold the lost turns", 4, -1, Forgery::none, {1}, -1, false, false},
-        {"one holds them, and a player who does not come back", 4, -1, Forgery::none, {1}, 3, false, false},
-        {"an agreeing forgery, its maker first to return", 4, 2, Forgery::old_host, {1}, -1, false, true},
-        {"an agreeing forgery, its maker second to return", 4, 3, Forgery::old_host, {1}, -1, false, true},
-        {"a forgery of the new host's own share", 3, 2, Forgery::old_and_new_host, {1}, -1, false, false},
-        {"a pause in the old host's name", 3, 2, Forgery::pause, {1}, -1, false, false},
-        {"one holds the lost turns, another held them unfinished", 4, -1, Forgery::none, {1, 3}, -1, false, false},
+        {"two clients hold the lost turns", 4, -1, Forgery::none, {1}, -1, false, false, false, false},
+        {"one holds them, and a player who does not come back", 4, -1, Forgery::none, {1}, 3, false, false, false,
+         false},
+        {"an agreeing forgery, its maker first to return", 4, 2, Forgery::old_host, {1}, -1, false, true, false, false},
+        {"an agreeing forgery, its maker second to return", 4, 3, Forgery::old_host, {1}, -1, false, true, false,
+         false},
+        {"a forgery of the new host's own share", 3, 2, Forgery::old_and_new_host, {1}, -1, false, false, true, false},
+        {"a pause in the old host's name, the only version", 3, 2, Forgery::pause, {1}, -1, false, false, false,
+         true},
+        {"one holds the lost turns, another held them unfinished", 4, -1, Forgery::none, {1, 3}, -1, false, false,
+         false, false},
         {"a forgery of the share of a player who held the turns unfinished, the only version", 4, 2,
-         Forgery::old_and_other, {1, 3}, -1, false, false},
-        {"turns made up after the last the old host can have merged", 3, 2, Forgery::made_up_later, {}, -1, true, false},
+         Forgery::old_and_other, {1, 3}, -1, false, false, true, false},
+        {"turns made up after the last the old host can have merged", 3, 2, Forgery::made_up_later, {}, -1, true, false,
+         false, false},
         {"a turn made up whole by a player who sent it unfinished", 4, 2, Forgery::made_up_unfinished, {}, -1, true,
-         false},
+         false, false, false},
         {"a forgery of the other holder's share, its maker first to return", 4, 2, Forgery::other_holder, {1}, -1,
-         false, false},
+         false, false, true, false},
         {"a forgery of the other holder's share, its maker second to return", 4, 3, Forgery::other_holder, {1}, -1,
-         false, false},
-        {"a pause in the name of a player who does not come back", 4, 2, Forgery::stand_in_pause, {1}, 3, false,
-         false},
+         false, false, true, false},
+        {"a pause in the name of a player who does not come back, the only version", 4, 2, Forgery::stand_in_pause,
+         {1}, 3, false, false, false, true},
         {"the new host's leaving in the name of a player who does not come back", 4, 2, Forgery::stand_in_leaving,
-         {1}, 3, false, false},
-        {"the old host's own pause in the turns the new host lacked", 4, -1, Forgery::old_host_pauses, {1}, -1, false,
-         false},
+         {1}, 3, false, false, true, false},
+        {"the old host's own pause in the turns the new host lacked, held by two", 4, -1, Forgery::old_host_pauses,
+         {1}, -1, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Legacy_ResetAll();
         lockstep_peers_t peers(c.n, 6);
-        // The clients that held the lost turns whole with the old host's own pause in them: out of step alone.
-        const auto leaves = [&](int p) {
-            return c.forgery == Forgery::old_host_pauses && p != c.stays_away &&
-                   std::find(c.lost.begin(), c.lost.end(), p) == c.lost.end();
-        };
-        const auto honest = [&](int p) { return !peers.gone(p) && p != c.forger && p != c.stays_away && !leaves(p); };
+        const auto honest = [&](int p) { return !peers.gone(p) && p != c.forger && p != c.stays_away; };
         int sent[4] = {}, round = 0;
         // A player who holds back its data: the hostile client, or the last client (lagging behind).
         bool forger_waits = false, last_lags = false, host_pauses = false;
@@ -609,34 +623,33 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
         } else {
             EXPECT_GE(peers.turn(1), 70) << "the game went on";
         }
-        for (int p = 2; p < c.n; ++p) {
-            if (!honest(p) && !leaves(p)) continue;
-            SCOPED_TRACE(testing::Message() << "client peer " << p);
-            int32_t held_otherwise = 0;
-            peers.as(p, [&] { held_otherwise = Multi_HostChangeConflict; });
-            EXPECT_EQ(held_otherwise != 0, leaves(p)) << "out of step at turn " << held_otherwise;
-            if (!leaves(p)) continue;
-            // It held the old host's pause, which the new host does not replay.
-            bool paused = false;
-            for (const auto& r : peers.replays(p))
-                for (const Bytes& record : r.records) paused |= (record[0] | record[1] << 8) == MULTI_PAUSE;
-            EXPECT_TRUE(paused) << "the old host's pause was in the turns it held";
+        if (c.forger >= 0) {
+            EXPECT_EQ(peers.sent_out(c.forger), c.sent_out);
         }
         for (int p = 1; p < c.n; ++p) {
             if (!honest(p)) continue;
             SCOPED_TRACE(testing::Message() << "peer " << p);
+            EXPECT_FALSE(peers.sent_out(p));
+            int32_t held_otherwise = 0;
+            peers.as(p, [&] { held_otherwise = Multi_HostChangeConflict; });
+            if (p > 1) {
+                EXPECT_EQ(held_otherwise, 0) << "out of step at turn " << held_otherwise;
+            }
             std::vector<int> seen;
+            bool paused = false;
             for (const auto& r : peers.replays(p))
                 for (const Bytes& record : r.records) {
                     for (int m : marks({record})) seen.push_back(m);
                     const int type = record[0] | record[1] << 8;
-                    EXPECT_NE(type, MULTI_PAUSE) << "a pause at turn " << r.turn;
+                    paused |= type == MULTI_PAUSE;
                     if (type == MULTI_PLAYER_LEAVING && record.size() >= 10) {
                         int32_t e;
                         std::memcpy(&e, record.data() + 6, 4);
-                        EXPECT_TRUE(e == 1 || e == stand_in) << "the leaving of empire " << e << " at turn " << r.turn;
+                        EXPECT_TRUE(e == 1 || e == stand_in || (c.sent_out && e == c.forger + 1))
+                            << "the leaving of empire " << e << " at turn " << r.turn;
                     }
                 }
+            EXPECT_EQ(paused, c.paused);
             for (int m : seen) EXPECT_LT(m, FORGED) << "a made-up record was replayed";
             std::sort(seen.begin(), seen.end());
             EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a command replayed twice";
@@ -646,7 +659,7 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
             const size_t common = std::min(a.size(), b.size());
             EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(common), b.begin()));
         }
-        if (c.forgery == Forgery::none || c.forgery == Forgery::other_holder) {
+        if (c.forgery == Forgery::none || c.forgery == Forgery::other_holder || c.forgery == Forgery::old_host_pauses) {
             // The old host's commands of the turns the new host lacked, and those of the player who stayed away,
             // replayed as the holders held them.
             std::set<int> empires;
@@ -658,6 +671,340 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
                 EXPECT_TRUE(empires.count(c.stays_away + 1)) << "the absent player's records";
             }
         }
+    }
+}
+
+// Inventions the old host's diplomacy trades in: his own, and empire 3's.
+constexpr int OLD_HOSTS_INVENTION = 31, EMPIRE3S_INVENTION = 30;
+
+// The diplomacy world of n empires, every one a player's: the old host (empire 1) has developed an invention, empire
+// 3 another, and the old host holds a spy of empire 3's captive.
+void host_change_world(int n) {
+    testsupport::build_diplomacy_world(n);
+    for (int e = 1; e <= n; ++e) PlayerKi[e] = 1;
+    testsupport::develop(1, OLD_HOSTS_INVENTION);
+    testsupport::develop(3, EMPIRE3S_INVENTION);
+    OsszHanyKem[3] = 1;
+    Kemek[3][1] = KemTipus{};
+    Kemek[3][1].sStatusz = 4;
+    Kemek[3][1].sCelFaj = 1;
+}
+
+// The world each peer's replayed turns build from the same start (host_change_world), up to the last turn all of
+// them replayed: the shared world's hash, one a peer.
+std::vector<uint64_t> worlds_built(const lockstep_peers_t& peers, const std::vector<int>& which, int n) {
+    int last = INT32_MAX;
+    for (int p : which) last = std::min(last, peers.replays(p).back().turn);
+    std::vector<uint64_t> hashes;
+    for (int p : which) {
+        Legacy_ResetAll();
+        host_change_world(n);
+        SingleStartGame();
+        for (const auto& r : peers.replays(p)) {
+            if (r.turn > last) break;
+            testsupport::play_replayed_turn(r);
+        }
+        hashes.push_back(testsupport::SharedWorldHash());
+    }
+    return hashes;
+}
+
+// Rounds of a game of host changes: each peer still playing gives a mark and what `command` gives as it, then
+// steps.
+struct change_rounds_t {
+    lockstep_peers_t& peers;
+    std::function<void(int peer)> command;
+    std::set<int> away;
+    int sent[8] = {};
+    void play() {
+        for (int p = 0; p < peers.count(); ++p) {
+            if (peers.gone(p) || away.count(p) || peers.sent_out(p)) continue;
+            peers.as(p, [&] {
+                send_mark(EN * 100000 + sent[p]++);
+                if (command) command(p);
+            });
+            peers.step(p);
+        }
+    }
+};
+
+template <typename T> Bytes bytes_of(const T& t) {
+    Bytes b(sizeof t);
+    std::memcpy(b.data(), &t, sizeof t);
+    return b;
+}
+
+// The yes of `from` to what `to` asked of it.
+DiplomaciaiValaszTipus yes_to(int from, int to, int kind, int item, int value) {
+    DiplomaciaiValaszTipus v{};
+    v.Kitol = from;
+    v.Kinek = to;
+    v.IgenVagyNem = 1;
+    v.Tipus = kind;
+    v.Data1 = item;
+    v.Data2 = value;
+    v.Data3 = v.Data4 = v.Data5 = -1;
+    return v;
+}
+
+// Five or six human players; what the old host (peer 0) sends the new host (peer 1) is lost in his last turns, which
+// the three or four others replay and hold whole: the new host lacks five of them. What the old host did in those
+// turns (a pause, the game or the network speed, a diplomatic message, a gift, an answer, a spy's fate, the leaving
+// of a player he lost) the holders hold alike, and the new host replays it with them: nobody is out of step or sent
+// out, every peer replays the old host's record at the same turn, and the world each peer's turns build is the same.
+// (Each holder used to drop his version for that record, and every holder left out of step; only the new host
+// played on.)
+TEST_F(LockstepPeers, WhatTheOldHostDidInTheTurnsTheNewHostLackedIsReplayedByEveryPeerAlike) {
+    struct Row {
+        const char* what;
+        int type;             // the old host's record
+        bool six;             // six players only: one of them leaves
+        std::function<void()> old_host_does;
+        std::function<bool()> acted; // the record's mark on the world built from the turns
+    };
+    const auto send_struct = [](int type, const auto& t) { Multi_Send(type, EN, int(sizeof t), &t, 0); };
+    const Row rows[] = {
+        {"the pause", MULTI_PAUSE, false,
+         [] {
+             const uint8_t on = 1;
+             Multi_Send(MULTI_PAUSE, EN, 1, &on, 0);
+         },
+         [] { return IdoPause; }},
+        {"the game speed", MULTI_GAME_SPEED, false,
+         [] {
+             const int32_t speed = 2;
+             Multi_Send(MULTI_GAME_SPEED, EN, 4, &speed, 0);
+         },
+         [] { return IdoSpeed == 2; }},
+        {"the network speed", MULTI_NETWORK_SPEED, false,
+         [] {
+             const int32_t speed = 2;
+             Multi_Send(MULTI_NETWORK_SPEED, EN, 4, &speed, 0);
+         },
+         [] { return Multiplayer_speed == 2; }},
+        {"a diplomatic message", MULTI_DIPLOMACY_UZENET, false,
+         [&] {
+             send_struct(MULTI_DIPLOMACY_UZENET,
+                         testsupport::message(1, 3, DIP_KOVETELES, DIP_TALALMANY, EMPIRE3S_INVENTION));
+         },
+         [] { return PendingOfferSet[1][3] && PendingOffer[1][3].Tipus == DIP_KOVETELES; }},
+        {"a gift", MULTI_DIPLOMACY_UZENET, false,
+         [&] {
+             send_struct(MULTI_DIPLOMACY_UZENET,
+                         testsupport::message(1, 3, DIP_AJANDEK, DIP_TALALMANY, OLD_HOSTS_INVENTION));
+         },
+         [] { return PendingOfferSet[1][3] && PendingOffer[1][3].Tipus == DIP_AJANDEK; }},
+        {"an answer to empire 3's demand", MULTI_DIPLOMACY_VALASZ, false,
+         [&] {
+             send_struct(MULTI_DIPLOMACY_VALASZ, yes_to(1, 3, DIP_KOVETELES, DIP_TALALMANY, OLD_HOSTS_INVENTION));
+         },
+         [] { return Talalmanyok[OLD_HOSTS_INVENTION].rProjectAllapot[3] == 5; }},
+        {"a captive spy's fate", MULTI_SPY_SORS, false, [] { Spy_SendCommand(MULTI_SPY_SORS, {4, 3, 1}); },
+         [] { return Kemek[3][1].sStatusz == 0; }},
+        {"the leaving of a player he lost", MULTI_PLAYER_LEAVING, true, {}, [] { return PlayerKi[6] == 2; }},
+    };
+    for (const Row& row : rows)
+        for (const int n : {5, 6}) {
+            if (row.six && n != 6) continue;
+            SCOPED_TRACE(testing::Message() << row.what << ", " << n << " players");
+            Legacy_ResetAll();
+            host_change_world(n);
+            lockstep_peers_t peers(n, n);
+            const int leaver = row.six ? n - 1 : -1;
+            bool host_does = false, demanded = false;
+            change_rounds_t rounds{peers, [&](int p) {
+                                       if (p == 0 && host_does && row.old_host_does) row.old_host_does();
+                                       // Empire 3 demands the old host's invention, for his answer to come.
+                                       if (p == 2 && !demanded && Multi_ido >= 20) {
+                                           send_struct(MULTI_DIPLOMACY_UZENET,
+                                                       testsupport::message(3, 1, DIP_KOVETELES, DIP_TALALMANY,
+                                                                            OLD_HOSTS_INVENTION));
+                                           demanded = true;
+                                       }
+                                   },
+                                   {}};
+            for (int r = 0; r < 1000 && peers.turn(0) < 30; ++r) rounds.play();
+            peers.lose_host_packets(1);
+            if (leaver >= 0) {
+                // A player's link to the old host closes: he gives the player's turns to come empty data and sends
+                // his leaving, which lands in the turns the new host lacks.
+                peers.cut(leaver);
+                rounds.away.insert(leaver);
+                peers.as(0, [&] {
+                    for (int t = datarecv_lasts[n] + 1; t <= Multi_ido + 6; ++t)
+                        Multi_ReceiveGameData(MultiGameData(n, 0, nullptr), t);
+                    SendClientLeaving(n);
+                });
+            }
+            // Until nobody can go on: the others replay every turn the old host merged, five the new host lacks.
+            for (int r = 0; r < 12; ++r) {
+                host_does = r < 2;
+                rounds.play();
+            }
+            host_does = false;
+            const int lacked_from = peers.turn(1);
+            int holders = 0;
+            for (int p = 2; p < n; ++p) holders += p != leaver && peers.replayed(p) >= lacked_from + 4;
+            ASSERT_GE(holders, 3) << "three or four hold the turns the new host lacks";
+            peers.host_leaves();
+            for (int r = 0; r < 400 && peers.turn(1) < 70; ++r) rounds.play();
+            EXPECT_GE(peers.turn(1), 70) << "the game went on";
+            if (peers.turn(1) < 70) continue;
+            std::vector<int> playing;
+            for (int p = 1; p < n; ++p)
+                if (p != leaver) playing.push_back(p);
+            int replayed_at = 0;
+            for (int p : playing) {
+                SCOPED_TRACE(testing::Message() << "peer " << p);
+                int32_t out_of_step = 0;
+                peers.as(p, [&] { out_of_step = Multi_HostChangeConflict; });
+                EXPECT_EQ(out_of_step, 0);
+                EXPECT_FALSE(peers.sent_out(p));
+                // The old host's record, at one turn on every peer.
+                int at = 0;
+                for (const auto& r : peers.replays(p))
+                    for (const Bytes& record : r.records)
+                        if ((record[0] | record[1] << 8) == row.type && (record[2] | record[3] << 8) == 1 && !at)
+                            at = r.turn;
+                EXPECT_GE(at, lacked_from) << "replayed in a turn the new host lacked";
+                if (p == playing.front()) replayed_at = at;
+                EXPECT_EQ(at, replayed_at);
+                const auto& a = peers.replays(playing.front());
+                const auto& b = peers.replays(p);
+                const size_t common = std::min(a.size(), b.size());
+                ASSERT_GE(common, 50u);
+                EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(common), b.begin()));
+            }
+            const std::vector<uint64_t> worlds = worlds_built(peers, playing, n);
+            for (size_t i = 1; i < worlds.size(); ++i) EXPECT_EQ(worlds[i], worlds[0]) << "peer " << playing[i];
+            EXPECT_TRUE(row.acted()) << "the old host's record acted in the world built";
+        }
+}
+
+// Five or six players, of whom three or four hold the old host's last turns whole that the new host lacks; one of
+// them comes back with versions of his own making: the old host's records changed, his own share, another holder's,
+// or the new host's. His version alone is dropped and he alone leaves: the new host names him in the log and sends
+// him out, his empire leaves on every peer, and the others replay the old host's records (his pause among them) as
+// they held them, in step, in one world. With only two holders who disagree on the old host's records nothing tells
+// who lies: the change stops out of step, and nobody is sent out.
+TEST_F(LockstepPeers, OneLiarAmongThreeHoldersOrMoreAloneLeavesAndTwoWhoDisagreeStopTheChange) {
+    enum class Lie { old_host, own, other, new_host };
+    struct Row {
+        const char* what;
+        int n, liar;
+        Lie lie;
+        int other;  // the empire whose share the liar changes (Lie::other)
+        bool stops;
+    };
+    const Row rows[] = {
+        {"three holders, the first back lies about the old host's records", 5, 2, Lie::old_host, 0, false},
+        {"three holders, the second back lies about his own share", 5, 3, Lie::own, 0, false},
+        {"three holders, the last back lies about the first's share", 5, 4, Lie::other, 3, false},
+        {"three holders, the first back lies about the new host's share", 5, 2, Lie::new_host, 0, false},
+        {"four holders, the last back lies about the old host's records", 6, 5, Lie::old_host, 0, false},
+        {"four holders, the first back lies about his own share", 6, 2, Lie::own, 0, false},
+        {"four holders, the second back lies about the last's share", 6, 3, Lie::other, 6, false},
+        {"two holders who disagree on the old host's records", 4, 2, Lie::old_host, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Legacy_ResetAll();
+        host_change_world(row.n);
+        lockstep_peers_t peers(row.n, row.n);
+        bool host_pauses = false;
+        change_rounds_t rounds{peers, [&](int p) {
+                                   if (p != 0 || !host_pauses) return;
+                                   const uint8_t on = 1;
+                                   Multi_Send(MULTI_PAUSE, EN, 1, &on, 0);
+                               },
+                               {}};
+        for (int r = 0; r < 1000 && peers.turn(0) < 30; ++r) rounds.play();
+        const int lacked_from = peers.turn(1);
+        peers.lose_host_packets(1);
+        for (int r = 0; r < 12; ++r) {
+            host_pauses = r < 2;
+            rounds.play();
+        }
+        host_pauses = false;
+        const int liar_empire = row.liar + 1;
+        testsupport::LogCapture log;
+        peers.host_leaves([&](int p) {
+            if (p != row.liar) return;
+            // Every turn he holds whole, changed, before his own whole turns.
+            std::vector<Bytes> packets;
+            peers.as(p, [&] {
+                for (int t = Multi_ido - 5; t <= Multi_ido + 4; ++t) {
+                    const MultiGameFullData* turn = datarecv_list[((t % 100) + 100) % 100];
+                    if (!turn || turn->ido != t || !turn->complete) continue;
+                    const int changed = row.lie == Lie::old_host ? 1
+                                        : row.lie == Lie::own    ? liar_empire
+                                        : row.lie == Lie::other  ? row.other
+                                                                 : 2;
+                    packets.push_back(whole_turn_packet(EN, t, forged_copy(turn->data, {changed})));
+                }
+            });
+            ASSERT_FALSE(packets.empty());
+            for (const Bytes& packet : packets) peers.send_raw(p, -1, packet);
+        });
+        for (int r = 0; r < 400 && peers.turn(1) < 70; ++r) rounds.play();
+        int32_t conflict = 0;
+        peers.as(1, [&] { conflict = Multi_HostChangeConflict; });
+        EXPECT_EQ(conflict != 0, row.stops) << "out of step at turn " << conflict;
+        std::set<int> named;
+        for (const std::string& line : log.lines()) {
+            const size_t at = line.find("Multi_HostChange: empire ");
+            if (at != std::string::npos && line.find("; he leaves the game") != std::string::npos)
+                named.insert(std::atoi(line.c_str() + at + std::strlen("Multi_HostChange: empire ")));
+        }
+        for (int p = 1; p < row.n; ++p) EXPECT_EQ(peers.sent_out(p), !row.stops && p == row.liar) << "peer " << p;
+        if (row.stops) {
+            EXPECT_TRUE(named.empty());
+            EXPECT_LT(peers.replays(1).back().turn, conflict) << "the new host replayed a turn it could not settle";
+            continue;
+        }
+        EXPECT_EQ(named, std::set<int>{liar_empire}) << "the log names the liar, and him alone";
+        EXPECT_GE(peers.turn(1), 70) << "the game went on";
+        if (peers.turn(1) < 70) continue;
+        std::vector<int> honest;
+        for (int p = 1; p < row.n; ++p)
+            if (p != row.liar) honest.push_back(p);
+        int liar_left_at = 0;
+        for (int p : honest) {
+            SCOPED_TRACE(testing::Message() << "peer " << p);
+            int32_t out_of_step = 0;
+            peers.as(p, [&] { out_of_step = Multi_HostChangeConflict; });
+            EXPECT_EQ(out_of_step, 0);
+            std::set<int> old_hosts;
+            bool paused = false;
+            int left_at = 0;
+            for (const auto& r : peers.replays(p))
+                for (const Bytes& record : r.records) {
+                    const int type = record[0] | record[1] << 8;
+                    for (int m : marks({record})) {
+                        EXPECT_LT(m, FORGED) << "a made-up record was replayed at turn " << r.turn;
+                        if (m / 100000 == 1 && r.turn >= lacked_from) old_hosts.insert(r.turn);
+                    }
+                    paused |= type == MULTI_PAUSE && (record[2] | record[3] << 8) == 1;
+                    if (type == MULTI_PLAYER_LEAVING && record.size() >= 10) {
+                        int32_t e;
+                        std::memcpy(&e, record.data() + 6, 4);
+                        EXPECT_TRUE(e == 1 || e == liar_empire) << "the leaving of empire " << e;
+                        if (e == liar_empire && !left_at) left_at = r.turn;
+                    }
+                }
+            EXPECT_GE(old_hosts.size(), 5u) << "the old host's commands of the turns the new host lacked";
+            EXPECT_TRUE(paused) << "the old host's pause";
+            EXPECT_GT(left_at, 0) << "the liar's empire left the game";
+            if (p == honest.front()) liar_left_at = left_at;
+            EXPECT_EQ(left_at, liar_left_at);
+            const auto& a = peers.replays(honest.front());
+            const auto& b = peers.replays(p);
+            const size_t common = std::min(a.size(), b.size());
+            ASSERT_GE(common, 50u);
+            EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(common), b.begin()));
+        }
+        const std::vector<uint64_t> worlds = worlds_built(peers, honest, row.n);
+        for (size_t i = 1; i < worlds.size(); ++i) EXPECT_EQ(worlds[i], worlds[0]) << "peer " << honest[i];
     }
 }
 

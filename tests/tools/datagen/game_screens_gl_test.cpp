@@ -437,6 +437,80 @@ TEST(GameScreens, Colony) {
     EXPECT_NE(run.log().find("textures/colony/terrainmap/"), std::string::npos) << run.log();
 }
 
+// The options screen's picture: its two panels and, around them, the screen it was opened from, darkened.
+const screen_t options{13,
+                       "options",
+                       {top_bar(),
+                        {"the left panel", 30, 280, 270, 420, [](int r, int g, int b) { return b > 90 && g > 45 && r < 45; },
+                         0.8},
+                        {"the right panel", 380, 400, 610, 440, near(14, 37, 70, 14), 0.8}}};
+
+// The mean brightness of a logical rectangle of the game area (the sum of the three channels).
+double mean_brightness(const testsupport::screen_pixels_t& screen, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    const double share = area_share(screen, x0, y0, x1, y1, [&sum](int r, int g, int b) {
+        sum += r + g + b;
+        return true;
+    });
+    const double pixels = double(x1 - x0 + 1) * double(y1 - y0 + 1);
+    return share > 0 ? sum / pixels : 0;
+}
+
+// The options screen opened by its key over a screen of a game: between its panels and below them the game stands
+// darkened (the options screen dims it to half), as the player left it, not black. The pointer rests on the top bar
+// over the date, where the screens neither scroll nor show a tooltip in the measured band.
+void expect_options_over(game_run_t& run, const screen_t& screen) {
+    const std::string looks = run.wait_for_picture(screen, picture_limit);
+    ASSERT_TRUE(looks.empty()) << looks;
+    const testsupport::screen_pixels_t& left = run.picture();
+    const int rest_x = int(left.width - 1280) / 2 + 160 + 320 * 3 / 2, rest_y = int(left.height - 720) / 2 + 12;
+    ASSERT_TRUE(testsupport::send_x_input(run.display(), rest_x, rest_y, {})) << "the display takes no XTest input";
+    // The screen as it stands with the pointer at rest.
+    std::this_thread::sleep_for(1s);
+    const std::string still = run.wait_for_picture(screen, picture_limit);
+    ASSERT_TRUE(still.empty()) << still;
+    // The band between the panels, from under the top bar to the bottom of the game area.
+    constexpr int band_x0 = 302, band_y0 = 40, band_x1 = 352, band_y1 = 470;
+    const double before = mean_brightness(run.picture(), band_x0, band_y0, band_x1, band_y1);
+    ASSERT_GE(before, 3.0) << screen_title(screen) << " is dark where the options screen leaves it seen";
+    ASSERT_TRUE(testsupport::send_x_input(run.display(), rest_x, rest_y, {"o"}));
+    const std::string shown = run.wait_for_screen(options, screen_limit);
+    ASSERT_TRUE(shown.empty()) << shown;
+    // The screen fades the game to half: taken once it has, or at the deadline.
+    const auto end = std::chrono::steady_clock::now() + picture_limit;
+    double after = 0;
+    std::string panels;
+    do {
+        panels = run.wait_for_picture(options, picture_limit);
+        after = mean_brightness(run.picture(), band_x0, band_y0, band_x1, band_y1);
+        if (panels.empty() && after >= 0.3 * before && after <= 0.75 * before) break;
+        std::this_thread::sleep_for(250ms);
+    } while (std::chrono::steady_clock::now() < end);
+    EXPECT_TRUE(panels.empty()) << panels;
+    EXPECT_GE(after, 0.3 * before) << "the options screen over " << screen_title(screen)
+                                   << " shows black beside its panels (brightness " << after << " against " << before
+                                   << " before)";
+    EXPECT_LE(after, 0.75 * before) << "the game behind the options screen is not darkened";
+}
+
+TEST(GameScreens, TheOptionsScreenShowsTheGalaxyMapDarkenedBehindIt) {
+    if (!xvfb_here()) GTEST_SKIP() << "no Xvfb";
+    game_run_t run(start_on(galaxy_map));
+    ASSERT_TRUE(run.error().empty()) << run.error();
+    const std::string shown = run.wait_for_screen(galaxy_map, screen_limit);
+    ASSERT_TRUE(shown.empty()) << shown;
+    expect_options_over(run, galaxy_map);
+}
+
+TEST(GameScreens, TheOptionsScreenShowsTheResearchScreenDarkenedBehindIt) {
+    if (!xvfb_here()) GTEST_SKIP() << "no Xvfb";
+    game_run_t run(start_on(research));
+    ASSERT_TRUE(run.error().empty()) << run.error();
+    const std::string shown = run.wait_for_screen(research, screen_limit);
+    ASSERT_TRUE(shown.empty()) << shown;
+    expect_options_over(run, research);
+}
+
 // The lost game's card of the test's own, in place of the set's: magenta, and longer than any wait for it, so
 // that it shows until the player skips it however slowly the pictures are taken (the set's card is a few seconds
 // of the clock, which a loaded machine's pictures can miss).

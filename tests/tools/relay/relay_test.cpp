@@ -59,6 +59,16 @@ TEST(Relay, ConnectsAreForwardedAndAcknowledgedOrRefused) {
     }
 }
 
+// A connection request reaches its target with the address the relay sees its sender at.
+TEST(Relay, AConnectRequestTellsItsTargetTheSendersAddress) {
+    qtvrelay::relay_t r;
+    const int32_t host = r.connect("127.0.0.1"), client = r.connect("127.0.0.2");
+    r.take_output(host);
+    r.take_output(client);
+    relay_say(r, client, "cmd:connect,fp:105200,tc:1,tp:5200");
+    EXPECT_EQ(relay_messages(r, host), std::vector<std::string>{"fc:2,fp:105200,tp:5200,fa:127.0.0.2|!connect!"});
+}
+
 // Data goes to its client, or with client 0 only to the sender's own game: the clients at the other end of a
 // connection its target accepted by sending data back along it. Neither a host waiting in its lobby nor a client
 // that was only named in a connect hears a stranger's; and only base64 goes.
