@@ -469,6 +469,11 @@ int main(int argc, char** argv) {
     // for the players coming back, a loaded machine for each).
     auto last_progress = std::chrono::steady_clock::now();
     int32_t progress_tick = Ido2;
+    // The time the game's date stood still for a second or more at a time (a wait for a turn is far shorter: what
+    // stops the game stops it for seconds), and the time from the first tick to the last.
+    int64_t frozen_ms = 0;
+    auto first_tick = last_progress;
+    bool ticked = false;
     const auto humans = [] {
         int n = 0;
         for (int e = 1; e <= LOBBY_SEATS; ++e) n += PlayerKi[e] == 1;
@@ -477,7 +482,12 @@ int main(int argc, char** argv) {
     while (Ido2 < ticks || SocketBlock) {
         if (Ido2 != progress_tick) {
             progress_tick = Ido2;
-            last_progress = std::chrono::steady_clock::now();
+            const auto now = std::chrono::steady_clock::now();
+            const int64_t stood = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_progress).count();
+            if (ticked && stood >= 1000) frozen_ms += stood;
+            if (!ticked) first_tick = now;
+            ticked = true;
+            last_progress = now;
             std::printf("tick %d\n", int(Ido2));
             std::fflush(stdout);
         } else if (std::chrono::steady_clock::now() - last_progress > std::chrono::milliseconds(PEER_HANG_MS)) {
@@ -618,11 +628,15 @@ int main(int argc, char** argv) {
     }
     std::printf("result hash=%016" PRIx64 " ticks=%d days=%d turn=%d replays=%d records=%d foreign=%d answers=%d "
                 "desync=%d seat=%d planets=%d owned=%d empires=%d computer=%d fleets=%d ships=%d humans=%d "
-                "refused=%d forged=%d dropped=%d host=%d netspeed=%d paused=%d speed=%d doubled=%d%s\n",
+                "refused=%d forged=%d dropped=%d host=%d netspeed=%d paused=%d speed=%d doubled=%d frozen_ms=%lld "
+                "played_ms=%lld%s\n",
                 testsupport::SharedWorldHash(), int(Ido2), int((Ido - start_ido) / 50), int(Multi_ido), replays,
                 records, foreign, answers, int(Desync), int(EN), int(HanyBolygo), owned, alive, computer, fleets,
                 ships, humans(), refused, forged, dropped, int(ServerBirodalom), int(Multiplayer_speed), int(IdoPause),
-                int(IdoSpeed), doubled, player_fields);
+                int(IdoSpeed), doubled, static_cast<long long>(frozen_ms),
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(last_progress - first_tick).count()),
+                player_fields);
     std::fflush(stdout);
 
     // The game goes on, this peer's player giving no more orders, until the test has every peer's result and closes
