@@ -938,7 +938,20 @@ seeds_t relay_server() {
         hostile.push_back(step(5, 2, framed("cmd:send,fp:1,tc:6,tp:1|" + std::string(8000, 'F'))));
     hostile.push_back(step(2, 90));
     hostile.push_back(step(2, 90));
-    return {{"game", fuzz::join(game)}, {"hostile", fuzz::join(hostile)}};
+    // A crowd over both limits: clients of one address that answer the pings or ask for the list keep their places,
+    // those that send empty messages, junk or answers to no ping give theirs up to newcomers.
+    std::vector<std::string> crowd = {step(0, 0), step(0, 0), step(0, 1), step(4, 0),
+                                      step(5, 0, framed("pong:1")), step(5, 1, framed("cmd:query,plf:12,str:"))};
+    for (int c = 2; c < 6; ++c) crowd.push_back(step(0, uint8_t(c)));
+    for (int c = 2; c < 6; ++c) crowd.push_back(step(5, uint8_t(c), framed("") + framed("pong:99") + framed("hello")));
+    crowd.push_back(step(4, 0));
+    crowd.push_back(step(5, 0, framed("pong:2") + framed("pong:2")));
+    crowd.push_back(step(2, 2));
+    crowd.push_back(step(4, 0));
+    for (int c = 0; c < 4; ++c) crowd.push_back(step(0, uint8_t(c)));
+    crowd.push_back(step(0, 0));
+    crowd.push_back(step(2, 200));
+    return {{"game", fuzz::join(game)}, {"hostile", fuzz::join(hostile)}, {"crowd", fuzz::join(crowd)}};
 }
 
 std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {

@@ -7,6 +7,7 @@
 // with the host's Refuse, after which he cannot ask again at once.
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
+#include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
@@ -24,6 +25,7 @@
 #include "tests/support/relay_process.h"
 #include "tests/support/relay_stranger.h"
 #include "tests/support/scoped_thread.h"
+#include "tests/support/bounded_wait.h"
 
 #include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/stdh/clock.h"
@@ -38,6 +40,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace lobby_play_gl_test {
 namespace {
@@ -151,6 +155,145 @@ TEST_F(LobbyPlayTwoPrograms, TheHostsStartWaitsForReadyWithAWordThenBothShareThe
     EXPECT_EQ(host_target, client_target);
     EXPECT_GE(host_day, host_target);
     EXPECT_GE(client_day, client_target);
+}
+
+// --- A relay held by empty messages -----------------------------------------------------------------------------
+
+// The test's word to the sides, through a pipe they inherit: "full" once the relay holds all it takes. Each side
+// closes its copy of the writing end, so that the test's closing it ends a side's wait.
+int relay_full_pipe[2] = {-1, -1};
+
+// The host: his program links to the relay and hosts "Kate" before the relay fills; his place outlasts the flood
+// (his program answers every ping), the friend who came into the full relay is seated, presses Ready, and the game
+// that Start begins runs its days.
+void host_side_in_a_full_relay(player_t& player, const side_link_t& link) {
+    close(relay_full_pipe[0]);
+    close(relay_full_pipe[1]);
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    const int32_t me = qtvserver::instance->myid;
+    ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
+    link.report("lobby " + std::to_string(me));
+    int client = 0;
+    ASSERT_TRUE(player.until_within([&] { return (client = seat_of_named("Lena")) != 0; }, other_side_limit))
+        << "the friend's seat never showed with his name";
+    EXPECT_EQ(Start_HumanCount(), 2);
+    ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client] != 0; }, other_side_limit))
+        << "the friend's Ready";
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the host's game did not start: screen " << AktKep;
+    const int target = day_number() + days_to_pass;
+    link.tell_other(std::to_string(target));
+    report_days(player, link, target);
+    EXPECT_EQ(qtvserver::instance->linkup.load(), 1) << "the host's relay link went";
+    EXPECT_EQ(qtvserver::instance->myid, me) << "the host's relay link was made again";
+}
+
+// The friend: his program makes its relay link only once the relay is full; the online game list shows Kate's
+// game, a click on it seats him in her lobby, Ready, and the game's days run on with hers.
+void client_side_in_a_full_relay(player_t& player, const side_link_t& link) {
+    close(relay_full_pipe[1]);
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
+    const std::string full = testsupport::pipe_read_line(relay_full_pipe[0], testsupport::side_report_limit);
+    close(relay_full_pipe[0]);
+    ASSERT_EQ(full, "full") << "the test did not fill the relay";
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player)) << "the full relay refused the friend";
+    ASSERT_TRUE(testsupport::open_join_list(player, "Lena"));
+    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Kate");
+    testsupport::port_screens_t& port = *testsupport::port_screens_t::current();
+    ASSERT_TRUE(entry.at.found()) << "Kate's game is not in the list: " << ::testing::PrintToString(port.game_names());
+    EXPECT_EQ(port.game_names(), std::vector<std::string>{"Kate"});
+    testsupport::save_screenshot(testsupport::read_frame(), "_join_list_in_a_full_relay");
+    player.click(entry.at);
+    ASSERT_TRUE(player.until_within(
+        [] {
+            return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0 &&
+                   MainMainAtlatszosaga == 0;
+        },
+        other_side_limit))
+        << "no lobby of Kate's game: screen " << AktKep;
+    EXPECT_STREQ(PlayerNev[1], "Kate");
+    player.frames(3);
+    testsupport::save_screenshot(testsupport::read_frame(), "_lobby_in_a_full_relay");
+    player.click(testsupport::zone_point(38));
+    EXPECT_TRUE(YouAreReadyToJoin);
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the friend's game did not start: screen " << AktKep;
+    const std::string target = link.from_other();
+    ASSERT_FALSE(target.empty()) << "no day from the host";
+    report_days(player, link, std::stoi(target));
+}
+
+// The relay filled by a stranger: six hundred connections from twenty loopback addresses (thirty each, under the
+// limit of one address, more than the relay takes in all), each sending an empty message as it comes and every 20 s
+// and coming again whenever the relay closes one. The host, in his lobby before the flood, keeps his place; his
+// friend, whose program links only once the relay is full, finds the game in the list, joins it and plays its days
+// with him.
+TEST_F(LobbyPlayTwoPrograms, EmptyMessagesFromTwentyAddressesFillTheRelayAndAGameIsStillListedAndPlayed) {
+    ASSERT_EQ(pipe(relay_full_pipe), 0);
+    struct pipe_end_t {
+        ~pipe_end_t() {
+            for (int& fd : relay_full_pipe)
+                if (fd >= 0) close(fd), fd = -1;
+        }
+    } pipe_end;
+    if (!start(host_side_in_a_full_relay, client_side_in_a_full_relay)) return;
+    close(relay_full_pipe[0]);
+    relay_full_pipe[0] = -1;
+    const std::string lobby = host_line();
+    ASSERT_EQ(lobby.rfind("lobby ", 0), 0u) << "host: " << lobby;
+    const int port = relay_port();
+    std::atomic<bool> stop{false}, filled{false};
+    std::atomic<int> refused{0};
+    testsupport::scoped_thread_t flood(
+        [&] {
+            struct connection_t {
+                std::string from;
+                std::unique_ptr<testsupport::RelayPeer> peer;
+                std::chrono::steady_clock::time_point said;
+            };
+            std::vector<connection_t> connections;
+            for (int a = 2; a <= 21; ++a)
+                for (int i = 0; i < 30; ++i) connections.push_back({"127.0.0." + std::to_string(a), nullptr, {}});
+            while (!stop) {
+                const auto now = std::chrono::steady_clock::now();
+                for (connection_t& c : connections) {
+                    if (stop) return;
+                    // One the relay closed comes again at once.
+                    if (c.peer && c.peer->ended(1)) c.peer.reset();
+                    if (!c.peer) {
+                        c.peer = std::make_unique<testsupport::RelayPeer>(port, c.from.c_str());
+                        if (c.peer->id() == 0) ++refused;
+                        c.said = now - std::chrono::seconds(20);
+                    }
+                    if (now - c.said >= std::chrono::seconds(20)) {
+                        c.peer->send("");
+                        c.said = now;
+                    }
+                }
+                filled = true;
+            }
+        },
+        [&] { stop = true; });
+    ASSERT_TRUE(testsupport::wait_until([&] { return filled.load(); })) << "the flood did not come";
+    testsupport::pipe_write_line(relay_full_pipe[1], "full");
+    const std::string host_days = host_line();
+    const std::string client_days = client_line();
+    stop = true;
+    flood.join();
+    release();
+    int host_target = 0, host_day = 0, host_seed = 0, client_target = 0, client_day = 0, client_seed = 0;
+    ASSERT_EQ(std::sscanf(host_days.c_str(), "days %d %d %d", &host_target, &host_day, &host_seed), 3)
+        << "host: " << host_days;
+    ASSERT_EQ(std::sscanf(client_days.c_str(), "days %d %d %d", &client_target, &client_day, &client_seed), 3)
+        << "client: " << client_days;
+    expect_clean_ends();
+    EXPECT_EQ(host_seed, client_seed) << "one game";
+    EXPECT_EQ(host_target, client_target);
+    EXPECT_GE(client_day, client_target);
+    EXPECT_EQ(refused.load(), 0) << "the relay refused a newcomer while empty messages held its places";
 }
 
 // --- A stranger on the relay ------------------------------------------------------------------------------------

@@ -698,7 +698,7 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     ASSERT_EQ(HanyBolygo, 14) << "the planets of the file, none of a new game's";
     EXPECT_STREQ(Bolygok[2].pNev, "Kethis Gate");
     EXPECT_EQ(Bolygok[1].pTulaj, EN);
-    EXPECT_EQ(Bolygok[2].pTulaj, 2);
+    EXPECT_EQ(Bolygok[2].pTulaj, 4) << "the Iberons' (an empire takes its race's number)";
     EXPECT_STREQ(scenario_registry_name, "attack");
     player->frames(30);
     // The home world is in view (the map starts on it), drawn with its name under it.
