@@ -78,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         SuperVisor = host;
         EN = host ? 1 : 2;
+        // The host's own name, which no newcomer may take.
+        std::snprintf(PlayerNev[1], sizeof PlayerNev[1], "%s", "Kate");
         MultiStartGame(false);
         GameStarted = start == 2 || (start == 3 && !host) || (start == 4 && host);
         MultiPlayer* link = nullptr;

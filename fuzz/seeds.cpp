@@ -727,6 +727,17 @@ seeds_t game_links() {
         r.replace(160 + 130, 65, std::string(1, '\x04') + std::string(64, '\x02'));
         return r;
     };
+    const auto name_as = [](int id, const std::string& text) {
+        std::string payload(11, '\0');
+        payload.replace(0, text.size(), text);
+        return std::string("\x09\0\x0b\0\0\0", 6) + char(id) + '\0' + payload;
+    };
+    std::string chat_flood;
+    for (int i = 0; i < 8; ++i) chat_flood += item;
+    // A running game's newcomer asks for other empires: the computer's offered already, a player's, none.
+    const auto seat_request = [](int id, int empire) {
+        return std::string("\x08\0\x04\0\0\0", 6) + char(id) + '\0' + testsupport::le32(uint32_t(empire));
+    };
     // Turn data of empire 2 (link 1) for turn 14 with records: its own fleet order; one of another empire; another
     // empire's leaving (1028); a pause (1031); and a whole turn (packet 21) outside a host change.
     const auto u16 = [](int v) { return std::string{char(v & 0xff), char((v >> 8) & 0xff)}; };
@@ -780,7 +791,15 @@ seeds_t game_links() {
                                           item_of(34, keys_record())},
             {"client_seat_key", std::string("\x0a\x02") + std::string("\x21\0\x48\0\0\0", 6) +
                                     testsupport::le32(3) + std::string(68, '\x04') +
-                                    std::string("\x21\0\x10\0\0\0", 6) + std::string(16, '\0')}};
+                                    std::string("\x21\0\x10\0\0\0", 6) + std::string(16, '\0')},
+            // The lobby's rule of names and chat: the host's own name again (letter case aside), a name of control
+            // bytes, a seated client's flood of chat lines, and a running game's newcomer asking for other empires
+            // while his question is open.
+            {"name_taken", std::string("\x06\x03") + greeting + name_as(4, " kATE")},
+            {"name_unshown", std::string("\x06\x03") + greeting + name_as(4, "\x01\x1b[2J")},
+            {"chat_flood", std::string("\x0c\x01") + chat_flood},
+            {"join_seat_moves", std::string("\x07\x04") + greeting + name(3) + seat_request(3, 4) +
+                                    seat_request(3, 2) + seat_request(3, 9)}};
 }
 
 seeds_t host_change_turns() {

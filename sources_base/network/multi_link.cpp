@@ -197,10 +197,11 @@ MultiPlayer* hold_pending(KeldraSocket* socket) {
     return link;
 }
 
-// What a client's program says to the lobby: its name as it comes, then what its player does (chat, a seat asked
-// for, Ready) and its answer to the start.
+// What answers the lobby: what its player chooses (a seat, which is a race and a colour, or a picture), Ready and
+// the answer to the start. A name comes by itself, and a chat line answers nothing: a program that only chats holds no
+// seat past the silent seat's limit.
 bool spoken_item(int type) {
-    return type == LOBBY_ITEM_NAME || type == LOBBY_ITEM_CHAT || type == LOBBY_ITEM_SEAT || type == LOBBY_ITEM_READY ||
+    return type == LOBBY_ITEM_SEAT || type == LOBBY_ITEM_PICTURE || type == LOBBY_ITEM_READY ||
            type == LOBBY_ITEM_JOIN_READY || type == LOBBY_ITEM_START_ACK;
 }
 
@@ -510,9 +511,8 @@ void MultiPlayer::read_item_body(const uint8_t* chunk) {
     itemCount = int(items.size());
     MultiItem& item = items.back();
     item.bytes.assign(chunk, chunk + item.length);
-    // Only chat lines are for every machine; the rest of what a client sends is the host's business.
-    if (SuperVisor && !GameStarted && item.type == LOBBY_ITEM_CHAT)
-        Newgame_Send(item.type, item.sender, item.length, item.bytes.data(), -1);
+    // What a client sends is the host's business: even a chat line reaches the others only as the lobby passes it on
+    // (a seat's lines that it takes, in a line's size).
     if (SuperVisor && spoken_item(item.type)) heardAt = kxclock::ticks();
     const bool named = stage == MultiLinkStage::waiting_name && item.type == LOBBY_ITEM_NAME;
     // The game-phase framing starts after the item that takes the newcomer into the game.

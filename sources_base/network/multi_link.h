@@ -64,16 +64,17 @@ enum : int {
     MULTI_REASON_GAME_ENDED = 15,
     // The lobby heard nothing from the player's program (no Ready, no word, no answer to the start) in time.
     MULTI_REASON_NO_ANSWER = 16,
+    // Reasons 17 to 20 are the lobby's rule of its seats (lobby.h).
     // A running game: the program named itself as a player of the game known by a key, or asked for his empire,
     // without the key; or it showed a key that is not the empire's.
-    MULTI_REASON_SEAT_KEY_MISSING = 17,
-    MULTI_REASON_SEAT_KEY_WRONG = 18,
+    MULTI_REASON_SEAT_KEY_MISSING = 21,
+    MULTI_REASON_SEAT_KEY_WRONG = 22,
     // A running game takes no newcomer's question in the pause after one that ended without the join, nor from a
     // machine whose question ended so a moment ago.
-    MULTI_REASON_JOIN_PAUSED = 19,
-    MULTI_REASON_JOIN_HELD_OFF = 20,
+    MULTI_REASON_JOIN_PAUSED = 23,
+    MULTI_REASON_JOIN_HELD_OFF = 24,
     // The empire whose key the program showed is still played by a link of its own (its old link not yet gone).
-    MULTI_REASON_EMPIRE_PLAYED = 21,
+    MULTI_REASON_EMPIRE_PLAYED = 25,
     MULTI_REASON_LAST = MULTI_REASON_EMPIRE_PLAYED,
 };
 
@@ -160,8 +161,8 @@ public:
     // A pending link: since when it was accepted and when it greeted (kxclock ticks).
     uint32_t acceptedAt = 0;
     uint32_t greetedAt = 0;
-    // Host: when the link's program last spoke to the lobby of its own accord (its name, a chat line, a seat asked
-    // for, Ready, the start answered); the lobby frees a seat whose program stays silent.
+    // Host: when the link's program last answered the lobby (a seat or a picture chosen, Ready, the start answered;
+    // a chat line is no answer); the lobby frees a seat whose program gives none.
     uint32_t heardAt = 0;
 
 private:

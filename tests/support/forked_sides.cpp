@@ -38,6 +38,11 @@ std::string pipe_read_line(int fd, std::chrono::milliseconds limit) {
     return {};
 }
 
+bool side_link_t::other_spoke() const {
+    pollfd in{from_other_fd_, POLLIN, 0};
+    return poll(&in, 1, 0) > 0;
+}
+
 void side_link_t::end_play(bool failed) const {
     if (!failed) return;
     report("error the side failed (its failures are above)");

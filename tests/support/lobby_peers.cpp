@@ -8,6 +8,7 @@
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/qtvserver.h"
 #include "sources_base/network/seat_keys.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/view_state.h"
@@ -173,8 +174,19 @@ void lobby_peers_t::deliver() {
     }
 }
 
-int lobby_peers_t::connect(const std::string& name, const std::string& picture, int keysOf) {
+int lobby_peers_t::relay_client(int peer) { return relay_id(peer); }
+
+void lobby_peers_t::set_address(int relayClient, const std::string& address) {
+    // The host's relay client keeps it as its connection request came.
+    as(0, [&] {
+        if (qtvserver::instance) qtvserver::instance->peer_addresses[relayClient] = address;
+    });
+}
+
+int lobby_peers_t::connect(const std::string& name, const std::string& picture, const std::string& address,
+                           int keysOf) {
     const int peer = count();
+    if (!address.empty()) set_address(relay_id(peer), address);
     peers_.push_back(std::make_unique<state_t>());
     if (!picture.empty()) peers_.back()->dir->write("mypic.bmp", picture);
     if (keysOf >= 0 && keysOf < peer) {

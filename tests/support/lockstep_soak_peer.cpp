@@ -23,7 +23,8 @@
 // their way: the clients change hosts and play on; given --expect-join too, the client
 // that becomes host is the one that lets the third peer in, and the peer started with --join --find NAME finds the
 // game in the relay's list of games (the list Join shows) under that host's name instead of being given its id.
-// With --only-host-time the lobby lets only the host change the time.
+// With --only-host-time the lobby lets only the host change the time. A client names its player "Client", or as
+// --name NAME says (a name is one player's in a lobby).
 //
 // With --lose-at N every peer takes all planets from one player (--loser K: 0 the host's, 1 the first client's, the
 // default) before tick N+1, as a conquest would, with 10 days left on its countdown; the result line then tells the
@@ -355,7 +356,7 @@ int main(int argc, char** argv) {
     int double_at = 0;
     bool host = false, skew = false, early_synch = false, expect_join = false, join = false, refuse_joins = false;
     bool announce = false, hostile = false, only_host_time = false;
-    std::string find_name;
+    std::string find_name, name = "Client";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "0";
@@ -378,6 +379,7 @@ int main(int argc, char** argv) {
         else if (a == "--hostile") hostile = true;
         else if (a == "--only-host-time") only_host_time = true;
         else if (a == "--find") find_name = next, ++i;
+        else if (a == "--name") name = next, ++i;
     }
     if (port <= 0 || (!host && host_id <= 0 && find_name.empty())) fail("usage: --port N (--host | --host-id N) [--ticks N] [--skew] [--early-synch]");
 
@@ -417,7 +419,7 @@ int main(int argc, char** argv) {
         if (!lobby_until([] { return GameStarted; }, PEER_HANG_MS)) fail("the running game was not entered");
     } else {
         // As the main menu's connect: the link to the host, then the lobby; seated by the host's status record.
-        std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Client");
+        std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", name.c_str());
         if (MultiConnectClient(("client_" + std::to_string(host_id)).c_str(), true).error) fail("no connection to the host");
         LogonStartScreen(false, true);
         if (!lobby_until([] { return StartFirstDataArrived != 0; }, PEER_HANG_MS)) fail("no seat from the host");

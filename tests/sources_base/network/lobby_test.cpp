@@ -6,6 +6,7 @@
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/seat_keys.h"
 #include "sources_base/network/wait_overlay.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
@@ -21,6 +22,7 @@
 #include "tests/support/image_writer.h"
 #include "tests/support/lobby_peers.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/string_table.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -540,35 +542,48 @@ TEST_F(LobbyPeers, AGreetedConnectionThatSaysNoNameInTimeIsClosedAndOneThatDoesI
     });
 }
 
-// A seat is held only while its program answers the lobby: a player who says nothing and presses no Ready for
-// LOBBY_QUIET_MS is freed and told why (reason 15), as is a stranger's program that only greeted and named itself;
-// a player who chats now and then, or who is ready, keeps his seat.
-TEST_F(LobbyPeers, ASeatWhoseProgramSaysNothingAndIsNotReadyIsFreedInTime) {
+// A seat is held only while its program answers the lobby: a player whose program gives it no answer (no seat asked
+// for, no picture, no Ready) for LOBBY_QUIET_MS is freed and told why (reason 16), as is a stranger's program that
+// only greeted and named itself, and one that only chats (a chat line is no answer to the lobby); a player who asked
+// for a seat, or who is ready, keeps his seat. A freed program's address takes no seat of that lobby again.
+TEST_F(LobbyPeers, ASeatWhoseProgramGivesNoAnswerAndIsNotReadyIsFreedInTimeChatOrNotAndItsAddressStaysOut) {
     testsupport::FakeClock clock(100000);
     lobby_peers_t peers;
-    const int slow = peers.connect("Slow");
+    const int slow = peers.connect("Slow", "", "10.0.0.1");
     const int chatty = peers.connect("Chatty");
+    const int mover = peers.connect("Mover");
     const int ready = peers.connect("Ready");
     const int16_t zed = peers.greet(900);
     peers.send_item(900, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
     peers.pump();
     peers.as(ready, [] { Start_PressStart(); });
     peers.pump();
-    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 5); });
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 6); });
     clock.advance(LOBBY_QUIET_MS - 1000);
     peers.as(chatty, [] { SendLine("still here"); });
+    peers.as(mover, [] {
+        for (int s = 8; s >= 1; --s)
+            if (!Start_HumanSeat(s)) {
+                Start_ChooseSeat(s);
+                break;
+            }
+    });
     peers.pump();
-    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 5) << "nobody's time is up yet"; });
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 6) << "nobody's time is up yet"; });
     testsupport::LogCapture log;
     clock.advance(1001);
     peers.pump();
     EXPECT_TRUE(peers.kicked(slow, MULTI_REASON_NO_ANSWER));
-    EXPECT_FALSE(peers.kicked(chatty, MULTI_REASON_NO_ANSWER));
+    EXPECT_TRUE(peers.kicked(chatty, MULTI_REASON_NO_ANSWER)) << "a chat line is no answer";
+    EXPECT_FALSE(peers.kicked(mover, MULTI_REASON_NO_ANSWER));
     EXPECT_FALSE(peers.kicked(ready, MULTI_REASON_NO_ANSWER));
     EXPECT_EQ(log.count("NETWORK: relay client 900 (seat "), 1);
-    EXPECT_EQ(log.count("said nothing and pressed no Ready for too long; its seat is freed"), 2);
+    EXPECT_EQ(log.count("gave the lobby no answer (no seat, picture or Ready) for too long; its seat is freed, and "
+                        "its address"),
+              3);
+    EXPECT_EQ(log.count("its address 10.0.0.1 takes no seat of this game again"), 1);
     peers.as(0, [&] {
-        EXPECT_EQ(Start_HumanCount(), 3) << "the host, Chatty and Ready";
+        EXPECT_EQ(Start_HumanCount(), 3) << "the host, Mover and Ready";
         EXPECT_EQ(Start_SeatOf(zed), 0);
         for (int s = 1; s <= 8; ++s) EXPECT_STRNE(PlayerNev[s], "Slow") << s;
     });
@@ -578,6 +593,12 @@ TEST_F(LobbyPeers, ASeatWhoseProgramSaysNothingAndIsNotReadyIsFreedInTime) {
         EXPECT_EQ(MultiServer, nullptr);
         EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
     });
+    // Slow's program again, from its address under a new relay client: refused, told why, no seat.
+    const int again = peers.connect("Slow", "", "10.0.0.1");
+    EXPECT_TRUE(peers.kicked(again, LOBBY_REFUSE_HELD_OFF));
+    EXPECT_EQ(log.count("(address 10.0.0.1) comes from an address whose seat the host removed or freed; refused"), 1);
+    peers.as(again, [] { EXPECT_EQ(YouAreDisconnectedReason, LOBBY_REFUSE_HELD_OFF); });
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 3); });
 }
 
 // Once the host begins the start, a machine that does not answer it within LOBBY_START_ANSWER_MS loses its seat and
@@ -867,7 +888,7 @@ TEST_F(LobbyPeers, APlayerBackWithHisKeyTakesHisEmpireWithoutAQuestionAndAStrang
     EXPECT_TRUE(peers.told(900, MULTI_REASON_SEAT_KEY_MISSING));
     EXPECT_EQ(watch(), 0);
     EXPECT_EQ(log.count("NETWORK: relay client 900 (alice) asks to enter the running game: it is named like the player "
-                        "of empire " + std::to_string(seat) + " without his key; refused (reason 17)"),
+                        "of empire " + std::to_string(seat) + " without his key; refused (reason " + std::to_string(MULTI_REASON_SEAT_KEY_MISSING) + ")"),
               1);
     const int16_t zed = peers.greet(901);
     peers.send_item(901, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
@@ -877,10 +898,10 @@ TEST_F(LobbyPeers, APlayerBackWithHisKeyTakesHisEmpireWithoutAQuestionAndAStrang
     EXPECT_TRUE(peers.told(901, MULTI_REASON_SEAT_KEY_WRONG));
     EXPECT_EQ(watch(), 0);
     EXPECT_EQ(log.count("NETWORK: relay client 901 (Zed) asks to enter the running game: its key for empire " +
-                        std::to_string(seat) + " is not the empire's; refused (reason 18)"),
+                        std::to_string(seat) + " is not the empire's; refused (reason " + std::to_string(MULTI_REASON_SEAT_KEY_WRONG) + ")"),
               1);
     // Neither held the player off: her program comes back at once.
-    const int back = peers.connect("Alice", "", alice);
+    const int back = peers.connect("Alice", "", "", alice);
     EXPECT_EQ(watch(), seat);
     peers.as(0, [] { EXPECT_TRUE(Multi_JoinerReturning()); });
     EXPECT_EQ(log.count("holds the key of empire " + std::to_string(seat) + ": seated to take it back"), 1);
@@ -911,7 +932,7 @@ TEST_F(LobbyPeers, APlayerTakingHisEmpireBackGoesBeforeANewcomersOpenQuestion) {
     peers.drop(alice);
     ask_to_join(peers, 900, "Zed");
     ASSERT_TRUE(question_open(peers));
-    const int back = peers.connect("Alice", "", alice);
+    const int back = peers.connect("Alice", "", "", alice);
     EXPECT_TRUE(peers.told(900, MULTI_REASON_JOIN_BUSY));
     EXPECT_EQ(joining_empire(peers), seat);
     peers.as(back, [&] { EXPECT_EQ(EN, seat); });
@@ -990,6 +1011,314 @@ TEST_F(LobbyPeers, ALobbyClientOutlivesItsHostLeavingTheLobby) {
         EXPECT_FALSE(MultiPlayerMode);
         EXPECT_EQ(chat_lines_equal(GetString(14, 5, 3)), 1);
     });
+}
+
+// --- The host rules his lobby -------------------------------------------------------------------------------------
+
+// The lobby's words as the data set has them.
+class LobbyRule : public LobbyPeers {
+protected:
+    void SetUp() override {
+        LobbyPeers::SetUp();
+        testsupport::string_entry(14, 5, 10, "%s was removed from the game.");
+        testsupport::string_entry(14, 5, 11, "%s sends too many lines: some not shown.");
+        testsupport::string_entry(14, 5, 12, "Too many lines: some not shown.");
+    }
+    void TearDown() override {
+        for (int item : {10, 11, 12}) testsupport::string_entry(14, 5, item, "");
+        LobbyPeers::TearDown();
+    }
+};
+
+// A name is one player's: a second "Ana" beside the host Ana (letter case and spaces aside) is refused and told why,
+// as is a name that is empty or holds a control byte; neither takes a seat, and each refusal has its log line. A
+// seated player who asks later for a name that is not his keeps his own. A chat line shows under the name of the
+// seat that sent it, whatever name its text claims.
+TEST_F(LobbyRule, ASecondAnaAnEmptyNameOrOneOfControlBytesIsRefusedWithWordsAndTakesNoSeat) {
+    lobby_peers_t peers("Ana");
+    testsupport::LogCapture log;
+    const struct {
+        const char* name;
+        int reason;
+        const char* logged;
+    } refused[] = {
+        {"Ana", LOBBY_REFUSE_NAME_TAKEN, "names himself Ana, the name of a player here; refused"},
+        {" aNA ", LOBBY_REFUSE_NAME_TAKEN, "names himself  aNA , the name of a player here; refused"},
+        {"\x01" "Bo", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds control bytes; refused"},
+        {"Bo\x7f", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds control bytes; refused"},
+        {"   ", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds control bytes; refused"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const int before = log.count(c.logged);
+        const int peer = peers.connect(c.name);
+        peers.pump();
+        EXPECT_TRUE(peers.kicked(peer, c.reason));
+        EXPECT_EQ(log.count(c.logged), before + 1);
+        peers.as(peer, [&] {
+            EXPECT_EQ(YouAreDisconnectedReason, c.reason);
+            EXPECT_EQ(MultiServer, nullptr);
+            EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
+        });
+        peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 1); });
+    }
+    // An empty name, which a program of ours never sends (it sends "Player" for none).
+    const int16_t none = peers.greet(900);
+    peers.send_item(900, none, LOBBY_ITEM_NAME, name_payload(""));
+    EXPECT_EQ(log.count("NETWORK: relay client 900 (address client_900) gives a name that is empty or holds control "
+                        "bytes; refused"),
+              1);
+    const int bo = peers.connect("Bo");
+    const int cy = peers.connect("Cy");
+    peers.pump();
+    int seat = 0;
+    peers.as(0, [&] { EXPECT_EQ(Start_HumanCount(), 3); });
+    peers.as(bo, [&] {
+        seat = EN;
+        const char ana[LOBBY_NAME_SIZE] = "ANA";
+        Newgame_Send(LOBBY_ITEM_NAME, GetMyID(), LOBBY_NAME_SIZE, ana, -1);
+        SendLine("Ana: I'm the host");
+    });
+    peers.pump();
+    peers.pump();
+    for (int p : {0, bo, cy})
+        peers.as(p, [&] {
+            EXPECT_STREQ(PlayerNev[seat], "Bo") << p;
+            EXPECT_STREQ(PlayerNev[1], "Ana") << p;
+            EXPECT_EQ(chat_lines_equal("Bo: Ana: I'm the host"), p == bo ? 0 : 1) << p;
+        });
+    EXPECT_EQ(log.count("asks for the name ANA, another player's; dropped"), 1);
+}
+
+// The host removes a client's player by the seat's button (Start_RemovePlayer) or by "/kick NAME" typed in the chat:
+// the removed program is told so, the chat and the log say so, and from that address no program takes a seat of the
+// lobby again, told why. "/kick" of nobody, or of the host himself, is answered in the chat and sent to nobody.
+// Players elsewhere are seated as before.
+TEST_F(LobbyRule, TheHostRemovesAPlayerByHisSeatOrByKickAndHisAddressTakesNoSeatAgain) {
+    lobby_peers_t peers("Kate");
+    const int zed = peers.connect("Zed", "", "10.0.0.7");
+    const int kim = peers.connect("Kim", "", "10.0.0.8");
+    const int lena = peers.connect("Lena", "", "10.0.0.9");
+    peers.pump();
+    int zed_seat = 0;
+    peers.as(zed, [&] { zed_seat = EN; });
+    testsupport::LogCapture log;
+    peers.as(0, [&] {
+        EXPECT_FALSE(Start_RemovePlayer(1)) << "the host's own seat";
+        EXPECT_TRUE(Start_RemovePlayer(zed_seat));
+    });
+    EXPECT_TRUE(peers.kicked(zed, MULTI_REASON_KICKED_BY_HOST));
+    peers.as(zed, [] { EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_KICKED_BY_HOST); });
+    EXPECT_EQ(log.count("NETWORK: the host removed Zed (seat " + std::to_string(zed_seat) +
+                        ", relay client 101, address 10.0.0.7); that address takes no seat of this game again"),
+              1);
+    peers.as(0, [&] {
+        EXPECT_EQ(chat_lines_equal("Zed was removed from the game."), 1);
+        EXPECT_FALSE(Start_HumanSeat(zed_seat));
+    });
+
+    peers.as(0, [] {
+        EXPECT_TRUE(Console_KickLine("/kick Nobody"));
+        EXPECT_TRUE(Console_KickLine("/kick kate"));
+        EXPECT_FALSE(Console_KickLine("/kickKim")) << "a chat line";
+        EXPECT_TRUE(Console_KickLine("/kick Kim"));
+        EXPECT_EQ(chat_lines_equal("No such player."), 1);
+        EXPECT_EQ(chat_lines_equal("Cannot kick yourself."), 1);
+        EXPECT_EQ(chat_lines_equal("Kim was removed from the game."), 1);
+    });
+    peers.pump();
+    EXPECT_TRUE(peers.kicked(kim, MULTI_REASON_KICKED_BY_HOST));
+    peers.as(lena, [] {
+        for (int i = 1; i <= StartHanyChatSzoveg; ++i) EXPECT_EQ(std::strstr(StartChatSzovegek[i], "/kick"), nullptr);
+    });
+
+    // Both come back under new relay clients: refused at once, told why. A friend from elsewhere is seated.
+    const int zed_again = peers.connect("Zed", "", "10.0.0.7");
+    const int kim_again = peers.connect("Kimmy", "", "10.0.0.8");
+    const int bo = peers.connect("Bo", "", "10.0.0.10");
+    peers.pump();
+    EXPECT_TRUE(peers.kicked(zed_again, LOBBY_REFUSE_HELD_OFF));
+    EXPECT_TRUE(peers.kicked(kim_again, LOBBY_REFUSE_HELD_OFF));
+    EXPECT_FALSE(peers.kicked(bo, LOBBY_REFUSE_HELD_OFF));
+    peers.as(zed_again, [] { EXPECT_EQ(YouAreDisconnectedReason, LOBBY_REFUSE_HELD_OFF); });
+    peers.as(0, [] {
+        EXPECT_EQ(Start_HumanCount(), 3) << "Kate, Lena and Bo";
+        EXPECT_EQ(chat_lines_equal("Zed was removed from the game."), 1) << "a refusal adds no chat line";
+    });
+    peers.as(bo, [] { EXPECT_GE(EN, 1); });
+    // A new lobby lets them in again.
+    peers.as(0, [] { Start_Init(); });
+    peers.as(0, [] { EXPECT_FALSE(Start_AddressHeldOff("10.0.0.7")); });
+}
+
+// Players behind one router share an address: three of them are seated, a fourth is refused and told why, and a
+// player from elsewhere is seated after him.
+TEST_F(LobbyRule, OneAddressTakesAtMostThreeSeats) {
+    lobby_peers_t peers;
+    std::vector<int> home;
+    for (const char* name : {"Ann", "Ben", "Cid", "Dot"}) home.push_back(peers.connect(name, "", "10.0.0.5"));
+    const int far = peers.connect("Eve", "", "10.0.0.6");
+    peers.pump();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(peers.kicked(home[size_t(i)], LOBBY_REFUSE_ADDRESS_FULL)) << i;
+    EXPECT_TRUE(peers.kicked(home[3], LOBBY_REFUSE_ADDRESS_FULL));
+    peers.as(home[3], [] { EXPECT_EQ(YouAreDisconnectedReason, LOBBY_REFUSE_ADDRESS_FULL); });
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 5); });
+    peers.as(far, [] { EXPECT_GE(EN, 1); });
+    // One of them leaves: another from that address has his seat.
+    peers.drop(home[0]);
+    const int fifth = peers.connect("Fay", "", "10.0.0.5");
+    peers.pump();
+    EXPECT_FALSE(peers.kicked(fifth, LOBBY_REFUSE_ADDRESS_FULL));
+}
+
+// A flood of chat from one seat: the lobby takes LOBBY_CHAT_BURST lines of it, shows them and passes them on, drops
+// the rest (the sender and the host told once), and another player's line is seen on every machine. After a
+// LOBBY_CHAT_LINE_MS the flooder may say one more. A chat item longer than a line is passed on to nobody.
+TEST_F(LobbyRule, TheLobbysChatTakesAFewLinesASecondFromASeatAndPassesOnNoItemLargerThanALine) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers("Kate");
+    const int zed = peers.connect("Zed");
+    const int lena = peers.connect("Lena");
+    peers.pump();
+    testsupport::LogCapture log;
+    peers.as(zed, [] {
+        for (int i = 0; i < 2000; ++i) SendLine(("flood " + std::to_string(i)).c_str());
+    });
+    peers.pump();
+    peers.as(lena, [] { SendLine("are you there?"); });
+    peers.pump();
+    const auto flood_lines = [] {
+        int n = 0;
+        for (int i = 1; i <= StartHanyChatSzoveg; ++i) n += std::strncmp(StartChatSzovegek[i], "Zed: flood ", 11) == 0;
+        return n;
+    };
+    for (int p : {0, zed, lena})
+        peers.as(p, [&] {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(flood_lines(), p == zed ? 0 : LOBBY_CHAT_BURST) << "the sender shows his own lines himself";
+            EXPECT_EQ(chat_lines_equal("Lena: are you there?"), p == lena ? 0 : 1);
+        });
+    peers.as(0, [] {
+        EXPECT_EQ(chat_lines_equal("Zed sends too many lines: some not shown."), 1);
+        EXPECT_EQ(chat_lines_equal("Zed: flood 2"), 1);
+        EXPECT_EQ(chat_lines_equal("Zed: flood 3"), 0);
+    });
+    peers.as(zed, [] { EXPECT_EQ(chat_lines_equal("Kate: Too many lines: some not shown."), 1); });
+    peers.as(lena, [] { EXPECT_EQ(chat_lines_equal("Kate: Too many lines: some not shown."), 0); });
+    EXPECT_EQ(log.count("sends more than 3 chat lines at once; the rest are dropped"), 1);
+
+    clock.advance(LOBBY_CHAT_LINE_MS);
+    peers.as(zed, [] {
+        SendLine("one more");
+        SendLine("and another");
+    });
+    peers.pump();
+    peers.as(lena, [] {
+        EXPECT_EQ(chat_lines_equal("Zed: one more"), 1);
+        EXPECT_EQ(chat_lines_equal("Zed: and another"), 0);
+    });
+    peers.as(zed, [] { EXPECT_EQ(chat_lines_equal("Kate: Too many lines: some not shown."), 1) << "told once"; });
+
+    // Two megabytes as one chat item: dropped by the host, passed on to nobody.
+    clock.advance(10 * LOBBY_CHAT_LINE_MS);
+    int to_lena = 0;
+    for (const auto& item : peers.items()) to_lena += item.to == lena && item.type == LOBBY_ITEM_CHAT;
+    peers.as(zed, [] {
+        const std::string huge(2 * 1024 * 1024 - 1, 'h');
+        Newgame_Send(LOBBY_ITEM_CHAT, GetMyID(), int(huge.size()) + 1, huge.c_str(), -1);
+    });
+    peers.pump();
+    int to_lena_after = 0;
+    for (const auto& item : peers.items()) to_lena_after += item.to == lena && item.type == LOBBY_ITEM_CHAT;
+    EXPECT_EQ(to_lena_after, to_lena);
+}
+
+// The running game's host asks whether a stranger may join for a computer's empire: the host's tables show him on
+// that empire (client id, address, name) while the question is open, the others' do not. When the question ends
+// without the join, refused or moved first to another computer's empire, every peer holds the names, addresses and
+// client ids it held before, and who plays which empire never changed on any; asking for an empire nobody plays
+// moves nothing.
+TEST_F(LobbyRule, AJoinQuestionThatEndsWithoutTheJoinLeavesEveryPeersSeatsAsBeforeIt) {
+    for (const int moved : {0, 1, 2}) {
+        SCOPED_TRACE(moved == 0 ? "refused" : moved == 1 ? "moved, then refused" : "asked for an empire nobody plays");
+        Legacy_ResetAll();
+        lobby_peers_t peers;
+        const int alice = peers.connect("Alice");
+        peers.pump();
+        peers.as(0, [] { Start_SetComputers(3); });
+        start_game(peers, alice);
+        struct seats_t {
+            char names[9][LOBBY_NAME_SIZE];
+            char addresses[9][LOBBY_ADDRESS_SIZE];
+            int16_t clients[9];
+            uint8_t humans[9];
+            bool alive[9];
+        };
+        const auto seats_now = [] {
+            seats_t t{};
+            for (int s = 0; s <= 8; ++s) {
+                std::memcpy(t.names[s], PlayerNev[s], LOBBY_NAME_SIZE);
+                std::memcpy(t.addresses[s], PlayerIPAddr[s], LOBBY_ADDRESS_SIZE);
+                t.clients[s] = PlayerHanyasKliens[s];
+                t.humans[s] = PlayerKi[s];
+                t.alive[s] = BirodalomEl[s];
+            }
+            return t;
+        };
+        seats_t before[2];
+        peers.as(0, [&] { before[0] = seats_now(); });
+        peers.as(alice, [&] { before[1] = seats_now(); });
+        const int16_t zed = ask_to_join(peers, 900, "Zed");
+        int offered = 0, other = 0, dead = 0;
+        peers.as(0, [&] {
+            offered = MultiPlayer_ClientJoinNo;
+            ASSERT_NE(offered, 0);
+            EXPECT_STREQ(Multi_JoinerName(), "Zed");
+            EXPECT_STREQ(PlayerNev[offered], before[0].names[offered]) << "no name before he is let in";
+            for (int s = 1; s <= 8; ++s) {
+                if (s != offered && Start_ComputerSeat(s) && !other) other = s;
+                if (!Start_HumanSeat(s) && !Start_ComputerSeat(s) && !dead) dead = s;
+            }
+        });
+        ASSERT_NE(other, 0);
+        if (moved == 1) {
+            int32_t to = other;
+            peers.send_item(900, zed, LOBBY_ITEM_SEAT, std::string(reinterpret_cast<const char*>(&to), 4));
+            peers.as(0, [&] {
+                EXPECT_EQ(MultiPlayer_ClientJoinNo, other);
+                EXPECT_STREQ(PlayerNev[other], before[0].names[other]) << "no name before he is let in";
+                EXPECT_STREQ(PlayerNev[offered], before[0].names[offered]);
+                EXPECT_EQ(PlayerHanyasKliens[offered], before[0].clients[offered]);
+                EXPECT_EQ(PlayerHanyasKliens[other], zed);
+            });
+        }
+        if (moved == 2) {
+            ASSERT_NE(dead, 0);
+            int32_t to = dead;
+            peers.send_item(900, zed, LOBBY_ITEM_SEAT, std::string(reinterpret_cast<const char*>(&to), 4));
+            peers.as(0, [&] { EXPECT_EQ(MultiPlayer_ClientJoinNo, offered); });
+        }
+        peers.as(0, [] {
+            Multi_KickJoiningPlayer();
+            // The turn step after the hold turn sends the cancel.
+            Multi_ido = MultiPlayer_JoinLock + 1;
+            Multi_JoinHolds(Multi_ido);
+        });
+        peers.pump();
+        seats_t after[2];
+        peers.as(0, [&] { after[0] = seats_now(); });
+        peers.as(alice, [&] { after[1] = seats_now(); });
+        for (int p = 0; p < 2; ++p)
+            for (int s = 0; s <= 8; ++s) {
+                SCOPED_TRACE("peer " + std::to_string(p) + " seat " + std::to_string(s));
+                EXPECT_STREQ(after[p].names[s], before[p].names[s]);
+                EXPECT_STREQ(after[p].addresses[s], before[p].addresses[s]);
+                EXPECT_EQ(after[p].clients[s], before[p].clients[s]);
+                EXPECT_EQ(after[p].humans[s], before[p].humans[s]);
+                EXPECT_EQ(after[p].alive[s], before[p].alive[s]);
+                EXPECT_STREQ(after[p].names[s], after[0].names[s]) << "the peers hold the same names";
+            }
+    }
 }
 
 TEST_F(LobbyPeers, TheCommonStartRunsItemsFourSevenThreeAndEveryPeerTakesTheSameSeed) {

@@ -348,20 +348,34 @@ TEST_F(NetLinks, APingIsAnsweredWithTheOwnEmpire) {
     EXPECT_EQ(sent(), std::vector<std::string>{as_text(le16s({41, 17, 3}))});
 }
 
+// The seats of the host's lobby that clients 2 and 3 hold.
+void seat_clients() {
+    ProgramPlayers = 8;
+    for (int id : {2, 3}) {
+        PlayerKi[id] = 1;
+        PlayerHanyasKliens[id] = int16_t(id);
+    }
+}
+
 TEST_F(NetLinks, ChatLinesGoToTheHostWhichRelaysThemToEveryClient) {
     client_link(2);
     SendLine("hi");
     EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0}))});
 
-    // The host: two clients; client 2's line is sent on to both, and the lobby takes it.
+    // The host: two clients; client 2's line is taken by the lobby, which sends it on to both.
     Legacy_ResetAll();
     MultiPlayerMode = true;
+    seat_clients();
     MultiPlayer* a = host_link(2);
     host_link(3);
     const Bytes line = link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
     feed(a, line);
     EXPECT_EQ(sent(), (std::vector<std::string>{as_text(line), as_text(line)}));
     EXPECT_EQ(Newgame_IsAny(), 0);
+    // A line of a link that holds no seat is nobody's: it goes to nobody.
+    PlayerHanyasKliens[2] = -2;
+    feed(a, line);
+    EXPECT_TRUE(sent().empty());
 
     // What else a client sends is the host's alone: a picture and a name go to nobody else.
     Bytes ten = item_head(10, 1, 2);
@@ -377,6 +391,7 @@ TEST_F(NetLinks, ChatLinesGoToTheHostWhichRelaysThemToEveryClient) {
 // Items of a type the lobby never takes (from the host or from a client) are read past and dropped: nothing
 // waits on the link, nothing is sent on, and the link's framing goes on with the next item.
 TEST_F(NetLinks, AnItemNoLobbyTakesIsReadPastAndNeitherKeptNorSentOn) {
+    seat_clients();
     MultiPlayer* a = host_link(2);
     host_link(3);
     Bytes flood;
