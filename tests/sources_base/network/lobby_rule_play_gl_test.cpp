@@ -231,7 +231,10 @@ class strangers_t {
         std::lock_guard<std::mutex> lock(mutex_);
         return all_.size();
     }
-    int named() const { return named_; }
+    int named() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return named_;
+    }
     // The first stranger floods the host's lobby with chat lines.
     bool flood(int lines) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -370,7 +373,8 @@ TEST_F(LobbyRulePlay, SevenNamedStrangersFromOneAddressAreRemovedAndHeldOffAndAF
     EXPECT_EQ(strangers.named(), 7) << "every stranger was greeted and named himself";
     ASSERT_TRUE(strangers_until(strangers, [&] { return strangers.told(MULTI_REASON_KICKED_BY_HOST) == 3; }))
         << "the removed were told: " << strangers.told(MULTI_REASON_KICKED_BY_HOST);
-    EXPECT_EQ(strangers.told(LOBBY_REFUSE_ADDRESS_FULL), 4);
+    EXPECT_TRUE(strangers_until(strangers, [&] { return strangers.told(LOBBY_REFUSE_ADDRESS_FULL) == 4; }))
+        << "refused for their address: " << strangers.told(LOBBY_REFUSE_ADDRESS_FULL);
     // All seven again, under new relay clients from the same address.
     const size_t first_again = strangers.count();
     strangers.come("Again", 7);
@@ -416,7 +420,10 @@ void host_ana(player_t& player, const side_link_t& link) {
         << "Bo's line after the flood:" << chat_lines();
     player.frames(30);
     EXPECT_TRUE(chat_has("Bo: hello Ana")) << chat_lines();
-    EXPECT_EQ(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_BURST) << chat_lines();
+    // Three at once, one more for each second the flood took to arrive (the count itself is the unit test's, on its
+    // own clock): far fewer than the box holds.
+    EXPECT_GE(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_BURST) << chat_lines();
+    EXPECT_LT(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_LINES / 2) << chat_lines();
     const std::vector<uint8_t> chat = read_frame();
     save_screenshot(chat, "_chat_after_flood");
     // Bo's line as drawn: its row in the box, in colour 3's letters.
@@ -490,7 +497,7 @@ void friend_named_ana(player_t& player, const side_link_t& link) {
     ASSERT_EQ(link.from_other(), "flooded");
     say_in_lobby(player, "hello Ana");
     EXPECT_TRUE(chat_has("Bo: hello Ana")) << chat_lines();
-    EXPECT_LE(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_BURST) << chat_lines();
+    EXPECT_LT(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_LINES / 2) << chat_lines();
     ASSERT_EQ(link.from_other(), "removed");
     read_notice(player, link, "_removed_by_host");
     join_from_list(player, "Bo");
