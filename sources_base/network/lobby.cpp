@@ -12,6 +12,7 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options.h"
@@ -150,6 +151,15 @@ void swap_seats(int a, int b) {
 
 int seats() { return std::clamp<int>(ProgramPlayers, 0, LOBBY_SEATS); }
 
+// Who the lobby's status and addresses go to: in the lobby every machine; in a running game only the program seated
+// for its join (a program still answering the challenge would find no seat of its own in them), else nobody.
+constexpr int NOBODY = -2;
+int lobby_key() {
+    if (!GameStarted) return -1;
+    const int e = MultiPlayer_ClientJoinNo;
+    return e >= 1 && e <= LOBBY_SEATS && PlayerHanyasKliens[e] > 0 ? PlayerHanyasKliens[e] : NOBODY;
+}
+
 // The host's listed link of a connection id, null when none.
 MultiPlayer* link_of(int id) {
     for (int i = 0; i < MultiListNum; ++i)
@@ -179,33 +189,6 @@ std::string trimmed_name(const char* name, size_t length) {
     while (from < to && name[from] == ' ') ++from;
     while (to > from && name[to - 1] == ' ') --to;
     return std::string(name + from, to - from);
-}
-
-// The joining player's seat in a running game holds his client id, address and name on the host while the host's
-// question is open; what the seat held before is kept here, so that a question that ends without the join leaves the
-// host's tables as every other peer holds them (they never saw the newcomer).
-struct join_seat_t {
-    int seat = 0; // 0: nothing kept
-    char name[LOBBY_NAME_SIZE] = {};
-    char address[LOBBY_ADDRESS_SIZE] = {};
-    int16_t client = -2;
-};
-join_seat_t join_seat;
-
-void keep_join_seat(int seat) {
-    join_seat.seat = seat;
-    std::memcpy(join_seat.name, PlayerNev[seat], LOBBY_NAME_SIZE);
-    std::memcpy(join_seat.address, PlayerIPAddr[seat], LOBBY_ADDRESS_SIZE);
-    join_seat.client = PlayerHanyasKliens[seat];
-}
-
-void restore_join_seat() {
-    const int s = join_seat.seat;
-    if (s < 1 || s > LOBBY_SEATS) return;
-    std::memcpy(PlayerNev[s], join_seat.name, LOBBY_NAME_SIZE);
-    std::memcpy(PlayerIPAddr[s], join_seat.address, LOBBY_ADDRESS_SIZE);
-    PlayerHanyasKliens[s] = join_seat.client;
-    join_seat = join_seat_t{};
 }
 
 // What each seat's program may still say in the lobby's chat: lines of credit, one back every LOBBY_CHAT_LINE_MS up
@@ -340,6 +323,8 @@ void Start_LoadStrings() {
 }
 
 void Start_Init() {
+    // A new lobby is a new game: the keys of the last one are the store's now.
+    SeatKeys_Clear();
     StartVoltKepem = StartFirstDataArrived = StartNowStarting = YouAreReadyToJoin = StartRejoinMode = 0;
     StartHanyChatSzoveg = 0;
     JoiningPlayerReady = 0;
@@ -385,7 +370,6 @@ void Start_Init() {
     if (SuperVisor) {
         held_off_addresses.clear();
         for (chat_credit_t& c : chat_credits) c = chat_credit_t{};
-        join_seat = join_seat_t{};
     }
 }
 
@@ -528,9 +512,14 @@ StatusRecord Start_BuildStatus() {
         std::memcpy(b + STATUS_AT(ipAddr) + size_t(s) * LOBBY_ADDRESS_SIZE, PlayerIPAddr[s], LOBBY_ADDRESS_SIZE);
     }
     for (int e = 0; e <= 18; ++e) b[STATUS_AT(birodalomEl) + size_t(e)] = BirodalomEl[e];
-    // A player joining the running game already shows on his seat.
-    if (GameStarted && MultiPlayer_ClientJoinNo >= 1 && MultiPlayer_ClientJoinNo <= LOBBY_SEATS)
+    // A player joining the running game already shows on his seat, under his name (the host's tables take it only
+    // as he is let in).
+    if (GameStarted && MultiPlayer_ClientJoinNo >= 1 && MultiPlayer_ClientJoinNo <= LOBBY_SEATS) {
         b[STATUS_AT(playerKi) + size_t(MultiPlayer_ClientJoinNo)] = 1;
+        if (*Multi_JoinerName())
+            copy_text(reinterpret_cast<char*>(b + STATUS_AT(playerNev) + size_t(MultiPlayer_ClientJoinNo) * LOBBY_NAME_SIZE),
+                      LOBBY_NAME_SIZE, Multi_JoinerName());
+    }
     return r;
 }
 
@@ -593,7 +582,8 @@ void Start_SendAktStatusz() {
     if (SuperVisor) ServerBirodalom = EN;
     const StatusRecord r = Start_BuildStatus();
     SendServerParams();
-    Newgame_Send(LOBBY_ITEM_STATUS, 0, STATUS_RECORD_SIZE, r.bytes, -1);
+    const int key = lobby_key();
+    if (key != NOBODY) Newgame_Send(LOBBY_ITEM_STATUS, 0, STATUS_RECORD_SIZE, r.bytes, key);
 }
 
 void Start_SendIPAddrs() {
@@ -601,7 +591,8 @@ void Start_SendIPAddrs() {
     uint8_t bytes[9 * LOBBY_ADDRESS_SIZE];
     for (int s = 0; s <= LOBBY_SEATS; ++s)
         std::memcpy(bytes + size_t(s) * LOBBY_ADDRESS_SIZE, PlayerIPAddr[s], LOBBY_ADDRESS_SIZE);
-    Newgame_Send(LOBBY_ITEM_ADDRESSES, 0, int(sizeof bytes), bytes, -1);
+    const int key = lobby_key();
+    if (key != NOBODY) Newgame_Send(LOBBY_ITEM_ADDRESSES, 0, int(sizeof bytes), bytes, key);
 }
 
 // --- Arrivals and departures ---------------------------------------------------------------------------------------
@@ -648,6 +639,8 @@ bool refused_by_rule(int id, bool lobby) {
     }
     std::string name;
     const int refusal = queued_name(id, name) ? Start_NameRefusal(name.c_str(), name.size(), 0) : 0;
+    // In a running game the name of a player in it is his who shows that empire's key: judged with his claim.
+    if (refusal == LOBBY_REFUSE_NAME_TAKEN && !lobby) return false;
     if (refusal == LOBBY_REFUSE_NAME_TAKEN) {
         refuse_newcomer(id, refusal, "names himself " + name + ", the name of a player here");
         return true;
@@ -695,40 +688,10 @@ void Start_ClientArrived(int id, const char* address) {
 
 void Start_ClientJoined(int id, const char* address) {
     if (!MultiPlayerMode) return;
-    if (MultiPlayer_ClientJoinNo != 0) {
-        MultiKickClient(id, LOBBY_REFUSE_JOIN_PENDING);
-        return;
-    }
+    // A name or an address the lobby's rules refuse is refused before anything; nobody is seated before his program
+    // answers the challenge for a seat's key, and then his claim decides.
     if (refused_by_rule(id, false)) return;
-    int seat = 0;
-    for (int s = 1; s <= seats() && !seat; ++s)
-        if (Start_ComputerSeat(s)) seat = s;
-    int picture = 0;
-    for (int p = 1; p <= LOBBY_SEATS && !picture; ++p)
-        if (PlayerPicKonvert[p] < 0) picture = p;
-    if (!seat || !picture) {
-        MultiKickClient(id, LOBBY_REFUSE_NO_JOIN_SEAT);
-        return;
-    }
-    if (__X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ && __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__) {
-        MultiKickClient(id, LOBBY_REFUSE_BATTLES);
-        return;
-    }
-    keep_join_seat(seat);
-    PlayerHanyasKliens[seat] = int16_t(id);
-    MultiPlayer_ClientJoinNo = seat;
-    copy_text(PlayerIPAddr[seat], LOBBY_ADDRESS_SIZE, address);
-    JoiningPlayerReady = 0;
-    MultiPlayer_JoinLock = Multi_ido + 10;
-    MultiPlayer_JoinLockUnlocked = 0;
-    Start_SendIPAddrs();
-    Start_SendAktStatusz();
-    for (int s = 1; s <= seats(); ++s)
-        if (s != seat && Start_HumanSeat(s)) Start_SendPic(s, seat);
-    const int32_t join_turn = Multi_ido + 11;
-    int32_t seat32 = seat;
-    Multi_Send(2, EN, 4, &seat32, 4, &join_turn, 0);
-    Multi_JoinAsked(force_atoi(address), seat, kxclock::ticks());
+    SeatKeys_Challenge(int16_t(id), force_atoi(address), kxclock::ticks());
 }
 
 void Start_ClientDeleted(int id) {
@@ -860,19 +823,12 @@ void ReadyToJoinClient() {
     if (!SuperVisor || s < 1 || s > LOBBY_SEATS) return;
     PlayerKi[s] = 1;
     ++ProgramMachines;
+    // His keys before the state: a newcomer is given his empire's, a player back in his own keeps his.
+    SeatKeys_SendToJoiner(s, PlayerHanyasKliens[s], !Multi_JoinerReturning());
     if (const uint8_t* state = GetSavedGame(s))
         Newgame_Send(LOBBY_ITEM_JOIN_STATE, 0, le_get32(state) + 8, state, PlayerHanyasKliens[s]);
     SetNewgamePermit(s);
     MultiPlayer_ClientJoinNo = 0;
-    // The seat is his now: what it held before goes.
-    join_seat = join_seat_t{};
-}
-
-void Start_JoinWithdrawn() {
-    if (!SuperVisor || !join_seat.seat) return;
-    SDL_Log("NETWORK: the join for empire %d ended without the join; the empire keeps its name %.10s", join_seat.seat,
-            join_seat.name);
-    restore_join_seat();
 }
 
 // --- Receiving -----------------------------------------------------------------------------------------------------
@@ -930,6 +886,7 @@ bool take_status() {
 // The common start on a client: the host's seed arrived.
 void client_start(int32_t seed) {
     RandomSeedNumber = seed;
+    Start_LogSeats();
     ProgramPlayers2 = ProgramPlayers;
     InitNewGame(seed, NEWGAME_MULTIPLAYER, 0, 1);
     Atlepes = true;
@@ -958,23 +915,10 @@ bool take_one_i32(int16_t type, int16_t& sender, int32_t& value) {
 void seat_change(int16_t sender, int t) {
     const int r = Start_SeatOf(sender);
     if (!r || t < 1 || t > seats() || Start_HumanSeat(t) || r == t) return;
+    // In a running game only the newcomer's seat moves, to another empire that had no human; the empires' tables
+    // are the game's, alike on every peer.
     if (GameStarted) {
-        // The joining player's question moves to another empire a computer plays: only his client id, address and
-        // name go with it, each empire getting back what it held. Who plays an empire is every peer's world, which
-        // changes at the join's turn alone.
-        if (MultiPlayer_ClientJoinNo == 0 || r != MultiPlayer_ClientJoinNo || join_seat.seat != r ||
-            !Start_ComputerSeat(t))
-            return;
-        char name[LOBBY_NAME_SIZE], address[LOBBY_ADDRESS_SIZE];
-        std::memcpy(name, PlayerNev[r], LOBBY_NAME_SIZE);
-        std::memcpy(address, PlayerIPAddr[r], LOBBY_ADDRESS_SIZE);
-        restore_join_seat();
-        keep_join_seat(t);
-        std::memcpy(PlayerNev[t], name, LOBBY_NAME_SIZE);
-        std::memcpy(PlayerIPAddr[t], address, LOBBY_ADDRESS_SIZE);
-        PlayerHanyasKliens[t] = sender;
-        MultiPlayer_ClientJoinNo = t;
-        Start_SendAktStatusz();
+        if (r == MultiPlayer_ClientJoinNo && Multi_JoinMovesTo(t)) Start_SendAktStatusz();
         return;
     }
     if (!Start_HumanSeat(r)) return;
@@ -982,6 +926,83 @@ void seat_change(int16_t sender, int t) {
     std::swap(PlayerReady[r], PlayerReady[t]);
     std::swap(PlayerClientReady[r], PlayerClientReady[t]);
     Start_SendAktStatusz();
+}
+
+// The address the host's link of the client id names its machine by.
+void link_address(int16_t id, char (&out)[LOBBY_ADDRESS_SIZE]) {
+    out[0] = 0;
+    for (int i = 0; i < MultiListNum; ++i) {
+        MultiPlayer* link = MultiList[i];
+        if (!link || link->id != id || !link->socket) continue;
+        int port = 0;
+        link->socket->GetPeerName(out, int(sizeof out), port);
+    }
+}
+
+// Item 36 on the host of a running game: the program's claim decides whether it takes its own empire back, asks to
+// join for one that had no human, or is refused.
+void newcomer_claims(int16_t sender, const uint8_t* record, int length) {
+    int relay = 0;
+    std::string name;
+    if (!SeatKeys_Challenged(sender, &relay, &name)) {
+        KXLOG_REPEATED("NETWORK: client %d claims a seat unasked; its link is closed", int(sender));
+        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
+        return;
+    }
+    int empire = 0;
+    const SeatClaim claim = SeatKeys_CheckClaim(sender, record, length, &empire);
+    SeatKeys_Forget(sender);
+    if (claim == SeatClaim::no_challenge) {
+        KXLOG_REPEATED("NETWORK: relay client %d answers its challenge with %d bytes; its link is closed", relay, length);
+        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
+        return;
+    }
+    const uint32_t now = kxclock::ticks();
+    int seat = 0;
+    bool returning = false;
+    int reason = Multi_JoinDecision(relay, name.c_str(), claim, empire, &seat, &returning, now);
+    // A name a player in the game has is refused to whoever does not show his empire's key.
+    if (!reason && !returning && Start_NameRefusal(name.c_str(), name.size(), 0) == LOBBY_REFUSE_NAME_TAKEN) {
+        KXLOG_REPEATED("NETWORK: relay client %d (%.10s) asks to enter the running game under the name of a player "
+                       "in it; refused (reason %d)",
+                       relay, name.c_str(), int(LOBBY_REFUSE_NAME_TAKEN));
+        reason = LOBBY_REFUSE_NAME_TAKEN;
+    }
+    if (reason) {
+        MultiKickClient(sender, reason);
+        return;
+    }
+    Multi_JoinSeated(sender, relay, name.c_str(), seat, returning, now);
+    char address[LOBBY_ADDRESS_SIZE];
+    link_address(sender, address);
+    copy_text(PlayerIPAddr[seat], LOBBY_ADDRESS_SIZE, address);
+    Start_SendIPAddrs();
+    Start_SendAktStatusz();
+    for (int s = 1; s <= seats(); ++s)
+        if (s != seat && Start_HumanSeat(s)) Start_SendPic(s, seat);
+}
+
+// Items 34 to 36: the seats' keys, the host's challenge and a program's claim.
+bool take_seat_keys() {
+    bool took = false;
+    int16_t sender = 0;
+    int length = 0;
+    uint8_t keys[SEAT_KEYS_RECORD_SIZE];
+    while (Newgame_Get(LOBBY_ITEM_SEAT_KEYS, sender, keys, int(sizeof keys), &length)) {
+        took = true;
+        if (!SuperVisor && sender == 0) SeatKeys_Take(keys, length);
+    }
+    uint8_t challenge[SEAT_CHALLENGE_RECORD_SIZE];
+    while (Newgame_Get(LOBBY_ITEM_SEAT_CHALLENGE, sender, challenge, int(sizeof challenge), &length)) {
+        took = true;
+        if (!SuperVisor && sender == 0) SeatKeys_AnswerChallenge(challenge, length);
+    }
+    uint8_t claim[SEAT_CLAIM_RECORD_SIZE];
+    while (Newgame_Get(LOBBY_ITEM_SEAT_CLAIM, sender, claim, int(sizeof claim), &length)) {
+        took = true;
+        if (SuperVisor && GameStarted) newcomer_claims(sender, claim, length);
+    }
+    return took;
 }
 
 bool take_pictures() {
@@ -1008,12 +1029,12 @@ bool take_pictures() {
 } // namespace
 
 bool Start_TakesItem(int type, bool fromHost) {
-    static constexpr int16_t from_host[] = {LOBBY_ITEM_CHAT,    LOBBY_ITEM_STATUS,     LOBBY_ITEM_SEED,
-                                            LOBBY_ITEM_START,   LOBBY_ITEM_PICTURE,    LOBBY_ITEM_JOIN_STATE,
-                                            LOBBY_ITEM_ADDRESSES};
+    static constexpr int16_t from_host[] = {LOBBY_ITEM_CHAT,       LOBBY_ITEM_STATUS,        LOBBY_ITEM_SEED,
+                                            LOBBY_ITEM_START,      LOBBY_ITEM_PICTURE,       LOBBY_ITEM_JOIN_STATE,
+                                            LOBBY_ITEM_ADDRESSES,  LOBBY_ITEM_SEAT_KEYS,     LOBBY_ITEM_SEAT_CHALLENGE};
     static constexpr int16_t from_client[] = {LOBBY_ITEM_CHAT,    LOBBY_ITEM_START_ACK,  LOBBY_ITEM_SEAT,
                                               LOBBY_ITEM_NAME,    LOBBY_ITEM_PICTURE,    LOBBY_ITEM_JOIN_TAKEN,
-                                              LOBBY_ITEM_JOIN_READY, LOBBY_ITEM_READY};
+                                              LOBBY_ITEM_JOIN_READY, LOBBY_ITEM_READY,  LOBBY_ITEM_SEAT_CLAIM};
     const auto in = [type](const auto& list) { return std::find(std::begin(list), std::end(list), type) != std::end(list); };
     return fromHost ? in(from_host) : in(from_client);
 }
@@ -1022,6 +1043,8 @@ void ReceiveStartData() {
     if (!MultiPlayerMode) return;
     for (int rounds = 0; Newgame_IsAny() && rounds < 1000; ++rounds) {
         bool took = take_chat();
+        // The keys before the seed and the join state: a program keeps its seat's key before its game begins.
+        took |= take_seat_keys();
         took |= take_status();
         int16_t sender = 0;
         int32_t value = 0;
@@ -1046,8 +1069,10 @@ void ReceiveStartData() {
         if (take_one_i32(LOBBY_ITEM_JOIN_TAKEN, sender, value)) took = true;
         if (take_one_i32(LOBBY_ITEM_JOIN_READY, sender, value)) {
             took = true;
-            if (SuperVisor && MultiPlayer_ClientJoinNo != 0 && Start_SeatOf(sender) == MultiPlayer_ClientJoinNo)
+            if (SuperVisor && MultiPlayer_ClientJoinNo != 0 && Start_SeatOf(sender) == MultiPlayer_ClientJoinNo) {
                 JoiningPlayerReady = 1;
+                Multi_JoinerReady(kxclock::ticks());
+            }
         }
         if (take_one_i32(LOBBY_ITEM_READY, sender, value)) {
             took = true;
@@ -1085,8 +1110,16 @@ void ReceiveStartData() {
             int length = 0;
             while (Newgame_Get(LOBBY_ITEM_NAME, sender, name, LOBBY_NAME_SIZE, &length)) {
                 took = true;
+                if (!SuperVisor) continue;
+                // In a running game a name is kept with the program's challenge: it goes onto an empire only as
+                // the program is let in.
+                if (GameStarted) {
+                    name[std::clamp(length, 0, LOBBY_NAME_SIZE - 1)] = 0;
+                    SeatKeys_NoteName(sender, name);
+                    continue;
+                }
                 const int seat = Start_SeatOf(sender);
-                if (!SuperVisor || !seat) continue;
+                if (!seat) continue;
                 // The newcomer's first name was judged before he was seated; a later one that is not his to take
                 // is dropped, and the seat keeps the name it has.
                 const size_t n = size_t(std::clamp(length, 0, LOBBY_NAME_SIZE - 1));
@@ -1125,6 +1158,23 @@ int GetKivo(int seat, float t) {
 }
 
 // --- The start -----------------------------------------------------------------------------------------------------
+
+void Start_LogSeats() {
+    std::string line;
+    char seat[96];
+    for (int s = 1; s <= seats(); ++s) {
+        if (Start_HumanSeat(s))
+            std::snprintf(seat, sizeof seat, "; %d %.10s (%s%s)", s, PlayerNev[s],
+                          s == ServerBirodalom ? "host" : PlayerIPAddr[s], SeatKeys_Held(s) ? ", keyed" : "");
+        else if (Start_ComputerSeat(s))
+            std::snprintf(seat, sizeof seat, "; %d computer", s);
+        else
+            std::snprintf(seat, sizeof seat, "; %d empty", s);
+        line += seat;
+    }
+    SDL_Log("NETWORK: the network game starts (seed %d, this program seat %d) with the seats%s", int(RandomSeedNumber),
+            int(EN), line.c_str());
+}
 
 void start_multi() {
     AktKep = STARTSCREEN;
@@ -1165,7 +1215,9 @@ void FRISSIT_Start() {
     c_srand(kxclock::ticks());
     RandomSeedNumber = random(0x7fffffff);
     Start_SendAktStatusz();
+    SeatKeys_IssueAtStart();
     send_i32(LOBBY_ITEM_SEED, RandomSeedNumber, -1);
+    Start_LogSeats();
     MultiStartGame(false);
     ProgramPlayers2 = ProgramPlayers;
     InitNewGame(RandomSeedNumber, NEWGAME_MULTIPLAYER, 0, 1);
@@ -1196,7 +1248,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
     }
     held_off_addresses.clear();
     for (chat_credit_t& c : chat_credits) c = chat_credit_t{};
-    join_seat = join_seat_t{};
     ProgramMode = 0;
     MultiplayerBattleStatusz = 0;
     MultiplayerStartStory = 0;

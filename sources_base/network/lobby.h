@@ -35,6 +35,11 @@ enum : int16_t {
     LOBBY_ITEM_JOIN_TAKEN = 31,
     LOBBY_ITEM_JOIN_READY = 32,
     LOBBY_ITEM_READY = 33,
+    // A running game's entry by the seat's key (network/seat_keys): the host's keys record, its challenge, the
+    // program's claim.
+    LOBBY_ITEM_SEAT_KEYS = 34,
+    LOBBY_ITEM_SEAT_CHALLENGE = 35,
+    LOBBY_ITEM_SEAT_CLAIM = 36,
     LOBBY_ITEM_ADDRESSES = 141,
 };
 
@@ -192,9 +197,6 @@ bool Start_PictureAcceptable(const uint8_t* bytes, size_t length);
 bool Start_JoinStateAcceptable(const uint8_t* payload, int length);
 // Host: the held join is released; the joining seat becomes human and is sent the game (item 30).
 void ReadyToJoinClient();
-// Host: the join question ended without the join (its cancel reaches the turn step): the offered empire gets back
-// the name, address and client id it had, as the other peers hold them.
-void Start_JoinWithdrawn();
 
 // The slide offset of a seat at the fade value t (T, or E while leaving): -1 while the seats are hidden.
 int GetKivo(int seat, float t);
@@ -211,6 +213,9 @@ void Start_FreeSilentSeats(uint32_t now);
 // The lobby's part of every scheduler pump: the pre-game items, the seats of programs that do not answer, then on
 // the host the start once every human seat has acknowledged it.
 void FRISSIT_Start();
+// Logs the seats the network game starts with: each human one's name and machine (and whether a key is known for it),
+// the computer ones and the empty ones.
+void Start_LogSeats();
 // Sets the screen to the first game screen and switches the main menu's side lights off.
 void start_multi();
 // What the main menu's scene does as the game starts (its lights go out); filled by the lobby screen.

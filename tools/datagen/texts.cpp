@@ -661,6 +661,11 @@ const line_t network_notice[] = {
     {4, 16, "The host heard nothing from your game in time."},
     {4, 17, "The host of that game removed you earlier."},      {4, 18, "That name is taken in that game: choose another."},
     {4, 19, "Your name is empty or cannot be shown: change it."}, {4, 20, "Too many players from your address in that game."},
+    {4, 21, "Only that player's own game can take his place."},
+    {4, 22, "Your game's key is not that empire's."},
+    {4, 23, "The host was asked a moment ago: try again later."},
+    {4, 24, "You were refused a moment ago: try again later."},
+    {4, 25, "Your empire is still in the game: try again soon."},
 };
 const line_t network_notice_title[] = {{6, 1, "Disconnected"}};
 
