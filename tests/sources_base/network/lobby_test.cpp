@@ -877,6 +877,12 @@ TEST_F(LobbyPeers, APlayerBackWithHisKeyTakesHisEmpireWithoutAQuestionAndAStrang
     peers.as(alice, [&] { seat = EN; });
     ASSERT_GE(seat, 2);
     peers.drop(alice);
+    // Her leaving, replayed on every peer, hands her empire to the computer under the computer's name: the name she
+    // had stays with her seat's key.
+    peers.as(0, [&] {
+        PlayerKi[seat] = 2;
+        std::snprintf(PlayerNev[seat], sizeof PlayerNev[seat], "%s", "computer");
+    });
     testsupport::LogCapture log;
     bool asked = false;
     const auto watch = [&] {
