@@ -141,6 +141,11 @@ public:
     bool Newgame_Get_Ptr(int16_t type, int16_t& sender, void** bytes, int* length);
     // Sends bytes on the link's socket when it has one.
     bool Send(const void* bytes, int length);
+    // Whether the link is parsing a delivery of its own now (the lobby's answer to an item may come within it).
+    bool IsParsing() const { return parsing; }
+    // The host drops the link, the peer told the reason, once the delivery it parses now is done: deleting it in
+    // the middle would leave the parse on freed memory.
+    void DropOnceParsed(int reason) { drop(reason); }
 
     std::vector<uint8_t> buffer; // the start of a chunk not yet complete
     MultiLinkState state = MultiLinkState::hello;
