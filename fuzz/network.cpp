@@ -31,8 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     const uint8_t plan = data[0];
     kxnet::tcp::socket_t connection;
-    // A loaded machine may refuse a loopback connection now and then; three in a row is a broken harness.
-    for (int attempt = 0; !connection.connect("127.0.0.1", peer->port()) || !peer->accept(); ++attempt) {
+    // A loaded machine may refuse a loopback connection now and then; three in a row is a broken harness. The
+    // fuzzer's timer may interrupt a connect whose connection still reaches the peer's backlog: each try sends a
+    // number of its own first, and the peer serves the connection that sent it.
+    static uint32_t tries = 0;
+    for (int attempt = 0;; ++attempt) {
+        const uint32_t tag = ++tries;
+        if (connection.connect("127.0.0.1", peer->port()) && connection.send_pod(tag) &&
+            peer->accept_tagged(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&tag),
+                                                     reinterpret_cast<const uint8_t*>(&tag) + sizeof tag)))
+            break;
         if (attempt == 2) std::abort();
         connection.disconnect();
     }

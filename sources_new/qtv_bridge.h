@@ -88,7 +88,7 @@ uint64_t qtv_allocgl_copy(uint64_t n, const void* source);
 // reservation's and n fits it.
 void qtv_allocgl_trim(uint64_t offset, uint64_t n);
 // The zero-terminated text at offset of the batch buffer (copied there with its terminator), or null when the text
-// does not end inside the buffer.
+// does not end inside the buffer; valid until the buffer grows or is cleared.
 const char* qtv_glbuffer_text(uint64_t offset);
 
 // Marks the end of a legacy frame by its place at the end of a batch; the real swap is the frame loop's.

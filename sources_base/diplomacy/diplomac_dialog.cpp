@@ -40,6 +40,12 @@ void Diplomacy_StartRulerAnim(); // diplomac_view.cpp
 
 namespace {
 
+// The words that stand where the menus are worked this frame: how a menu is worked, that the answer is awaited, or
+// how long until the next message may go (days, from 1).
+enum class dd_tipp_t { none, hold, answer, next };
+dd_tipp_t dd_tipp = dd_tipp_t::none;
+int dd_tipp_napok = 0;
+
 bool dd_birodalom(int e) {
     return e >= 1 && e <= 18;
 }
@@ -568,6 +574,8 @@ void dd_reset() {
     szovegmagassag = 0, szovegy = 395;
     Exchangemodevolt = Csinaltmarvalamit = false;
     ActValaszMenuTipus = 42, ViszonyValtozo = 0, MitKuldNeki = 0;
+    dd_tipp = dd_tipp_t::none;
+    dd_tipp_napok = 0;
     ParameterSzoveg1[0] = ParameterSzoveg3[0] = Prechar1[0] = Prechar3[0] = Prechar4[0] = 0;
 }
 QTV_AT_START(Legacy_RegisterReset(&dd_reset));
@@ -582,6 +590,20 @@ void Diplomacy_ClearDialogue() {
     Exchangemodevolt = false;
 }
 
+std::string Diplomacy_MenuHint() {
+    switch (dd_tipp) {
+    case dd_tipp_t::hold: return dd_szoveg(11, 1) + "\n" + dd_szoveg(11, 2);
+    case dd_tipp_t::answer: return dd_szoveg(11, 3) + "\n" + dd_szoveg(11, 4);
+    case dd_tipp_t::next: {
+        std::string napok = dd_szoveg(11, 6);
+        const size_t at = napok.find("%d");
+        if (at != std::string::npos) napok.replace(at, 2, std::to_string(dd_tipp_napok));
+        return dd_szoveg(11, 5) + "\n" + napok;
+    }
+    default: return {};
+    }
+}
+
 void DiplomGfx2D_1() {
     if (Mouse_Felenged) Mouse_Megfogva = false;
     Szoveg1 = Szoveg2 = Szoveg3 = Szoveg4 = Szoveg5 = false;
@@ -589,6 +611,7 @@ void DiplomGfx2D_1() {
     MenuMelyikMenet = 1;
     MenuHanyVan = 0;
     MostHanyPlayerVan = KigyujtPlayerek();
+    dd_tipp = dd_tipp_t::none;
     if (!dipKINYITVA || dipBECSUKAS) return;
     FeltoltMenupontokSpecials();
     Menuk[21].Hany = 15;
@@ -600,6 +623,16 @@ void DiplomGfx2D_1() {
         const int varakozas = TutorialPaused ? 50 : 250;
         const bool szabad = c.UtolsoUzenetIdo + varakozas < Ido;
         const bool alap = !c.AjanlatVan && !c.ValaszraVar && szabad && !c.ValaszVan && !c.ViszontvalaszVan;
+        // A menu that opens only while the button is held says so while it is not; no menu says why.
+        if (alap && !Keszazajanlat && !Mouse_Gomb) dd_tipp = dd_tipp_t::hold;
+        if (!c.AjanlatVan && !c.ValaszVan && !c.ViszontvalaszVan && !Keszazajanlat) {
+            if (c.ValaszraVar) {
+                dd_tipp = dd_tipp_t::answer;
+            } else if (!szabad) {
+                dd_tipp = dd_tipp_t::next;
+                dd_tipp_napok = std::max(1, (c.UtolsoUzenetIdo + varakozas - Ido + 49) / 50);
+            }
+        }
         // A and B.
         if (alap && !c.HivasTiltva && !Keszazajanlat && Exchangemode != 1) dd_fomenu(0, s, c);
         if (alap && !c.HivasTiltva && Exchangemode == 1 && !Keszazajanlat && !Csinaltmarvalamit)
@@ -665,6 +698,16 @@ void DiplomGfx2D_2() {
             }
         }
         KiirStrSzinSzorzo = 100;
+    }
+
+    // The words where the menus are worked.
+    const std::string tipp = Diplomacy_MenuHint();
+    for (size_t at = 0, sor = 0; at < tipp.size(); ++sor) {
+        const size_t vege = std::min(tipp.find('\n', at), tipp.size());
+        const bool menu_mellett = dd_tipp == dd_tipp_t::hold;
+        KiirStr(tipp.substr(at, vege - at).c_str(), menu_mellett ? 150 : MenukKezdX, (menu_mellett ? 425 : 400) + 12 * int(sor),
+                40, 2, 4, 37);
+        at = vege + 1;
     }
 
     // 4. Heads.

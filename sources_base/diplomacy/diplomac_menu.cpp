@@ -495,8 +495,10 @@ int KirakMenu(int menu) {
         if (alatt >= 0 && tiltott(alatt)) alatt = -1;
         if (menu == 0 && alatt >= 0 && Mouse_Lenyom && !Mouse_Felenged) Mouse_Megfogva = true;
         int h = alatt;
-        if (fogva || (menu == 0 && Mouse_Megfogva)) {
-            if (h < 0) h = m.Kivalasztott;
+        if (fogva) {
+            // The held entry is the one kept: a list it opened moved its choice into Kijelolt when the pointer
+            // reached that list's entries, and with the choice the lists went from the screen.
+            if (h < 0) h = m.Kivalasztott >= 0 ? m.Kivalasztott : m.Kijelolt;
             m.Kijelolt = h;
         } else {
             // A highlighted entry makes every menu's highlight its kept choice; a menu without one keeps its

@@ -10,6 +10,7 @@
 #include "sources_base/sound/sound.h"
 
 #include <cstdint>
+#include <string>
 
 // --- Screen state
 // ------------------------------------------------------------------------------------------------
@@ -83,6 +84,10 @@ extern char ParameterSzoveg1[100], ParameterSzoveg3[100], Prechar1[256], Prechar
 void DiplomGfx2D_2();
 // The dialogue control of the selected contact; then the names under the heads.
 void DiplomGfx2D_1();
+// The words the text layer writes where the menus are worked, lines split by '\n': how a menu that opens only
+// while the button is held is worked, or why no menu is shown (the answer awaited, the days until the next message);
+// empty when none stands this frame.
+std::string Diplomacy_MenuHint();
 // Drops the composition when the selection changes: nothing ready, no menu choice, no exchange step.
 void Diplomacy_ClearDialogue();
 

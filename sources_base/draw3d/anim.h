@@ -20,7 +20,7 @@ void InitAnim(const char* name, bool loop, bool prebuffer, float fps, bool vecto
 // Advances the animation at most at its frame rate and uploads the new frame into the texture.
 void PlayAnimVector(textureDescriptor_* texture);
 void FreeAnim();
-// The loaded file's name, "" when none is loaded.
+// The loaded file's name, "" when none is loaded; valid until the next clip is loaded or freed.
 const char* GetAnimFile();
 int GetAnimMaxFrames();
 int GetAnimFrame();

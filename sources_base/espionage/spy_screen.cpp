@@ -77,11 +77,13 @@ int spyscr_helyek() {
     if (!spyscr_en()) return 0;
     return std::clamp<int>(OsszHanyKem[EN], 0, 12);
 }
-// The record of slot j of the local empire; an empty record for a slot outside the row.
+// The record of slot j of the local empire; an empty record for a slot outside the row. A slot past the empire's
+// spy count holds no spy: a scenario sets the count to 0 over the new game's recruit, whom no rule moves, and the
+// screen showed him as the current spy, took his orders and every peer dropped them.
 const KemTipus& spyscr_kem(int j) {
     static KemTipus ures{};
     ures = KemTipus{};
-    if (!spyscr_en() || j < 1 || j > 12) return ures;
+    if (!spyscr_en() || j < 1 || j > spyscr_helyek()) return ures;
     return Kemek[EN][j];
 }
 bool spyscr_ures(int j) {

@@ -86,11 +86,12 @@ void spyview_lathato(meshid h, bool on) {
         HideObj(&h);
 }
 
-// The record of the local empire's slot j; an empty record outside the row.
+// The record of the local empire's slot j; an empty record outside the row and past the empire's spy count (see
+// spy_screen.cpp's spyscr_kem).
 const KemTipus& spyview_kem(int j) {
     static KemTipus ures{};
     ures = KemTipus{};
-    if (EN < 1 || EN > 8 || j < 1 || j > 12) return ures;
+    if (EN < 1 || EN > 8 || j < 1 || j > std::min<int>(OsszHanyKem[EN], 12)) return ures;
     return Kemek[EN][j];
 }
 const KemKuldetesTipus& spyview_kuldetes(int m) {
@@ -717,6 +718,12 @@ void SpyGfx2D_2() {
             spyview_ir(spyview_text(5, 10), 470, 256, 7, 1);
             spyview_ir(spyview_nev(KemStatusz_Nev, kem.sStatusz), 530, 256, 22, 2);
         }
+    }
+    if (AktKem <= 0 && SpyBeszolasMi == 0) {
+        // An empire without a spy: the panel says why nothing can be ordered, and how a spy comes.
+        spyview_ir(spyview_text(5, 29), 470, 256, 27, 2);
+        spyview_ir(spyview_text(5, 30), 470, 273, 27, 1);
+        spyview_ir(spyview_text(5, 31), 470, 290, 27, 1);
     }
     if (AktKem > 0) {
         const bool pontok = kem.sSzetoszthato > 0 && kem.sStatusz >= 1 && kem.sStatusz <= 3;

@@ -478,8 +478,16 @@ bool Starmap_FlottaLepes(int f) {
     if (fl.fMozgasTipus > 0 && fl.fCelTipus == 1 && !LetezoBolygo(t)) megallit(f);
     if (fl.fMozgasTipus == 2 && fl.fCelTipus == 1 && Bolygok[t].pTulaj == o) megallit(f);
     if (fl.fMozgasTipus == 1 && fl.fCelTipus == 1 && (fl.fFlags & (fSpecKolonizalo | fSpecTerraformalo)) &&
-        Bolygok[t].pTulaj != 0)
+        Bolygok[t].pTulaj != 0) {
+        // The player's colony ship that gives up its planet says why: it stopped where it was without a word.
+        if (o == EN && (fl.fFlags & fSpecKolonizalo) && Bolygok[t].pTulaj != EN) {
+            std::string szoveg = static_cast<const char*>(GetString(2, 4, 25));
+            const size_t at = szoveg.find("%s");
+            if (at != std::string::npos) szoveg.replace(at, 2, Bolygok[t].pNev);
+            ScrollHibaUzenet(szoveg.c_str());
+        }
         megallit(f);
+    }
     if (o >= 1 && o <= 8 && !BirodalomEl[o]) {
         FlottaDelete(f);
         return false;

@@ -67,7 +67,8 @@ void MainScr_CancelIPEnter();
 void MainScr_ESCPressedWhenMultiplayerselect();
 // Joins the hosted game at address: 0 joined (the lobby follows), 1 failed.
 int Mainscr_ConnectToServer(const char* address);
-// The n-th (from 0) non-empty host name of the game discovery list, "" when there is none.
+// The n-th (from 0) non-empty host name of the game discovery list, "" when there is none; the list's own text,
+// valid until the info socket closes.
 const char* MainScr_GetIPByOrder(int n);
 // 1 when that host's game has already started, else 0.
 int MainScr_GetTypeByOrder(int n);

@@ -32,7 +32,12 @@
 #include <cstring>
 #include <string>
 
+namespace {
+SDL_RWops* open_temporary(const char* path) { return SDL_openfile(path, "wb"); }
+} // namespace
+
 SDL_RWops* SaveFileHandle = nullptr;
+SDL_RWops* (*SaveGame_OpenTemporary)(const char* path) = open_temporary;
 bool UseZ = false;
 std::vector<uint8_t> decompress_buffer;
 int64_t decompress_length = 0;
@@ -129,12 +134,45 @@ void after_load() {
     SaveGame_SeedCGenerator();
 }
 
-void common_end(bool writeFailed) {
+// Why a save failed: what it could not do with which file, and the system's error number (0: none applies).
+struct SaveFailure {
+    std::string what;
+    int error = 0;
+};
+
+// The first error a raw write of the open save met, before later calls could change errno.
+int raw_write_error = 0;
+
+// The cause as the player reads it after "Failed to save game!" on the ticker (53 characters in all).
+const char* save_failure_words(const SaveFailure& failure) {
+    switch (failure.error) {
+    case 0: return "The game could not be packed.";
+    case ENOSPC:
+    case EDQUOT: return "The disk is full.";
+    case EFBIG: return "The file is too large.";
+    case EACCES:
+    case EPERM: return "No permission to write.";
+    case EROFS: return "The disk is read-only.";
+    case ENOENT:
+    case ENOTDIR: return "The save folder is missing.";
+    default: return "The file could not be written.";
+    }
+}
+
+// A failed save is told on the ticker with its cause, and logged with the cause and the file.
+void tell_failed_save(int slot, const std::string& slotPath, const SaveFailure& failure) {
+    const std::string cause = failure.error ? std::strerror(failure.error) : "zlib failed";
+    SDL_Log("LoadSave: slot %d (%s) was not saved: %s: %s; the previous save is kept", slot,
+            direct_path(slotPath).c_str(), failure.what.c_str(), cause.c_str());
+    const std::string line = std::string("Failed to save game! ") + save_failure_words(failure);
+    ScrollUzenet(line.c_str(), 1, true, true);
+}
+
+void common_end() {
     KemKuldetesek[11].Engedelyezve &= ~int32_t(1);
     FRISSITES_IGAZIT();
     IdoPauseMertAtlepesAlattVan = false;
     FlottakUjraSzamol();
-    if (writeFailed) ScrollUzenet("Failed to save game!", 1, true, true);
     UseZ = false;
     std::vector<uint8_t>().swap(compress_buffer);
     compress_length = 0;
@@ -143,10 +181,17 @@ void common_end(bool writeFailed) {
 
 enum class Written { ok, open_failed, pack_failed, write_failed };
 
-// Writes the temporary file whole and flushes it to the disk.
-Written write_temp(const std::string& tempPath, const char* title) {
-    SaveFileHandle = SDL_openfile(tempPath.c_str(), "wb");
-    if (!SaveFileHandle) return Written::open_failed;
+// Writes the temporary file whole and flushes it to the disk; what failed goes into failure.
+Written write_temp(const std::string& tempPath, const char* title, SaveFailure& failure) {
+    const std::string file = direct_path(tempPath);
+    errno = 0;
+    SaveFileHandle = SaveGame_OpenTemporary(tempPath.c_str());
+    if (!SaveFileHandle) {
+        const int error = errno;
+        failure = {"could not create " + file, error};
+        return Written::open_failed;
+    }
+    raw_write_error = 0;
     UseZ = false;
     char magic[9] = "VERS0002";
     char field[SAVE_TITLE_FIELD] = {};
@@ -170,32 +215,49 @@ Written write_temp(const std::string& tempPath, const char* title) {
         ok = LoadSaveVariable(compress_buffer.data(), int(compress_length), SAVE_SAVE) && ok;
     }
     // Closing flushes stdio's buffer: a failure there is a failed write too.
-    ok = SDL_RWclose(SaveFileHandle) == 0 && ok;
+    errno = 0;
+    const bool closed = SDL_RWclose(SaveFileHandle) == 0;
+    if (!closed && raw_write_error == 0) raw_write_error = errno;
+    ok = closed && ok;
     SaveFileHandle = nullptr;
-    if (!packed) return Written::pack_failed;
-    if (!ok) return Written::write_failed;
+    if (!packed) {
+        failure = {"could not pack the game for " + file, 0};
+        return Written::pack_failed;
+    }
+    if (!ok) {
+        failure = {"could not write " + file, raw_write_error ? raw_write_error : EIO};
+        return Written::write_failed;
+    }
     // On the disk before it replaces the slot, so that a crash leaves the old file or the new one whole.
-    const int fd = ::open(direct_path(tempPath).c_str(), O_RDONLY);
-    if (fd < 0) return Written::write_failed;
-    ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok ? Written::ok : Written::write_failed;
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    ok = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
+        failure = {"could not flush " + file + " to the disk", error};
+        return Written::write_failed;
+    }
+    return Written::ok;
 }
 
+// A failed save of any kind is told and logged (one that failed without a word let the player believe his game was
+// kept); the slot's file is replaced only by a temporary file written whole, so it keeps the previous save.
 bool save_slot(int slot, const char* title) {
     const std::string slotPath = slot_file(slot);
     const std::string tempPath = std::string(GetSavePath()) + "safesave.sav";
-    const Written w = write_temp(tempPath, title);
-    bool writeFailed = w == Written::write_failed;
+    SaveFailure failure;
+    Written w = write_temp(tempPath, title, failure);
     if (w == Written::open_failed || w == Written::pack_failed) LEGACY_REPORT("!error", MODULE);
     if (w == Written::ok && std::rename(direct_path(tempPath).c_str(), direct_path(slotPath).c_str()) != 0) {
-        SDL_Log("LoadSave: the saved game could not replace %s; the slot is unchanged", slotPath.c_str());
-        writeFailed = true;
+        const int error = errno;
+        failure = {"could not replace it with " + direct_path(tempPath), error};
+        w = Written::write_failed;
     }
-    if (w != Written::ok || writeFailed) std::remove(direct_path(tempPath).c_str());
-    const bool saved = w == Written::ok && !writeFailed;
+    const bool saved = w == Written::ok;
+    if (!saved) std::remove(direct_path(tempPath).c_str());
     if (saved) remember_damaged(slot, false);
-    common_end(writeFailed);
+    common_end();
+    if (!saved) tell_failed_save(slot, slotPath, failure);
     return saved;
 }
 
@@ -340,7 +402,7 @@ bool load_slot(int slot) {
     const char* why = nullptr;
     if (!read_slot_image(slot, image, why)) {
         refuse_slot(slot, why);
-        common_end(false);
+        common_end();
         return false;
     }
     const bool fromPlay = SaveGameFromPlay;
@@ -361,7 +423,7 @@ bool load_slot(int slot) {
             InitNewGame(0, NEWGAME_LOAD_RESET, 0, 0);
         }
         refuse_slot(slot, "a record does not fit its table");
-        common_end(false);
+        common_end();
         return false;
     }
     InitNewGame(0, NEWGAME_LOAD_RESET, 0, 0);
@@ -378,12 +440,12 @@ bool load_slot(int slot) {
         // The same records read over the reset where they read over the game: not expected, and never a half world.
         InitNewGame(0, NEWGAME_LOAD_RESET, 0, 0);
         refuse_slot(slot, "a record does not fit its table after the reset");
-        common_end(false);
+        common_end();
         return false;
     }
     after_load();
     SaveGameFromPlay = true;
-    common_end(false);
+    common_end();
     return true;
 }
 
@@ -396,8 +458,10 @@ bool LoadSaveVariable(void* p, int n, int direction) {
     if (n <= 0) return true;
     if (!UseZ) {
         if (!SaveFileHandle || !p) return false;
+        errno = 0;
         const size_t moved = direction == SAVE_LOAD ? SDL_RWread(SaveFileHandle, p, 1, size_t(n))
                                                     : SDL_RWwrite(SaveFileHandle, p, 1, size_t(n));
+        if (moved != size_t(n) && direction == SAVE_SAVE && raw_write_error == 0) raw_write_error = errno;
         return moved == size_t(n);
     }
     if (direction == SAVE_LOAD) {
@@ -581,6 +645,8 @@ void SaveGame_SeedCGenerator() {
 
 namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
+    SaveGame_OpenTemporary = open_temporary;
+    raw_write_error = 0;
     if (SaveFileHandle) SDL_RWclose(SaveFileHandle);
     SaveFileHandle = nullptr;
     UseZ = false;

@@ -42,7 +42,12 @@ extern bool SaveGameFromPlay;
 extern int32_t ProgramDifficulty;
 extern int32_t ProgramGalaxyShape;
 
-// The user data folder with its ":direct:" prefix and a trailing "/".
+// Opens the temporary file a save writes, for writing, through the program's file opening; a test points it at a
+// device that is always full, to meet a full disk. The reset puts the default back.
+extern SDL_RWops* (*SaveGame_OpenTemporary)(const char* path);
+
+// The user data folder with its ":direct:" prefix and a trailing "/", in KX_GetDataDir's buffer: valid until the next
+// call of either.
 const char* GetSavePath();
 
 // Moves one variable: direction 1 reads it, 2 writes it. A length of 0 or less moves nothing and answers true.
@@ -56,7 +61,9 @@ bool LoadSaveVariable(void* p, int n, int direction);
 bool LoadSaveVariables(int direction, int version = SAVE_VERSION);
 
 // Saves (2) or loads (1) slot n; the title is used only when saving. A save goes to "safesave.sav" first, is
-// flushed, and only then renamed over the slot file, so a failed save leaves the slot as it was. A slot is loaded
+// flushed, and only then renamed over the slot file, so a failed save leaves the slot as it was; it is told on the
+// ticker as "Failed to save game!" and its cause (the disk full, no permission, ...), and logged in one line with
+// the cause and the file. A slot is loaded
 // only when it is whole: a missing or damaged one is refused with the error line on screen and one log line, and the
 // game is left as it was. True when the slot was saved or loaded.
 bool LoadSave(int slot, const char* title, int direction);

@@ -28,6 +28,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/space_battle/spwc.h"
@@ -45,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 int32_t Key_Buffer = 0;
@@ -182,6 +184,8 @@ void lobby_line() {
             MultiplayerStartStory = story;
             std::snprintf(line, sizeof line, "Starting story set to %d", story);
             Start_NewChatText(line, 2);
+        } else if (Console_KickLine(text)) {
+            // The host's command: answered in the chat, sent to nobody.
         } else {
             std::snprintf(line, sizeof line, "%.10s: %s", EN >= 0 && EN <= 18 ? PlayerNev[EN] : "", text);
             Start_NewChatText(line, 6);
@@ -316,7 +320,12 @@ void function_key(int target) {
     if (change_pending_keyboard() || held_on_screen() || messages_busy()) return;
     if (AktKep == SCREEN_OPTIONS && OptionsCsakLoadLehet) return;
     if (AktKep > SCREEN_OPTIONS || target == AktKep) return;
-    if (KepernyokLetiltva[target] && !DEBUGX) return;
+    if (KepernyokLetiltva[target] && !DEBUGX) {
+        // A screen shut for the race or the game says why, not nothing.
+        const std::string why = ScreenBanReason(target);
+        if (!why.empty()) ScrollHibaUzenet(why.c_str());
+        return;
+    }
     if (target == SCREEN_SPACE_BATTLE && !space_battle_running()) return;
     if (TutorialEvent == 28 && target == SCREEN_COLONY) {
         const bool main_planet = AktPlanet >= 0 && AktPlanet <= 200 &&

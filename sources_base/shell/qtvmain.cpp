@@ -94,6 +94,7 @@
 #include "sources_base/world/routines_fate.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/routines_texts.h"
+#include "sources_base/world/texts_builtin.h"
 #include "sources_new/input_bridge.h"
 #include "sources_new/main.h"
 #include "sources_new/qtv_bridge.h"
@@ -217,6 +218,10 @@ bool multi_battle() {
 int32_t speed_units() { return IdoSpeedSzorzo > 0 ? Ido / IdoSpeedSzorzo : Ido; }
 
 void take_request_qtvmain() {
+    // A game lost with its reason on the messages screen: leaving that screen, whatever for, plays the defeat's
+    // videos, which ask for the main menu instead.
+    if (DefeatVideosWaiting && AktKepKell != 0 && AktKepKell != SCREEN_MESSAGES && !Atlepes && !Belep)
+        DefeatVideosAfterMessages();
     if (AktKepKell != 0 && !Atlepes && !Belep) {
         AktKep = AktKepKell;
         Atlepes = true;
@@ -487,6 +492,21 @@ void screen_bans() {
     if (!TradeEngedelyezve) KepernyokLetiltva[SCREEN_TRADE] = true;
 }
 
+// The text (18, 2, n) of why the screen stays shut; 0 when no ban of its own holds (the screen is free, or a battle
+// or the tutorial holds it).
+int screen_ban_text(int screen) {
+    const bool sajat_faj = EN >= 0 && EN <= 18 && PlayerFaj[EN] == 5;
+    switch (screen) {
+    case SCREEN_DIPLOMACY:
+        if (sajat_faj) return 20;
+        if (!DiplomaciaEngedelyezve) return 23;
+        return KigyujtPlayerek() == 0 ? 26 : 0;
+    case SCREEN_ESPIONAGE: return sajat_faj ? 21 : !SpyEngedelyezve ? 24 : 0;
+    case SCREEN_TRADE: return sajat_faj ? 22 : !TradeEngedelyezve ? 25 : 0;
+    default: return 0;
+    }
+}
+
 void sub_tick() {
     if (++PollFrissit2Counter % 10 == 0) Poll(true);
     OldIdo2 += 10;
@@ -600,6 +620,14 @@ bool game_tick() {
 }
 
 } // namespace
+
+std::string ScreenBanReason(int screen) {
+    if (screen < 0 || screen >= 20 || !KepernyokLetiltva[screen]) return {};
+    const int text = screen_ban_text(screen);
+    if (text == 0) return {};
+    const int faj = EN >= 0 && EN <= 18 ? PlayerFaj[EN] : 0;
+    return InfoFormaz(GetString(18, 2, text), {faj >= 1 && faj <= 14 ? static_cast<const char*>(Faj_Nev_Tobbes[faj]) : ""});
+}
 
 void Fake_FRISSITES() {
     SocketHandleProc();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CString;
 
@@ -99,6 +100,11 @@ extern int32_t Counter;                 // game ticks; stands still during a scr
 extern int32_t IdoMultiPlayerBattle;    // running game ticks
 extern bool KepernyokLetiltva[20];      // per screen: banned from the screen menu
 extern bool IdoPauseMertAtlepesAlattVan; // time paused while a screen loads
+
+// Why a banned screen stays shut, in the player's words: the diplomacy, espionage and trade screens for the
+// local race, the game's switches or (diplomacy) no empire to talk to; empty when the screen is free or another
+// ban holds it (a battle shown, the tutorial).
+std::string ScreenBanReason(int screen);
 
 // One pump; a call made while a pump runs returns at once.
 void FRISSITES();

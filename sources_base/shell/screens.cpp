@@ -189,6 +189,11 @@ void screen_menu() {
     if (!ScreensSelectScreenMode && !Mouse_Lenyom) return;
     if (Mouse_Felenged) {
         if (Selected > 0 && Selected != AktKep && Selected < 20 && !KepernyokLetiltva[Selected]) request_screen(Selected);
+        // Let go on a greyed screen: one shut for the race or the game says why.
+        if (Selected > 0 && Selected != AktKep && Selected < 20 && KepernyokLetiltva[Selected]) {
+            const std::string why = ScreenBanReason(Selected);
+            if (!why.empty()) ScrollHibaUzenet(why.c_str());
+        }
         ScreensSelectScreenMode = false;
         return;
     }

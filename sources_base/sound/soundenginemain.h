@@ -88,7 +88,8 @@ public:
     // Releases every finished sound marked for automatic release.
     int Poll(unsigned char unused);
 
-    // Slot numbers, not handles.
+    // Slot numbers, not handles. The stream's own copy of its name, valid while the slot holds that stream; null
+    // for a free slot.
     char* GetStreamName(int slot);
     void DeleteStream(int slot);
 

@@ -24,7 +24,8 @@ extern const int32_t StoryHosok[3][10];
 
 // The pools' counts, computed the first time they are needed (the static data holds -1).
 void RndStoryCounts();
-// "Fable_%d" with the campaign type: the settings key of the storyline last started in that type.
+// "Fable_%d" with the campaign type: the settings key of the storyline last started in that type, in one static
+// buffer that the next call overwrites.
 const char* StoryRegString(int type);
 // Empties the story lists and StoryAdat; for mode 0 (a campaign of CampaignType) chooses the storyline and the map,
 // loads and mirrors the map, records the choice in variables 4001 to 4003, builds the player's starting buildings,

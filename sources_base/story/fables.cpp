@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -393,9 +394,9 @@ void fable309() {
     });
 }
 
-// The agent's name as the spy record holds it.
-const char* fable_agent_name() {
-    static char name[sizeof(KemTipus::sNev)];
+// The agent's name as the spy record holds it (cut to its field).
+std::string fable_agent_name() {
+    char name[sizeof(KemTipus::sNev)];
     std::snprintf(name, sizeof name, "%s", static_cast<const char*>(_s(5, 3092)));
     return name;
 }
@@ -407,7 +408,7 @@ bool fable_player_spies() {
 bool fable_agent_serves() {
     if (!fable_player_spies()) return false;
     for (int s = 1; s <= OsszHanyKem[EN] && s <= 12; ++s)
-        if (Kemek[EN][s].sStatusz > 0 && std::strcmp(Kemek[EN][s].sNev, fable_agent_name()) == 0) return true;
+        if (Kemek[EN][s].sStatusz > 0 && std::strcmp(Kemek[EN][s].sNev, fable_agent_name().c_str()) == 0) return true;
     return false;
 }
 
@@ -431,7 +432,7 @@ void fable310() {
             if (slot < 1 || slot > 12) throw CStoryWinException(0);
             KemTipus& s = Kemek[EN][slot];
             s = KemTipus{};
-            std::snprintf(s.sNev, sizeof s.sNev, "%s", fable_agent_name());
+            std::snprintf(s.sNev, sizeof s.sNev, "%s", fable_agent_name().c_str());
             s.sStatusz = 1;
             s.sFaj = 1;
             s.sKep = 4;
@@ -453,12 +454,12 @@ void fable310() {
         if (st_Counter(3101) && fable_player_spies())
             for (int k = 1; k <= OsszHanyKem[EN] && k <= 12; ++k) {
                 KemTipus& s = Kemek[EN][k];
-                if (s.sStatusz > 0 && s.sUjonnanJelentkezett != 0 && std::strcmp(s.sNev, fable_agent_name()) == 0)
+                if (s.sStatusz > 0 && s.sUjonnanJelentkezett != 0 && std::strcmp(s.sNev, fable_agent_name().c_str()) == 0)
                     s.sStatusz = 0;
             }
         if (st_KemMeghalt(0) && fable_player_spies()) {
             const int slot = StoryKemParameterek[1];
-            if (slot >= 1 && slot <= 12 && std::strcmp(Kemek[EN][slot].sNev, fable_agent_name()) == 0) {
+            if (slot >= 1 && slot <= 12 && std::strcmp(Kemek[EN][slot].sNev, fable_agent_name().c_str()) == 0) {
                 NewMessage(3093, 0);
                 fable310_dismiss();
             }

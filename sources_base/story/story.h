@@ -25,7 +25,8 @@ public:
     int32_t GetDual(int32_t id) const;
     bool isStart(int32_t id) const { return GetDual(id) != 0; }
     void Clear();
-    // The entries as "(id:value), (id:value)...", stopping once the text reaches 400 characters; a static buffer.
+    // The entries as "(id:value), (id:value)...", stopping once the text reaches 400 characters, in one static buffer
+    // that the next call (of any list) overwrites.
     const char* Dump() const;
     // The ids in list order.
     std::vector<int32_t> Azonositok() const;

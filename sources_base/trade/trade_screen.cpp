@@ -309,8 +309,10 @@ void Trade_VasarlasFrissit(int slot) {
         RanyomtakValamire();
         return;
     }
+    // The quantity starts again from 0: kept, the same BUY stood ready for a second order nobody asked for.
     TradeVehicleMennyiOsszesen = TradeTervek[slot].tKamuDarab;
-    TradeVehicleMennyi = std::min(TradeVehicleMennyi, TradeVehicleMennyiOsszesen);
+    TradeActVehiclePrice = TradeAr(slot, 1);
+    TradeVehicleMennyi = 0;
 }
 
 // --- Ticker

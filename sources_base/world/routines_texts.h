@@ -32,7 +32,7 @@ extern int32_t InfoStringMut; // entries read
 void InfoString_Read();
 // The first entry with the id; 0 when absent, so entry 0 is never answered by the three lookups.
 int InfoString_GetIndex(int id);
-// The text of the mark; "- Error -" when absent.
+// The text of the mark, "- Error -" when absent; the table's own copy, valid until the table is read again or freed.
 const char* InfoString_Get(int id);
 bool InfoString_GetVillogas(int id);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -49,10 +50,25 @@ public:
         return conn_ >= 0 && !down_;
     }
 
+    // Takes the next connection whose client sends the tag first, closing the ones before it that close or send
+    // other bytes first: a connect interrupted by a signal fails on the client's side while its connection may still
+    // reach the backlog, and a client that tries again would otherwise be served the stale one and wait for ever.
+    bool accept_tagged(const std::vector<uint8_t>& tag, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (accept(left_until(until))) {
+            if (recv(tag.size(), left_until(until)) == tag)
+                return true;
+        }
+        close_connection();
+        return false;
+    }
+
     bool send(const std::vector<uint8_t>& bytes) {
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::send(conn_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0)
                 return false;
             done += size_t(n);
@@ -66,6 +82,8 @@ public:
         uint8_t buf[4096];
         while (out.size() < n && wait_readable(conn_, limit)) {
             const ssize_t got = ::recv(conn_, buf, std::min(sizeof(buf), n - out.size()), 0);
+            if (got < 0 && errno == EINTR)
+                continue;
             if (got <= 0)
                 break;
             out.insert(out.end(), buf, buf + got);
@@ -114,9 +132,21 @@ private:
         ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
         return ntohs(a.sin_port);
     }
+    // A signal (a fuzzer's timer) ends a poll early: it waits again for what is left of the limit.
     static bool wait_readable(int fd, std::chrono::milliseconds limit) {
-        pollfd p{fd, POLLIN, 0};
-        return fd >= 0 && ::poll(&p, 1, int(limit.count())) > 0;
+        if (fd < 0)
+            return false;
+        const auto until = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            const int n = ::poll(&p, 1, int(left_until(until).count()));
+            if (n >= 0 || errno != EINTR)
+                return n > 0;
+        }
+    }
+    static std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point until) {
+        const auto left = until - std::chrono::steady_clock::now();
+        return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left));
     }
 
     int listener_ = -1;

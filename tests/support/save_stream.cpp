@@ -3,9 +3,17 @@
 
 #include "sources_base/save/loadsave.h"
 
+#include <SDL_rwops.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace testsupport {
+
+SDL_RWops* full_disk_file(const char*) {
+    std::FILE* f = std::fopen("/dev/full", "wb");
+    return f ? SDL_RWFromFP(f, SDL_TRUE) : nullptr;
+}
 
 void save_stream_write() {
     UseZ = true;

@@ -6,7 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+struct SDL_RWops;
+
 namespace testsupport {
+
+// The device that is always full (/dev/full) opened for writing, for SaveGame_OpenTemporary (whatever the path):
+// every write of the file fails as on a full disk.
+SDL_RWops* full_disk_file(const char* path);
 
 // An empty stream to write records into.
 void save_stream_write();

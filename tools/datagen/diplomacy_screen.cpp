@@ -237,12 +237,14 @@ std::string dip_offers() {
         "join us in the war against the #2#. Together we shall win.",
         "let our merchants trade freely. We propose a trade agreement.",
     };
+    // Talk by its effect on the ruler addressed: 0, 2 and 9 friendly, 1 and 3 pressure (3 on the spies he caught), 4
+    // the harshest pressure, 6 against another empire, 8 the yearly greeting, 5 and 7 none.
     static const char* const talk[10] = {
         "greetings from our people. We wish you a long and happy rule.",
-        "we would like to know more of your people and its customs.",
+        "our patience with your empire is wearing thin.",
+        "our people admire the works of your empire.",
+        "your spies are caught among us. Call them home.",
         "you had better think twice before you cross our borders.",
-        "what do you think of the balance of power in the galaxy?",
-        "our scientists would welcome an exchange of ideas with yours.",
         "the stars are quiet today.",
         "beware of the #2#. They are not to be trusted.",
         "our fleets are the finest in the galaxy.",
@@ -307,10 +309,10 @@ std::string dip_answers() {
         for (int r = 0; r < 3; ++r) l.insert(l.end(), {dip_key(0, e.topic, 1, r), std::string("- ") + e.text, ""});
     static const char* const talk[10] = {
         "#1#, thank you. Our people greet yours.",
-        "#1#, our people will gladly tell you of their ways.",
+        "#1#, we take note of your words.",
+        "#1#, your kind words honour us.",
+        "#1#, we know nothing of any spies.",
         "#1#, we hear your warning.",
-        "#1#, the balance of power concerns us all.",
-        "#1#, our scientists will be glad to hear from yours.",
         "#1#, may they stay so.",
         "#1#, we shall keep an eye on them.",
         "#1#, we shall see about that.",

@@ -25,7 +25,8 @@ struct line_t {
 };
 
 // Section 2, the galaxy map: the zone tooltips (group 1), the planet panels' labels (group 2), the short panel's
-// labels (group 3) and the panels' texts and messages (group 4, from 20 why the coloniser key sends nothing).
+// labels (group 3) and the panels' texts and messages (group 4, from 20 why the coloniser key sends nothing, 25 why a
+// colony ship on its way stopped).
 const line_t galaxy_map[] = {
     {1, 1, "Top view"},
     {1, 2, "Turn right (hold)"},
@@ -114,6 +115,7 @@ const line_t galaxy_map[] = {
     {4, 22, "No coloniser is ready: build one first."},
     {4, 23, "A coloniser is already on its way there."},
     {4, 24, "This planet cannot be colonised."},
+    {4, 25, "Colony ship stopped: %s is taken."},
 };
 
 // Section 3, the colony: the zone tooltips (group 1), the error lines, the ground battle's captions and the info
@@ -328,12 +330,16 @@ const line_t options[] = {
 };
 
 // Section 14, the multiplayer lobby: the planet counts (group 2), the story notice, button labels, the lost host,
-// why the host's Start waits and a chat entry that is full (group 5). A chat line shows 44 characters.
+// why the host's Start waits, a chat entry that is full, a player the host removed, a chat flood (the host's note and
+// what the sender is told after the host's name) and the label of a seat's remove button (group 5). A chat line shows
+// 44 characters.
 const line_t lobby[] = {
     {2, 1, "20 planets"}, {2, 2, "40 planets"}, {2, 3, "60 planets"}, {2, 4, "80 planets"},
     {5, 1, "Starting story:"}, {5, 3, "The connection to the host was lost."}, {5, 4, "Start"}, {5, 5, "Back"},
     {5, 6, "Ready"}, {5, 7, "Start waits for %s to press Ready."},
     {5, 8, "Start waits for a second player."}, {5, 9, "The line is full: Enter sends it."},
+    {5, 10, "%s was removed from the game."}, {5, 11, "%s sends too many lines: some not shown."},
+    {5, 12, "Too many lines: some not shown."}, {5, 13, "REMOVE"},
 };
 
 // Section 16, the chat screen: the discovery's player-count line (group 1), the tooltips (group 2), the labels
@@ -455,8 +461,9 @@ const line_t design[] = {
 };
 
 // Section 6, the diplomacy screen: family members (groups 2 and 3), the phrases put around items (4), the treaty
-// states (5), the main menu (6), the confirmations (7), treaty topics (8), talk topics (9), items and the ruler panel
-// (10).
+// states (5), the main menu (6), the confirmations (7), treaty topics (8), talk topics (9; each word names what the
+// talk does to the ruler addressed: item 2 topic 1, 3 topic 4, 4 topic 3, 6 topic 2), items and the ruler panel
+// (10), the words where the menus stand: how they are worked and why none is shown (11).
 const line_t diplomacy[] = {
     {2, 1, "the %s ruler's brother"}, {2, 2, "the %s ruler's sister"}, {2, 3, "the %s ruler's heir"},
     {2, 4, ", the %s ruler's cat"},   {2, 5, ", the %s ruler's parrot"},
@@ -477,14 +484,17 @@ const line_t diplomacy[] = {
     {8, 1, "Ceasefire"},              {8, 2, "Peace"},                 {8, 3, "Declare war"},
     {8, 4, "Non-aggression pact"},    {8, 5, "Joint war"},             {8, 6, "End the pact"},
     {8, 7, "Alliance"},               {8, 8, "Trade agreement"},       {8, 9, "End the alliance"},
-    {9, 1, "Greetings"},              {9, 2, "Customs"},               {9, 3, "Science"},
-    {9, 4, "Balance of power"},       {9, 5, "Warn of an empire"},     {9, 6, "Threats"},
+    {9, 1, "Greetings"},              {9, 2, "Pressure"},              {9, 3, "Threats"},
+    {9, 4, "Your spies"},             {9, 5, "Warn of an empire"},     {9, 6, "Praise"},
     {9, 7, "Our pact"},               {9, 8, "Warn of an empire"},     {9, 9, "Anniversary"},
     {10, 1, "Money"},                 {10, 2, "Family member"},        {10, 3, "Planet"},
     {10, 4, "Star map"},              {10, 5, "Ask in return"},        {10, 6, "Cancel the exchange"},
     {10, 7, "for..."},                {10, 8, "Give"},                 {10, 9, "Known planets"},
     {10, 10, "Trade"},                {10, 11, "agreement"},           {10, 12, "none"},
     {10, 13, "Treaty"},               {10, 14, "Power"},
+    {11, 1, "Hold the button on a word"}, {11, 2, "and let go on your choice."},
+    {11, 3, "Your message is on its way:"},  {11, 4, "the answer comes in a while."},
+    {11, 5, "Your next message to them"},   {11, 6, "can go in %d days."},
 };
 
 // Section 4, the research screen: the zone tooltips (group 1), the panels' labels (2) and the area names (3).
@@ -593,14 +603,14 @@ const line_t shared[] = {
     {1, 5, "The display could not be set up for the game."},
 };
 
-// Section 18, the common chrome: zone tooltips (1), notices (2; from 10 why a rule slowed the game), the quick
-// research menu (3).
+// Section 18, the common chrome: zone tooltips (1), notices (2; from 10 why a rule slowed the game, from 20 why the
+// diplomacy, espionage or trade screen does not open), the quick research menu (3).
 const line_t chrome[] = {
     {1, 1, "Pause"},
     {1, 2, "Normal speed"},
     {1, 3, "Fast"},
     {1, 4, "Fastest"},
-    {1, 5, "Screens"},
+    {1, 5, "Screens: hold the button, let go on one"},
     {1, 6, "Messages"},
     {1, 7, "Research"},
     {1, 8, "New message! "},
@@ -612,6 +622,13 @@ const line_t chrome[] = {
     {2, 11, "Normal speed: a fleet approaches"},
     {2, 12, "Normal speed: a new message"},
     {2, 13, "Normal speed: a research is done"},
+    {2, 20, "The %s hold no talks with other empires."},
+    {2, 21, "The %s send no spies."},
+    {2, 22, "The %s do not trade."},
+    {2, 23, "Diplomacy is off in this game."},
+    {2, 24, "Espionage is off in this game."},
+    {2, 25, "Trade is off in this game."},
+    {2, 26, "No empire is known yet: no one to talk to."},
     {3, 1, "Spaceships"},
     {3, 2, "Buildings"},
     {3, 3, "Tanks"},
@@ -651,6 +668,13 @@ const line_t network_notice[] = {
     {4, 11, "The connection to the game was lost."}, {4, 12, "This game runs another version of the program."},
     {4, 13, "The connection to the host was lost."}, {4, 15, "This game has ended."},
     {4, 16, "The host heard nothing from your game in time."},
+    {4, 17, "The host of that game removed you earlier."},      {4, 18, "That name is taken in that game: choose another."},
+    {4, 19, "Your name is empty or cannot be shown: change it."}, {4, 20, "Too many players from your address in that game."},
+    {4, 21, "Only that player's own game can take his place."},
+    {4, 22, "Your game's key is not that empire's."},
+    {4, 23, "The host was asked a moment ago: try again later."},
+    {4, 24, "You were refused a moment ago: try again later."},
+    {4, 25, "Your empire is still in the game: try again soon."},
 };
 const line_t network_notice_title[] = {{6, 1, "Disconnected"}};
 
@@ -705,9 +729,10 @@ const line_t translation[] = {
 // Section 7, the espionage screen: zone tooltips (group 1), messages and report texts (groups 2 to 4), the panel's
 // labels (group 5), training levels and target kinds (group 6). Formats take one value: %d or %s.
 const line_t espionage[] = {
-    {1, 3, "Fire this spy"}, {1, 4, "Recall the spy"}, {1, 5, "Send the spy"}, {1, 6, "Back to the missions"},
-    {1, 7, "Choose a mission"}, {1, 8, "Choose the target empire"}, {1, 9, "Choose the target"},
-    {1, 10, "Choose the second target"}, {1, 11, "Release the prisoner"}, {1, 12, "Recruit the prisoner"},
+    {1, 3, "Fire this spy: hold, let go on Yes"}, {1, 4, "Recall the spy"}, {1, 5, "Send the spy"}, {1, 6, "Back to the missions"},
+    {1, 7, "Hold the button, let go on a mission"},
+    {1, 8, "Hold the button, let go on an empire"}, {1, 9, "Hold the button, let go on a target"},
+    {1, 10, "Hold the button, let go on a target"}, {1, 11, "Release the prisoner"}, {1, 12, "Recruit the prisoner"},
     {1, 13, "Turn him into a double agent"}, {1, 14, "Execute the prisoner"}, {1, 15, "Close the report"},
     {1, 16, "Spend a skill point"}, {1, 17, "Hire the applicant"}, {1, 18, "Send him away"},
     {1, 19, "Ask him to come back later"}, {1, 20, "Repeat the mission"}, {1, 21, "Infiltration"},
@@ -745,16 +770,17 @@ const line_t espionage[] = {
     {5, 5, "On a mission:"}, {5, 6, "Against:"}, {5, 7, "any"}, {5, 8, "Time left: "}, {5, 9, "days"},
     {5, 10, "State:"}, {5, 11, "Infiltration"}, {5, 12, "Counter-int."}, {5, 13, "Sabotage"},
     {5, 14, "Stealth"}, {5, 15, "Spies:"}, {5, 16, "allowed:"}, {5, 17, "New mission:"},
-    {5, 18, "- choose -"}, {5, 19, "Target empire:"}, {5, 20, "no empire known"}, {5, 21, "Duration:"},
+    {5, 18, "- hold to choose -"}, {5, 19, "Target empire:"}, {5, 20, "no empire known"}, {5, 21, "Duration:"},
     {5, 22, "Chance:"}, {5, 23, "Price:"}, {5, 24, "BACK"}, {5, 25, "SEND"}, {5, 26, "NO MONEY"},
-    {5, 27, "FIRE"}, {5, 28, "RECALL"}, {6, 1, "Level 1 training"}, {6, 2, "Level 2 training"},
+    {5, 27, "FIRE"}, {5, 28, "RECALL"}, {5, 29, "No spy serves you yet."}, {5, 30, "Agents offer their"},
+    {5, 31, "service from time to time."}, {6, 1, "Level 1 training"}, {6, 2, "Level 2 training"},
     {6, 3, "Level 3 training"}, {6, 4, "Level 4 training"}, {6, 5, "Level 5 training"},
     {6, 6, "Planet:"}, {6, 7, "Building:"}, {6, 8, "Ship:"}, {6, 9, "Invent:"}, {6, 10, "Level:"},
 };
 
 // Section 8, the trade screen: zone tooltips (group 1), labels (groups 2 and 3) and the ticker's notice (group 4).
 const line_t trade[] = {
-    {1, 1, "Fewer units"}, {1, 2, "More units"}, {1, 3, "Choose the destination"}, {1, 4, "Buy"},
+    {1, 1, "Fewer units"}, {1, 2, "More units"}, {1, 3, "Hold the button, let go on a planet"}, {1, 4, "Buy"},
     {1, 5, "Scroll the list"}, {1, 6, "Ship offers"}, {1, 7, "Tank offers"},
     {1, 8, "Hold the button for the equipment"}, {2, 1, "No equipment slots"}, {2, 2, "empty"},
     {2, 3, "Ships"}, {2, 4, "Price"}, {2, 5, "Units"}, {2, 6, "Tanks"}, {2, 7, "Units"}, {2, 8, "BUY"},

@@ -287,6 +287,41 @@ TEST(TcpSocket, UnconnectedSocketFailsEveryOperation) {
     EXPECT_TRUE(s.recv_binary().empty());
 }
 
+// The network fuzz harness's way to its peer: connections left in the peer's backlog by earlier tries (one whose
+// client closed it at once, as a connect interrupted by a signal does; one still open that sent an older try's tag)
+// are passed over, and the connection that sent the tag is the one served. Without a tagged connection the take
+// ends at its limit.
+TEST(LoopbackPeerTagged, TheConnectionThatSentTheTagIsServedNotAStaleOneBeforeIt) {
+    ASSERT_EQ(SDLNet_Init(), 0);
+    {
+        LoopbackPeer peer;
+        ASSERT_NE(peer.port(), 0);
+        kxnet::tcp::socket_t closed_at_once, earlier_try, client;
+        ASSERT_TRUE(closed_at_once.connect("127.0.0.1", peer.port()));
+        closed_at_once.disconnect();
+        ASSERT_TRUE(earlier_try.connect("127.0.0.1", peer.port()));
+        ASSERT_TRUE(earlier_try.send_pod<uint32_t>(1));
+        ASSERT_TRUE(client.connect("127.0.0.1", peer.port()));
+        ASSERT_TRUE(client.send_pod<uint32_t>(2));
+
+        ASSERT_TRUE(peer.accept_tagged(le32(2)));
+        ASSERT_TRUE(peer.send(le32(77)));
+        peer.close_connection();
+        ASSERT_TRUE(client.check(30000)) << "the client was not served";
+        EXPECT_EQ(client.recv_pod<uint32_t>(), 77u);
+        EXPECT_TRUE(client.check(30000));
+        EXPECT_EQ(client.recv_pod<uint32_t>(), 0u) << "the peer's close ends the client's read";
+        EXPECT_FALSE(client.connected());
+        // The earlier try was closed by the peer, not served.
+        EXPECT_TRUE(earlier_try.check(30000));
+        EXPECT_EQ(earlier_try.recv_pod<uint32_t>(), 0u);
+        EXPECT_FALSE(earlier_try.connected());
+
+        EXPECT_FALSE(peer.accept_tagged(le32(3), std::chrono::milliseconds(50)));
+    }
+    SDLNet_Quit();
+}
+
 // ---- listener and UDP
 
 TEST(TcpServerSocket, AcceptsALoopbackClient) {

@@ -34,6 +34,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/ground_battle.h"
 #include "tests/support/legacy_files.h"
+#include "tests/support/legacy_host.h"
 #include "tests/support/mesh_fixtures.h"
 #include "tests/support/mouse_buttons.h"
 #include "tests/support/sent_commands.h"
@@ -930,7 +931,9 @@ TEST_F(ColonyControls, TheDemolishPanelActsOnlyOnTheYesRowAtTheRelease) {
     testsupport::press(241, 445); // the demolish button's top-right corner lies on the yes row
     act(2);
     ASSERT_TRUE(ColonyDemolishWindow);
-    WriteDemolishWindow();
+    // Drawn as the legacy thread draws: its texts leave the queue with the batch (left queued, they were recorded by
+    // the next test that drew).
+    testsupport::run_as_legacy_thread([] { WriteDemolishWindow(); });
     EXPECT_EQ(DemolishWindowXSize, 14);
     testsupport::release(250, 455); // the no row
     HandleDemolishWindow();
@@ -953,7 +956,7 @@ TEST_F(ColonyControls, TheRepairPanelSendsTheRepairOfTheSelectedBuilding) {
     AktEpulet = b;
     act(1);
     EXPECT_TRUE(ColonyRepairWindow);
-    WriteRepairWindow();
+    testsupport::run_as_legacy_thread([] { WriteRepairWindow(); });
     EXPECT_EQ(RepairWindowXSize, 9);
     testsupport::release(230, 440);
     HandleRepairWindow();

@@ -27,6 +27,7 @@
 #include "tests/support/legacy_files.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/space_battle.h"
+#include "tests/support/string_table.h"
 #include "tests/support/world_hash.h"
 #include "tests/support/world_test.h"
 
@@ -489,6 +490,35 @@ TEST_F(Tick, ChangedTargetsCancelOrdersAndFleetsOfFallenEmpiresGo) {
     Flottak[lost].fMozgasTipus = 1, Flottak[lost].fCelTipus = 1, Flottak[lost].fCelX = 5000.0f;
     Starmap_FlottaLepes(lost);
     EXPECT_EQ(Flottak[lost].fMozgasTipus, 0);
+}
+
+// The local player's colony ship whose planet another empire settled first stops and says so on the message line,
+// naming the planet; it is free for the next order (counted again). Another empire's stops without a word, and so
+// does the player's when the planet became his own.
+TEST_F(Tick, APlayersColonyShipWhosePlanetWasTakenStopsAndSaysWhy) {
+    string_entry(2, 4, 25, "Colony ship stopped: %s is taken.");
+    EN = 1;
+    struct case_t {
+        int owner, settler;
+        bool said;
+    } const cases[] = {{1, 2, true}, {2, 3, false}, {1, 1, false}};
+    for (const case_t& c : cases) {
+        HibaUzenetSzoveg[0] = 0;
+        std::snprintf(Bolygok[2].pNev, sizeof Bolygok[2].pNev, "Fennox 5");
+        Bolygok[2].pTulaj = 0;
+        const int coloniser = fleet(c.owner, 0.0f, 0.0f, {fixture::KOLONIZALO});
+        FlottaMozgat(coloniser, 1, 1, 2.0f, 0.0f);
+        Flottak[coloniser].fFlags |= fSpecKolonizalo;
+        const int ready = OsszHanyKolonizalo[c.owner];
+        Bolygok[2].pTulaj = c.settler;
+        Starmap_FlottaLepes(coloniser);
+        EXPECT_EQ(Flottak[coloniser].fMozgasTipus, 0) << c.owner << " / " << c.settler;
+        EXPECT_EQ(Flottak[coloniser].fFlags & fSpecKolonizalo, 0) << "free for the next order";
+        EXPECT_EQ(OsszHanyKolonizalo[c.owner], ready + 1);
+        EXPECT_EQ(std::string(HibaUzenetSzoveg), c.said ? "Colony ship stopped: Fennox 5 is taken." : "")
+            << c.owner << " / " << c.settler;
+        FlottaDelete(coloniser);
+    }
 }
 
 TEST_F(Tick, ATerraformerGivesAnUnownedPlanetTheSurfaceItsOwnersRaceLikesBest) {

@@ -35,6 +35,7 @@
 #include "tests/support/heap_trims.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/save_stream.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_data_folder.h"
@@ -49,6 +50,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <functional>
 
 #include <cstring>
 #include <limits>
@@ -515,26 +518,103 @@ TEST_F(SaveGames, AMissingSlotIsRefusedAndTheGameStays) {
     EXPECT_EQ(log.count("slot 12 is not loaded: no saved game"), 1);
 }
 
-TEST_F(SaveGames, AFailedWriteShowsTheMessageAndKeepsTheSlot) {
+// A save that fails, each way a disk or a folder fails it: the player reads "Failed to save game!" and the cause on
+// the ticker, the log has one line with the cause and the file, the slot keeps its previous save byte for byte and
+// no temporary file is left. A save once the fault is gone goes through.
+TEST_F(SaveGames, AFailedSaveIsToldWithItsCauseAndLoggedAndTheSlotKeepsThePreviousSave) {
     savetest_build_world();
-    LoadSave(8, "Good", 2);
+    ASSERT_TRUE(LoadSave(8, "Good", 2));
     const Bytes good = slot(8);
     ASSERT_FALSE(good.empty());
-    // The packed bytes reach the file only in part: a file-size limit cuts the temporary file as a full disk would.
-    for (int p = 1; p <= 6; ++p) Bolygok[p].pLakossag += 7; // a different game
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    LoadSave(8, "Bad", 2);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    const std::string dir = folder.path();
+    const std::string temp = dir + "/safesave.sav";
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    void (*size_signal)(int) = SIG_DFL;
+    SDL_RWops* (*const opener)(const char*) = SaveGame_OpenTemporary;
+    struct case_t {
+        const char* fault;
+        std::function<void()> make, undo;
+        // A folder's mode stops no process of root's.
+        bool without_root;
+        const char* words;  // what the ticker reads
+        std::string logged; // in the log line, after the slot
+    };
+    const case_t cases[] = {
+        {"a full disk", [] { SaveGame_OpenTemporary = testsupport::full_disk_file; },
+         [&] { SaveGame_OpenTemporary = opener; }, false,
+         "Failed to save game! The disk is full.", "could not write " + temp + ": No space left on device"},
+        {"a file-size limit that cuts the file",
+         [&] {
+             size_signal = std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = unlimited;
+             small.rlim_cur = 1000;
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] {
+             setrlimit(RLIMIT_FSIZE, &unlimited);
+             std::signal(SIGXFSZ, size_signal);
+         },
+         false, "Failed to save game! The file is too large.", "could not write " + temp + ": File too large"},
+        {"a folder that is read-only", [&] { chmod(dir.c_str(), 0555); }, [&] { chmod(dir.c_str(), 0700); }, true,
+         "Failed to save game! No permission to write.", "could not create " + temp + ": Permission denied"},
+        {"a save folder that is gone, a file in its place",
+         [&] {
+             rename(dir.c_str(), (dir + ".away").c_str());
+             std::ofstream(dir) << "not a folder";
+         },
+         [&] {
+             std::remove(dir.c_str());
+             rename((dir + ".away").c_str(), dir.c_str());
+         },
+         false, "Failed to save game! The save folder is missing.", "could not create " + temp + ": Not a directory"},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.fault);
+        for (int p = 1; p <= 6; ++p) Bolygok[p].pLakossag += 7; // a different game
+        UzenetekDb = 0;
+        UzenetSzoveg[0] = 0;
+        c.make();
+        const auto save = [&] {
+            testsupport::LogCapture log;
+            EXPECT_FALSE(LoadSave(8, "Bad", 2));
+            ASSERT_EQ(UzenetekDb, 1);
+            EXPECT_STREQ(ScrollUzenetek[1].szoveg, c.words);
+            EXPECT_EQ(ScrollUzenetek[1].fontos, 1);
+            ASSERT_EQ(log.count("was not saved"), 1) << ::testing::PrintToString(log.lines());
+            EXPECT_EQ(log.count("LoadSave: slot 8 (" + dir + "/save8.sav) was not saved: " + c.logged +
+                                "; the previous save is kept"),
+                      1)
+                << ::testing::PrintToString(log.lines());
+        };
+        if (c.without_root)
+            testsupport::as_ordinary_user(save);
+        else
+            save();
+        c.undo();
+        EXPECT_FALSE(folder.exists("safesave.sav"));
+        EXPECT_EQ(slot(8), good) << "the previous save, byte for byte";
+    }
+    EXPECT_TRUE(LoadSave(8, "Again", 2));
+    EXPECT_NE(slot(8), good);
+}
+
+// A save whose temporary file cannot replace the slot's file (a folder stands in its place) is told, logged and
+// leaves no temporary file.
+TEST_F(SaveGames, ASaveThatCannotReplaceTheSlotIsToldAndLogged) {
+    savetest_build_world();
+    ASSERT_EQ(mkdir((folder.path() + "/save8.sav").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder.path() + "/save8.sav/kept").c_str(), 0700), 0);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(LoadSave(8, "Bad", 2));
+    ASSERT_EQ(UzenetekDb, 1);
+    EXPECT_STREQ(ScrollUzenetek[1].szoveg, "Failed to save game! The file could not be written.");
+    EXPECT_EQ(log.count("LoadSave: slot 8 (" + folder.path() + "/save8.sav) was not saved: could not replace it with " +
+                        folder.path() + "/safesave.sav: Is a directory; the previous save is kept"),
+              1)
+        << ::testing::PrintToString(log.lines());
     EXPECT_FALSE(folder.exists("safesave.sav"));
-    EXPECT_EQ(slot(8), good);
-    ASSERT_GE(UzenetekDb, 1);
-    EXPECT_STREQ(ScrollUzenetek[UzenetekDb].szoveg, "Failed to save game!");
+    EXPECT_TRUE(folder.exists("save8.sav/kept"));
 }
 
 // A slot file with good's header and another record stream, packed.

@@ -34,6 +34,7 @@
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/irc_text.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/save/loadsave.h"
@@ -45,6 +46,7 @@
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/space_battle/spacewar.h"
 #include "sources_base/space_battle/spwc.h"
@@ -70,6 +72,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/program_sides.h"
 #include "tests/support/relay_process.h"
+#include "tests/support/save_stream.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_data_folder.h"
 #include "tests/support/world_hash.h"
@@ -530,6 +533,109 @@ TEST_F(GamePlay, TheMenuSavesAndLoadsAndAStartArgumentLoadsTheSlot) {
         << "the start-up argument loaded the saved world";
 }
 
+// The ticker's line at rest in the top bar, red (an important line pulses in colour 6 over the bar's blue).
+double ticker_red(const std::vector<uint8_t>& frame) {
+    return gl_share(frame, 280, 6, 590, 14, [](int r, int g, int b) { return r > 120 && r > g + 60 && r > b + 40; });
+}
+
+// Frames until the line is on the ticker, resting centred; true when it came.
+bool ticker_rests_with(player_t& player, const std::string& line) {
+    return player.until([&] { return line == UzenetSzoveg && UzenetStart == UzenetHatar; }, 600);
+}
+
+// The frame, once one shows the resting line at the bright end of its pulse; empty when none did while it rested.
+std::vector<uint8_t> ticker_frame_in_red(player_t& player, const std::string& line) {
+    std::vector<uint8_t> frame;
+    while (line == UzenetSzoveg && UzenetStart == UzenetHatar) {
+        frame = read_frame();
+        if (ticker_red(frame) > 0.03) return frame;
+        player.frames(1);
+    }
+    return {};
+}
+
+// A save from the in-game menu onto a full disk: the slot keeps the game saved before, and back on the galaxy map (as
+// after every save from the menu) the player reads on the ticker that the save failed and why, as he reads it after
+// an autosave onto the full disk while the days pass; the log names the cause and the file each time. Once the disk
+// has room, the menu's save goes through.
+TEST_F(GamePlay, ASaveOntoAFullDiskTellsThePlayerWhyAndTheSlotKeepsThePreviousSave) {
+    testsupport::UserDataFolder saves;
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(20);
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
+    player->frames(20);
+    const int slot = SaveAktivSlot;
+    const std::string file = "save" + std::to_string(slot) + ".sav";
+    player->click(zone_point(2));
+    ASSERT_TRUE(IOMode) << "the title entry is open";
+    player->key(SDLK_RETURN);
+    const std::vector<uint8_t> before = saves.read(file);
+    ASSERT_FALSE(before.empty()) << "the first save";
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
+
+    // The disk full: the same save again.
+    player->frames(30);
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
+    player->frames(20);
+    SDL_RWops* (*const opener)(const char*) = SaveGame_OpenTemporary;
+    SaveGame_OpenTemporary = testsupport::full_disk_file;
+    testsupport::LogCapture log;
+    player->click(zone_point(2));
+    ASSERT_TRUE(IOMode) << "the title entry is open";
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
+    EXPECT_EQ(saves.read(file), before) << "the slot keeps the previous save, byte for byte";
+    EXPECT_FALSE(saves.exists("safesave.sav"));
+    EXPECT_EQ(log.count("LoadSave: slot " + std::to_string(slot) + " (" + saves.path() + "/" + file +
+                        ") was not saved: could not write " + saves.path() +
+                        "/safesave.sav: No space left on device; the previous save is kept"),
+              1)
+        << ::testing::PrintToString(log.lines());
+    const std::string told = "Failed to save game! The disk is full.";
+    ASSERT_TRUE(ticker_rests_with(*player, told)) << "the ticker reads \"" << UzenetSzoveg << "\"";
+    const std::vector<uint8_t> after_menu = ticker_frame_in_red(*player, told);
+    EXPECT_FALSE(after_menu.empty()) << "no frame showed the line in the top bar";
+    if (!after_menu.empty()) save_screenshot(after_menu, "_save_failed");
+    // The ticker's history keeps it, to be read again.
+    EXPECT_EQ(std::string(ScrollUzenetekHistory[UzenetekDbHistory].szoveg), told);
+
+    // An autosave onto the full disk while the days pass at the top speed: the first day of the first or the
+    // seventh month.
+    UzenetekDb = 0;
+    UzenetSzoveg[0] = 0;
+    log.clear();
+    player->click({61, 10});
+    ASSERT_EQ(IdoSpeed, 3);
+    const auto autosave_told = [&] { return log.count("LoadSave: slot 24 (") == 1; };
+    for (int frame = 0; frame < 2000 && !autosave_told(); ++frame) player->frames(1, testsupport::catch_up_frame_ms);
+    ASSERT_TRUE(autosave_told()) << "no autosave within " << Ev << " " << Honap << " " << Nap << ": "
+                                 << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("LoadSave: slot 24 (" + saves.path() + "/save24.sav) was not saved: could not write " +
+                        saves.path() + "/safesave.sav: No space left on device; the previous save is kept"),
+              1)
+        << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(saves.exists("save24.sav"));
+    ASSERT_TRUE(ticker_rests_with(*player, told)) << "the ticker reads \"" << UzenetSzoveg << "\"";
+    const std::vector<uint8_t> map = ticker_frame_in_red(*player, told);
+    EXPECT_FALSE(map.empty()) << "no frame showed the line in the top bar";
+    if (!map.empty()) save_screenshot(map, "_autosave_failed");
+
+    // Room on the disk again: the menu's save goes through.
+    SaveGame_OpenTemporary = opener;
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
+    player->frames(20);
+    player->click(zone_point(2));
+    ASSERT_TRUE(IOMode) << "the title entry is open";
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
+    EXPECT_NE(saves.read(file), before) << "saved again";
+    EXPECT_EQ(log.count("was not saved"), 1) << "only the autosave's";
+}
+
 // The scenario menu on the generated set, reached as a player reaches it: the single-player ring, then its scenario
 // ring. The list holds the generated scenarios behind the skirmish entry; choosing one slides in its own picture
 // and the race head of its race; the best-times button shows its table of default times from "fabscr.txt".
@@ -592,7 +698,7 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     ASSERT_EQ(HanyBolygo, 14) << "the planets of the file, none of a new game's";
     EXPECT_STREQ(Bolygok[2].pNev, "Kethis Gate");
     EXPECT_EQ(Bolygok[1].pTulaj, EN);
-    EXPECT_EQ(Bolygok[2].pTulaj, 2);
+    EXPECT_EQ(Bolygok[2].pTulaj, 4) << "the Iberons' (an empire takes its race's number)";
     EXPECT_STREQ(scenario_registry_name, "attack");
     player->frames(30);
     // The home world is in view (the map starts on it), drawn with its name under it.
@@ -1084,8 +1190,8 @@ TEST_F(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn
 // The host's side: the game started, a few turns played, the host leaves for the main menu. Then he looks for the
 // game as a player does: Multiplayer, his name and Enter, Join; the online game list opens, and he presses its
 // refresh button until the game is there under the new host's name (not under his own: he left it). He clicks it:
-// the lobby of the running game seats him, Ready, and once the new host lets him in he is back on the galaxy map of
-// the same game.
+// the lobby of the running game seats him by the key his program kept for his seat, Ready, and he is back in his own
+// empire on the galaxy map of the same game, nobody asked.
 void host_side_coming_back(player_t& player, const testsupport::side_link_t& link) {
     host_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
@@ -1144,22 +1250,21 @@ void host_side_coming_back(player_t& player, const testsupport::side_link_t& lin
     link.report(game_line("rejoined"));
 }
 
-// The client's side: left alone when the host goes, it hosts itself; the player who left asks to join, the waiting
-// overlay offers him in, and he is let in: two human players again, and the game goes on.
+// The client's side: left alone when the host goes, it hosts itself; the player who left comes back by his key,
+// without a question to the new host: two human players again, and the game goes on.
 void client_side_letting_him_back(player_t& player, const testsupport::side_link_t& link) {
     client_side_left_alone(player, link);
     if (::testing::Test::HasFatalFailure()) return;
+    // He comes back by his seat's key: nobody is asked, and the game waits only while he is fed in.
+    bool asked = false;
     ASSERT_TRUE(player.until_within(
-        [] { return DrawOverMode == 2 && JoiningPlayerReady && DrawOver_ButtonsShown(kxclock::ticks()); },
+        [&] {
+            asked |= DrawOverMode == 2 && Multi_JoinQuestionOpen();
+            return Start_HumanCount() == 2 && MultiPlayerJoinIdo == -1;
+        },
         other_side_limit))
-        << "no offer to let the player in";
-    player.move({320, 165});
-    player.frames(3);
-    save_screenshot(read_frame(), "_new_host_join_offer");
-    player.click({320, 165});
-    ASSERT_TRUE(player.until_within([] { return Start_HumanCount() == 2 && MultiPlayerJoinIdo == -1; },
-                                    other_side_limit))
-        << "the player was not let in";
+        << "the player was not let back in";
+    EXPECT_FALSE(asked) << "the new host was asked about a player who holds his key";
     const int turn = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= turn + 5; }, other_side_limit))
         << "the game did not go on: turn " << Multi_ido << " of " << turn;
@@ -1191,6 +1296,7 @@ TEST_F(GamePlayTwoPrograms, ThePlayerWhoLeftFindsTheGameInJoinUnderTheNewHostsNa
         EXPECT_EQ(field(rejoined, key), field(new_host, key)) << key << "\n" << rejoined << "\n" << new_host;
     EXPECT_EQ(field(new_host, "humans"), "2");
     EXPECT_NE(field(rejoined, "en"), field(new_host, "en"));
+    EXPECT_EQ(field(rejoined, "en"), field(host_game, "en")) << "he is back in his own empire";
 }
 
 } // namespace

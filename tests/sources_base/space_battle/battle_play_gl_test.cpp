@@ -518,7 +518,10 @@ class HomeBattle : public BattlePlay {
         // ten game ticks a frame, the most a frame catches up: the entry's time is its frames.
         for (int i = 0; i < 20000 && GameStarted && !(AktKep == SCREEN_SPACE_BATTLE && !Atlepes); ++i) {
             player->frames(1, catch_up_frame_ms);
-            if (AktKep != SCREEN_GALAXY_MAP || Atlepes) continue;
+            if (Atlepes) continue;
+            // A raid on a colony shows its ground battle first: the player places his units and goes on.
+            if (AktKep == SCREEN_COLONY) playtest_keep_game_running();
+            if (AktKep != SCREEN_GALAXY_MAP) continue;
             playtest_keep_game_running();
             for (int f = 1; f <= OsszHanyFlotta; ++f)
                 coming = coming || (FlottaHasznalt(f) && comes_for(Flottak[f], home, fleet));

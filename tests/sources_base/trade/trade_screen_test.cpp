@@ -250,12 +250,14 @@ TEST_F(TradeScreen, TheSelectionFollowsItsSlotAndAWithdrawnOrSoldOutOfferIsDropp
     EXPECT_EQ(TradeWhichVehicle, 1);
     EXPECT_EQ(KeresAktualisTervSorszamat(), c);
     EXPECT_EQ(TradeVehicleOld, 1) << "no reload";
-    // Served orders: the stock shown follows, a sold-out offer is dropped.
+    // Served orders: the stock shown follows and the quantity starts again from 0 (no second order stands ready),
+    // a sold-out offer is dropped.
     TradeVehicleMennyi = 5;
     TradeTervek[c].tKamuDarab = 2;
     Trade_VasarlasFrissit(c);
     EXPECT_EQ(TradeVehicleMennyiOsszesen, 2);
-    EXPECT_EQ(TradeVehicleMennyi, 2);
+    EXPECT_EQ(TradeVehicleMennyi, 0);
+    EXPECT_EQ(TradeActVehiclePrice, TradeAr(c, 1));
     TradeTervek[c].tTipus = -1;
     Trade_VasarlasFrissit(c);
     EXPECT_EQ(TradeWhichVehicle, TRADE_NINCS);

@@ -476,12 +476,13 @@ void expect_options_over(game_run_t& run, const screen_t& screen) {
     ASSERT_TRUE(testsupport::send_x_input(run.display(), rest_x, rest_y, {"o"}));
     const std::string shown = run.wait_for_screen(options, screen_limit);
     ASSERT_TRUE(shown.empty()) << shown;
-    // The screen fades the game to half: taken once it has, or at the deadline.
-    const auto end = std::chrono::steady_clock::now() + picture_limit;
+    // The screen fades in and the game to half over a couple of seconds of game time, which a loaded machine draws in
+    // few frames: taken once it has, or at a deadline only a hang reaches.
+    const auto end = std::chrono::steady_clock::now() + screen_limit;
     double after = 0;
     std::string panels;
     do {
-        panels = run.wait_for_picture(options, picture_limit);
+        panels = run.wait_for_picture(options, screen_limit);
         after = mean_brightness(run.picture(), band_x0, band_y0, band_x1, band_y1);
         if (panels.empty() && after >= 0.3 * before && after <= 0.75 * before) break;
         std::this_thread::sleep_for(250ms);

@@ -1,0 +1,179 @@
+// The espionage screen played as a user plays it on the generated data set, in this process: the program's own
+// start-up and main loop, input only as platform events, the tables read back between frames. The screen is opened
+// from the galaxy map by the top bar's screen menu. Silent Ledger's player starts without a spy (the scenario gives
+// none): the dossier shows no one and the panel says that no spy serves yet; an agent who offers his service is
+// hired by a click on the report's HIRE, and sent: the mission chosen from the list that opens while the button is
+// held on the panel's line (its tooltip says so), the target empire likewise, and the spy sent by SEND; the panel
+// then reads his mission and target, and the spy's record has them. A campaign's first spy is sent to training.
+#include "sources_base/espionage/spy.h"
+#include "sources_base/espionage/spy_screen.h"
+#include "sources_base/colony/colony_economy.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
+#include "sources_base/world/texts_builtin.h"
+#include "tests/support/game_player.h"
+#include "tests/support/playtest/playtest.h"
+
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace spy_play_gl_test {
+namespace {
+
+using testsupport::player_t;
+using testsupport::point_t;
+using testsupport::read_frame;
+using testsupport::save_screenshot;
+using testsupport::zone_on;
+using testsupport::zone_point;
+
+using SpyPlay = testsupport::program_here_test_t;
+
+std::string words(int group, int item) { return static_cast<const char*>(GetString(7, group, item)); }
+
+// The share of the box's pixels that are written text in the frame.
+double text_share(const std::vector<uint8_t>& frame, int x0, int y0, int x1, int y1) {
+    return testsupport::gl_share(frame, x0, y0, x1, y1, [](int r, int g, int b) { return r > 110 && g > 110 && b > 110; });
+}
+
+void open_espionage(player_t& player, testsupport::LegacyHost& host) {
+    ASSERT_TRUE(testsupport::choose_in_screen_menu(player, SCREEN_ESPIONAGE));
+    ASSERT_TRUE(host.frames_until([] { return AktKep == SCREEN_ESPIONAGE && !Atlepes && spyKINYITVA; }, 400))
+        << "screen " << AktKep;
+    player.move({320, 120});
+    ASSERT_TRUE(player.until([] { return spyKiirSzinSzorzo >= 100; }, 200)) << "the texts faded in";
+}
+
+void back_to_the_map(player_t& player, testsupport::LegacyHost& host) {
+    ASSERT_TRUE(testsupport::choose_in_screen_menu(player, SCREEN_GALAXY_MAP));
+    ASSERT_TRUE(host.frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400)) << AktKep;
+}
+
+// Days on the galaxy map at the top speed until the condition holds; true when it did within the days.
+bool days_until(player_t& player, const std::function<bool()>& done, int days) {
+    const int32_t start = Ido;
+    while (GameStarted && (Ido - start) / 50 < days) {
+        player.frames(1, testsupport::days_frame_ms);
+        if (done()) return true;
+        testsupport::playtest_keep_game_running();
+    }
+    return done();
+}
+
+// A list of the panel worked as its tooltip says: the pointer over the zone reads the words of holding the button,
+// the button held there opens the list (open() tells), the pointer goes down its rows until the entry is lit and
+// is let go there; taken() tells the choice was taken.
+void choose_from_list(player_t& player, int zone, const std::string& tooltip, const std::function<bool()>& open,
+                      int wanted, const std::function<bool()>& taken, const std::string& shot) {
+    ASSERT_TRUE(zone_on(zone)) << "zone " << zone;
+    EXPECT_EQ(std::string(MouseSzoveg[zone + 30].szoveg), tooltip);
+    EXPECT_EQ(tooltip.find("Hold the button"), 0u) << "the tooltip says how the list is worked: " << tooltip;
+    player.press(zone_point(zone));
+    ASSERT_TRUE(player.until(open, 20)) << "the list of zone " << zone << " opens while the button is held";
+    const int x = spySelectX, y = spySelectY;
+    const bool lit = player.sweep(x + 4, y, 100, 13, 1, 26, [wanted] { return spySelected == wanted; });
+    save_screenshot(read_frame(), "_spy_" + shot);
+    player.release();
+    ASSERT_TRUE(lit) << "entry " << wanted << " of the list of zone " << zone;
+    ASSERT_TRUE(player.until(taken, 20)) << "entry " << wanted << " taken";
+}
+
+// The current spy sent on the mission: its list, the target empire's when it needs one, then SEND; the record
+// holds the order once the turn took it, the price is paid and the panel reads the mission.
+void send_on_mission(player_t& player, int mission, int target, const std::string& where) {
+    const int spy = AktKem;
+    ASSERT_GE(spy, 1);
+    ASSERT_TRUE(player.until([] { return SpyNewMissionMode && zone_on(16); }, 100)) << where << ": the panel";
+    ASSERT_NO_FATAL_FAILURE(choose_from_list(player, 16, words(1, 7), [] { return SpyNewKuldetesMode; }, mission,
+                                             [mission] { return SpyNewMissionKuldetes == mission; }, where + "_missions"));
+    if (KemKuldetesek[mission].ElkapasEllenorzes) {
+        ASSERT_NO_FATAL_FAILURE(choose_from_list(player, 17, words(1, 8), [] { return SpyNewRaceMode; }, target,
+                                                 [target] { return SpyNewMissionCelFaj == target; },
+                                                 where + "_empires"));
+    }
+    ASSERT_TRUE(player.until([] { return SpyNewMissionAr > 0 && zone_on(14); }, 50)) << where << ": SEND offered";
+    const int32_t price = SpyNewMissionAr;
+    const double money = MoneyMennyi(EN, 0);
+    player.frames(10);
+    save_screenshot(read_frame(), "_spy_" + where + "_chosen");
+    player.click(zone_point(14));
+    const KemTipus& s = Kemek[EN][spy];
+    ASSERT_TRUE(player.until([&s] { return s.sStatusz == 3; }, 100)) << where << ": the spy left";
+    EXPECT_EQ(int(s.sKuldetes), mission);
+    if (target > 0) {
+        EXPECT_EQ(int(s.sCelFaj), target);
+    }
+    EXPECT_LE(MoneyMennyi(EN, 0), money - price + 0.5) << "the price paid";
+    player.move({320, 120});
+    player.frames(20);
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_spy_" + where + "_sent");
+    // "On a mission:" and the mission's name, in the right panel.
+    EXPECT_FALSE(SpyNewMissionMode);
+    EXPECT_GT(text_share(frame, 470, 256, 630, 280), 0.04) << where << ": the panel reads the mission";
+    EXPECT_GT(text_share(frame, 475, 428, 540, 440), 0.03) << where << ": RECALL on the left button";
+}
+
+// Silent Ledger: no spy at the start, an agent's offer taken, and the new spy sent to learn about the rival.
+TEST_F(SpyPlay, SilentLedgersPlayerHiresAnAgentAndSendsHimOnAMissionByPointer) {
+    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "espion");
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(20);
+    ASSERT_EQ(OsszHanyKem[EN], 0) << "the scenario gives the player no spy";
+    ASSERT_NO_FATAL_FAILURE(open_espionage(*player, *host));
+    // No one in the dossier: the panel says why nothing can be ordered.
+    EXPECT_EQ(AktKem, 0) << "no spy is the current one";
+    EXPECT_FALSE(SpyNewMissionMode);
+    const std::vector<uint8_t> empty = read_frame();
+    save_screenshot(empty, "_spy_silent_ledger_no_spy");
+    EXPECT_GT(text_share(empty, 470, 256, 630, 300), 0.03) << "the words that no spy serves yet";
+    EXPECT_LT(text_share(empty, 12, 256, 170, 310), 0.01) << "no dossier on the left";
+    ASSERT_NO_FATAL_FAILURE(back_to_the_map(*player, *host));
+
+    // The developer's console brings the next agent's offer on the next day (one comes by itself in time, some 300
+    // days into this scenario); the player's money covers his price after a while.
+    testsupport::console_line(*player, "dkem 3");
+    ASSERT_TRUE(days_until(*player, [] { return KemHanyBeszolas > 0 && KemBeszolasok[1].MiTortent == 2; }, 30))
+        << "an agent offers his service";
+    testsupport::console_line(*player, "dkem 0");
+    const int slot = KemBeszolasok[1].Kem;
+    ASSERT_TRUE(days_until(*player, [slot] { return MoneyMennyi(EN, 0) >= Spy_MennyiPenzbeKerul(EN, slot) + 1000; },
+                           300))
+        << "his price and a mission's";
+    ASSERT_NO_FATAL_FAILURE(open_espionage(*player, *host));
+    ASSERT_TRUE(player->until([] { return SpyBeszolasMi == 2 && zone_on(30); }, 100)) << "the offer and its HIRE";
+    save_screenshot(read_frame(), "_spy_silent_ledger_offer");
+    player->click(zone_point(30));
+    ASSERT_TRUE(player->until([slot] { return Kemek[EN][slot].sUjonnanJelentkezett == 0 && HanyKemVan[EN] == 1; }, 100))
+        << "the agent hired";
+    EXPECT_EQ(AktKem, slot) << "the new spy is the current one";
+    int rival = 0;
+    for (int e = 1; e <= 8 && !rival; ++e)
+        if (e != EN && BirodalomEl[e] && BirodalomIsmeri[EN][e] && PlayerFaj[e] != 5) rival = e;
+    ASSERT_GT(rival, 0);
+    ASSERT_NO_FATAL_FAILURE(send_on_mission(*player, 2, rival, "silent_ledger"));
+}
+
+// A campaign from the developer's quick start: its first spy, with no empire met yet, goes to training.
+TEST_F(SpyPlay, ACampaignsFirstSpyIsSentToTrainingByPointer) {
+    restart("sound=0\ndebugmode=1\ncampaign=1\n");
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(20);
+    ASSERT_NO_FATAL_FAILURE(open_espionage(*player, *host));
+    ASSERT_GE(AktKem, 1) << "the campaign's spy";
+    save_screenshot(read_frame(), "_spy_campaign");
+    ASSERT_NO_FATAL_FAILURE(send_on_mission(*player, 1, 0, "campaign"));
+    EXPECT_EQ(int(Kemek[EN][AktKem].sCel), 1) << "the first level";
+}
+
+} // namespace
+} // namespace spy_play_gl_test
