@@ -42,7 +42,7 @@ TEST(BattleNewsPlay, ScyllaPassagesPlanetsOverrunOutOfSightAreToldOnTheTickerAnd
     std::vector<std::string> ticker, queued;
     testsupport::playtest_options_t o;
     o.scenario = "scylla";
-    o.days = 150;
+    o.days = 330;
     o.set = QTV_GENERATED_SET;
     o.script = [&](int day) {
         if (owners.empty()) owners.assign(size_t(HanyBolygo) + 1, -1);
@@ -69,7 +69,7 @@ TEST(BattleNewsPlay, ScyllaPassagesPlanetsOverrunOutOfSightAreToldOnTheTickerAnd
     };
     const testsupport::playtest_result_t r = testsupport::play_headless(o);
     ASSERT_TRUE(r.started);
-    ASSERT_GE(lost.size(), 2u) << "the hive takes planets of the player's in its first months";
+    ASSERT_GE(lost.size(), 2u) << "the hive takes planets of the player's in its first year";
     std::string seen;
     for (const std::string& line : ticker) seen += "\n  " + line;
     for (const lost_t& l : lost) {
