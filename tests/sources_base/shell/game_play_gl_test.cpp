@@ -632,8 +632,8 @@ TEST_F(GamePlay, ASaveOntoAFullDiskTellsThePlayerWhyAndTheSlotKeepsThePreviousSa
     ASSERT_TRUE(IOMode) << "the title entry is open";
     player->key(SDLK_RETURN);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
-    EXPECT_NE(saves.read(file), before) << "saved again";
-    EXPECT_EQ(log.count("was not saved"), 1) << "only the autosave's";
+    EXPECT_NE(saves.read(file), before) << "saved again: " << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("was not saved"), 1) << "only the autosave's: " << ::testing::PrintToString(log.lines());
 }
 
 // The scenario menu on the generated set, reached as a player reaches it: the single-player ring, then its scenario
