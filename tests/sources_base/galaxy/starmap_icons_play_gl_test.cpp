@@ -12,7 +12,7 @@
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "tests/support/game_player.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/generated_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,25 +32,10 @@ using testsupport::save_screenshot;
 
 using IconsPlay = testsupport::program_here_test_t;
 
-// The icon sheet of the set as its RGBA pixels (a PVR of version 3: the 52-byte header, its metadata, the pixels).
-struct sheet_t {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
+using sheet_t = testsupport::rgba_picture_t;
 
 sheet_t icon_sheet() {
-    sheet_t s;
-    const std::string bytes =
-        testsupport::read_file(std::string(QTV_GENERATED_SET) + "/dataraw/screen/star_ico_bmp.pvr");
-    if (bytes.size() < 52) return s;
-    uint32_t meta = 0;
-    std::memcpy(&s.height, bytes.data() + 24, 4);
-    std::memcpy(&s.width, bytes.data() + 28, 4);
-    std::memcpy(&meta, bytes.data() + 48, 4);
-    const size_t size = size_t(s.width) * s.height * 4;
-    if (bytes.size() < 52 + size_t(meta) + size) return {};
-    s.rgba.assign(bytes.begin() + 52 + long(meta), bytes.begin() + 52 + long(meta + size));
-    return s;
+    return testsupport::generated_picture(std::string(QTV_GENERATED_SET) + "/dataraw/screen/star_ico_bmp.pvr");
 }
 
 // How far the frame's 49 x 49 at (x, y) is from the cell as the screen shows it (each pixel the mean of its 2 x 2
@@ -67,7 +52,7 @@ double cell_difference(const std::vector<uint8_t>& frame, const sheet_t& sheet, 
                 int cell_value = 0;
                 for (int j = 0; j < 2; ++j)
                     for (int i = 0; i < 2; ++i)
-                        cell_value += sheet.rgba[(size_t(2 * v + j) * sheet.width + size_t(98 * (cell - 1) + 2 * u + i)) * 4 + c];
+                        cell_value += sheet.at(98 * (cell - 1) + 2 * u + i, 2 * v + j)[c];
                 sum += std::abs(f[c] - cell_value / 4.0);
             }
             ++n;

@@ -20,8 +20,9 @@
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/world/texts_builtin.h"
-#include "tests/support/frame_texts.h"
+#include "tests/support/drawn_words.h"
 #include "tests/support/game_player.h"
+#include "tests/support/generated_picture.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -37,13 +38,23 @@ namespace words_placed_play_gl_test {
 namespace {
 
 using testsupport::drawn_text_t;
-using testsupport::frame_texts_t;
+using testsupport::drawn_words_t;
 using testsupport::on_map;
 using testsupport::point_t;
 using testsupport::read_frame;
 using testsupport::save_screenshot;
 
 using WordsPlaced = testsupport::program_here_test_t;
+
+// A text's rectangle on the screen: its first glyph's top left, as wide as its characters and as high as its font.
+struct rect_t {
+    float x0, y0, x1, y1;
+    bool overlaps(const rect_t& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+rect_t rect(const drawn_text_t& t) {
+    const testsupport::bitmap_font_t& f = testsupport::bitmap_fonts[t.font];
+    return {t.x, t.y, t.x + float(t.text.size() * size_t(f.width)), t.y + float(f.height)};
+}
 
 constexpr const char* newcomer = "sound=0\n";
 // The top bar's icons.
@@ -52,7 +63,7 @@ constexpr point_t top_speed{61, 10};
 std::string words(int section, int group, int item) { return static_cast<const char*>(GetString(section, group, item)); }
 
 // The frame's texts, read after a frame with every draw.
-std::vector<drawn_text_t> texts_now(const frame_texts_t& texts, const std::string& shot = "") {
+std::vector<drawn_text_t> texts_now(const drawn_words_t& texts, const std::string& shot = "") {
     const std::vector<uint8_t> frame = read_frame();
     if (!shot.empty()) save_screenshot(frame, shot);
     return texts.last_frame();
@@ -66,9 +77,9 @@ const drawn_text_t* find_text(const std::vector<drawn_text_t>& texts, const std:
 
 std::string overlapping(const std::vector<drawn_text_t>& texts, const drawn_text_t& one) {
     std::string out;
-    const frame_texts_t::rect_t r = frame_texts_t::rect(one);
+    const rect_t r = rect(one);
     for (const drawn_text_t& t : texts)
-        if (&t != &one && frame_texts_t::rect(t).overlaps(r)) out += " \"" + t.text + "\"";
+        if (&t != &one && rect(t).overlaps(r)) out += " \"" + t.text + "\"";
     return out;
 }
 
@@ -93,7 +104,7 @@ std::string fleet_name(int f) { return std::string(Flottak[f].fNev, strnlen(Flot
 TEST_F(WordsPlaced, TheOptionsScreensTooltipsStandUnderTheirRowClearOfTheOtherCaptions) {
     restart(newcomer);
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
-    frame_texts_t texts;
+    drawn_words_t texts;
     player->key(SDLK_ESCAPE);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes && OptionsFelfadeles >= 100; },
                                    400));
@@ -120,7 +131,7 @@ TEST_F(WordsPlaced, TheOptionsScreensTooltipsStandUnderTheirRowClearOfTheOtherCa
         EXPECT_EQ(overlapping(now, *t), "") << "over no other word";
         for (const char* caption : {"SAVE", "QUIT", "SOUND", "GAME"})
             if (const drawn_text_t* other = find_text(now, caption)) {
-                EXPECT_FALSE(frame_texts_t::rect(*other).overlaps(frame_texts_t::rect(*t))) << caption;
+                EXPECT_FALSE(rect(*other).overlaps(rect(*t))) << caption;
             }
     }
 }
@@ -131,7 +142,7 @@ TEST_F(WordsPlaced, TheOptionsScreensTooltipsStandUnderTheirRowClearOfTheOtherCa
 TEST_F(WordsPlaced, AProductionSlotSaysItsDesignListOpensWhileTheButtonIsHeld) {
     restart(newcomer);
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
-    frame_texts_t texts;
+    drawn_words_t texts;
     ASSERT_TRUE(StarmapProductGomb) << "the production button offered";
     player->click(testsupport::zone_point(11));
     ASSERT_TRUE(player->until([] { return StarmapProductMode && !StarmapPModeIn; }, 400)) << "the panel opens";
@@ -149,10 +160,10 @@ TEST_F(WordsPlaced, AProductionSlotSaysItsDesignListOpensWhileTheButtonIsHeld) {
         ASSERT_LT(slot, 4) << "an empty slot";
         // The slot's zone: each line whole inside it.
         const MouseSzovegTipus& z = MouseSzoveg[(side ? 46 : 42) + slot + 30];
-        const frame_texts_t::rect_t box{float(z.x), float(z.y), float(z.x + z.szelesseg), float(z.y + z.magassag)};
+        const rect_t box{float(z.x), float(z.y), float(z.x + z.szelesseg), float(z.y + z.magassag)};
         int lines = 0;
         for (const drawn_text_t& t : now) {
-            const frame_texts_t::rect_t r = frame_texts_t::rect(t);
+            const rect_t r = rect(t);
             if ((t.text == first || t.text == second) && r.x0 >= box.x0 && r.x1 <= box.x1 && r.y0 >= box.y0 &&
                 r.y1 <= box.y1)
                 ++lines;
@@ -180,7 +191,7 @@ const drawn_text_t* text_near(const std::vector<drawn_text_t>& texts, const std:
     float nearest = 1e9f;
     for (const drawn_text_t& t : texts) {
         if (t.text != text) continue;
-        const frame_texts_t::rect_t r = frame_texts_t::rect(t);
+        const rect_t r = rect(t);
         const float dx = (r.x0 + r.x1) / 2 - float(at.x), dy = (r.y0 + r.y1) / 2 - float(at.y);
         if (dx * dx + dy * dy < nearest) nearest = dx * dx + dy * dy, best = &t;
     }
@@ -224,7 +235,7 @@ bool camera_still(testsupport::player_t& player) {
 TEST_F(WordsPlaced, AFleetsNameStandsClearOfTheMapsLinesAndOfAPlanetsName) {
     restart(newcomer);
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
-    frame_texts_t texts;
+    drawn_words_t texts;
     const int home = planet_named("Delthis"), fleet = own_fleet();
     ASSERT_GT(home, 0);
     ASSERT_GT(fleet, 0);
@@ -243,7 +254,7 @@ TEST_F(WordsPlaced, AFleetsNameStandsClearOfTheMapsLinesAndOfAPlanetsName) {
     now = texts_now(texts);
     const drawn_text_t* months = countdown(now);
     ASSERT_NE(months, nullptr);
-    const frame_texts_t::rect_t line = frame_texts_t::rect(*months);
+    const rect_t line = rect(*months);
     ASSERT_NO_FATAL_FAILURE(testsupport::select_fleet_by_clicks(*player, fleet));
     // The radar map's point that brings the fleet near the line: the camera moved by what lies between the fleet and
     // the map point shown under the line (a move along the map's plane shifts its whole picture alike).
@@ -270,11 +281,11 @@ TEST_F(WordsPlaced, AFleetsNameStandsClearOfTheMapsLinesAndOfAPlanetsName) {
     const drawn_text_t* label = text_near(now, name, up);
     ASSERT_NE(label, nullptr) << "the fleet's name";
     // Its usual place, under the mark (the shadow a row lower), meets the line.
-    const frame_texts_t::rect_t usual{label->x, float(up.y + 9), label->x + float(6 * name.size()), float(up.y + 15)};
-    ASSERT_TRUE(usual.overlaps(frame_texts_t::rect(*countdown(now)))) << "the fleet's usual place meets the line";
+    const rect_t usual{label->x, float(up.y + 9), label->x + float(6 * name.size()), float(up.y + 15)};
+    ASSERT_TRUE(usual.overlaps(rect(*countdown(now)))) << "the fleet's usual place meets the line";
     for (const drawn_text_t& t : now)
         if (t.text.rfind("Months left", 0) == 0) {
-            EXPECT_FALSE(frame_texts_t::rect(*label).overlaps(frame_texts_t::rect(t))) << where(*label) << " over " << where(t);
+            EXPECT_FALSE(rect(*label).overlaps(rect(t))) << where(*label) << " over " << where(t);
         }
 
     // Beside its home planet, a little above and right of the planet's point, where its name's usual place under the
@@ -303,11 +314,11 @@ TEST_F(WordsPlaced, AFleetsNameStandsClearOfTheMapsLinesAndOfAPlanetsName) {
     ASSERT_NE(planet_label, nullptr) << "the planet's name";
     {
         const float half = float(3 * name.size());
-        const frame_texts_t::rect_t usual{float(mark.x + 1) - half, float(mark.y + 9), float(mark.x + 1) + half,
+        const rect_t usual{float(mark.x + 1) - half, float(mark.y + 9), float(mark.x + 1) + half,
                                           float(mark.y + 15)};
-        ASSERT_TRUE(usual.overlaps(frame_texts_t::rect(*planet_label))) << "the fleet's usual place meets the name";
+        ASSERT_TRUE(usual.overlaps(rect(*planet_label))) << "the fleet's usual place meets the name";
     }
-    EXPECT_FALSE(frame_texts_t::rect(*label).overlaps(frame_texts_t::rect(*planet_label)))
+    EXPECT_FALSE(rect(*label).overlaps(rect(*planet_label)))
         << where(*label) << " over " << where(*planet_label);
     EXPECT_LT(std::abs(label->y - float(mark.y)), 24) << "beside its mark";
 }
@@ -319,7 +330,7 @@ TEST_F(WordsPlaced, AFleetsNameStandsClearOfTheMapsLinesAndOfAPlanetsName) {
 TEST_F(WordsPlaced, AClickOnTheMarkOfAFleetParkedOnAPlanetTakesTheFleet) {
     restart(newcomer);
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
-    frame_texts_t texts;
+    drawn_words_t texts;
     const int home = planet_named("Delthis"), fleet = own_fleet();
     ASSERT_GT(home, 0);
     ASSERT_GT(fleet, 0);
@@ -342,6 +353,12 @@ TEST_F(WordsPlaced, AClickOnTheMarkOfAFleetParkedOnAPlanetTakesTheFleet) {
         ASSERT_TRUE(player->until([] { return KeyboardZoomKi2 == 0 && !KeyboardZoomKi; }, 200));
         ASSERT_TRUE(camera_still(*player));
     };
+    // The mark's fill as the set draws it for the player's empire: its frame's pixel right of the point (brush 5,
+    // frames of 30 x 22, 17 a row, the point at (14, 10)).
+    const testsupport::rgba_picture_t marks =
+        testsupport::generated_picture(std::string(QTV_GENERATED_SET) + "/dataraw/screen/star_pl_bmp.pvr");
+    ASSERT_GE(marks.width, 17u * 30u);
+    const uint8_t* fill = marks.at(30 * ((Flottak[fleet].fTulaj - 1) % 17) + 16, 10);
     point_t on_both;
     for (int step = 0; step < 40 && !on_both.found(); ++step) {
         ASSERT_NO_FATAL_FAILURE(draw_back());
@@ -352,7 +369,7 @@ TEST_F(WordsPlaced, AClickOnTheMarkOfAFleetParkedOnAPlanetTakesTheFleet) {
             for (int dx = -2; dx <= 5 && !on_both.found(); ++dx) {
                 const point_t p{mark.x + dx, mark.y + dy};
                 const uint8_t* q = &frame[(size_t(479 - p.y) * 640 + size_t(p.x)) * 4];
-                const bool drawn = q[2] > 150 && q[2] > q[0] + 60;
+                const bool drawn = std::abs(q[0] - fill[0]) + std::abs(q[1] - fill[1]) + std::abs(q[2] - fill[2]) < 90;
                 if (drawn && PlanetPickDistance(float(p.x), float(p.y), home) == 0) on_both = p;
             }
     }
@@ -376,7 +393,7 @@ TEST_F(WordsPlaced, AClickOnTheMarkOfAFleetParkedOnAPlanetTakesTheFleet) {
 TEST_F(WordsPlaced, ATaxProblemIsNamedForWhatItIsAtALowTax) {
     restart(newcomer);
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
-    frame_texts_t texts;
+    drawn_words_t texts;
     const int home = planet_named("Delthis");
     ASSERT_GT(home, 0);
     ASSERT_EQ(AktPlanet, home);
