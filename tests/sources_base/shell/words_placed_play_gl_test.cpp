@@ -388,9 +388,11 @@ TEST_F(WordsPlaced, AClickOnTheMarkOfAFleetParkedOnAPlanetTakesTheFleet) {
     EXPECT_EQ(AktFleet, fleet);
 }
 
-// "Quick Strike": the home planet's close-up opened from the short panel, its tax lowered to Low with the arrow, days
-// passing: the planet's tax problem, some 10 % at a low tax, is named for what it is at any rate, not "High taxes".
-TEST_F(WordsPlaced, ATaxProblemIsNamedForWhatItIsAtALowTax) {
+// "Quick Strike": the home planet's close-up opened from the short panel, its tax raised to High with the arrow and
+// days passing: the tax problem (some 20 %) is listed in the close-up's problems by its name; the tax lowered to Low
+// and days passing: it comes down to some 10 % (listed from 10 %), and nothing reads "High taxes" (the name the
+// problem had at every rate).
+TEST_F(WordsPlaced, ATaxProblemIsNamedForWhatItIsAtEveryRate) {
     restart(newcomer);
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
     drawn_words_t texts;
@@ -400,26 +402,33 @@ TEST_F(WordsPlaced, ATaxProblemIsNamedForWhatItIsAtALowTax) {
     ASSERT_EQ(StarmapMode, 1);
     player->click(testsupport::zone_point(8));
     ASSERT_TRUE(player->until([] { return StarmapPlanetInfoMod && testsupport::zone_on(92); }, 400)) << "the close-up";
-    for (int i = 0; i < 10 && Bolygok[home].pAdo > 2; ++i) {
-        const int before = Bolygok[home].pAdo;
-        player->click(testsupport::zone_point(92));
-        ASSERT_TRUE(player->until([&] { return Bolygok[home].pAdo != before; }, 200)) << "the tax lowered";
-    }
-    ASSERT_EQ(Bolygok[home].pAdo, 2) << "Low";
-    const std::string low = static_cast<const char*>(AdoMertek_Nev[2]);
-    EXPECT_EQ(low, "Low");
     const std::string problem = static_cast<const char*>(Problemak_Nev[19]);
     EXPECT_EQ(problem, "Tax burden");
-    // Days at the top speed, until the problem has come down to its level at the low tax.
-    player->click(top_speed);
-    const int32_t start = Ido;
-    ASSERT_TRUE(player->until([&] { return Ido - start >= 4 * 50; }, 4000));
-    player->click({7, 10});
-    player->frames(4);
+    // The arrows (zone 92 lowers, 93 raises) until the rate, then days at the top speed.
+    const auto set_tax = [&](int rate) {
+        for (int i = 0; i < 10 && Bolygok[home].pAdo != rate; ++i) {
+            const int before = Bolygok[home].pAdo;
+            player->click(testsupport::zone_point(before > rate ? 92 : 93));
+            ASSERT_TRUE(player->until([&] { return Bolygok[home].pAdo != before; }, 200)) << "the tax changed";
+        }
+        ASSERT_EQ(Bolygok[home].pAdo, rate);
+        player->click(top_speed);
+        const int32_t start = Ido;
+        ASSERT_TRUE(player->until([&] { return Ido - start >= 4 * 50; }, 4000)) << "days pass";
+        player->click({7, 10});
+        player->frames(4);
+    };
+    ASSERT_NO_FATAL_FAILURE(set_tax(4));
+    EXPECT_GE(Bolygok[home].pProblemak[19] / 10000, 17) << "some 20 % at a high tax";
+    std::vector<drawn_text_t> now = texts_now(texts, "_tax_problem_high");
+    EXPECT_NE(find_text(now, static_cast<const char*>(AdoMertek_Nev[4])), nullptr) << "the tax rate reads High";
+    EXPECT_NE(find_text(now, problem), nullptr) << "the problem listed by its name";
+
+    ASSERT_NO_FATAL_FAILURE(set_tax(2));
     const int value = Bolygok[home].pProblemak[19] / 10000;
     EXPECT_LE(value, 13) << "some 10 % at a low tax";
-    const std::vector<drawn_text_t> now = texts_now(texts, "_tax_problem_low");
-    EXPECT_NE(find_text(now, low), nullptr) << "the tax rate reads Low";
+    now = texts_now(texts, "_tax_problem_low");
+    EXPECT_NE(find_text(now, static_cast<const char*>(AdoMertek_Nev[2])), nullptr) << "the tax rate reads Low";
     if (value >= 10) {
         EXPECT_NE(find_text(now, problem), nullptr) << "the problem listed by its name";
     }
