@@ -197,8 +197,9 @@ const line_t colony[] = {
 
 // Section 11, the space battle: the retreat window's title, the retreat captions, the formation caption, the
 // information texts (group 1; items 5, 11, 13 and 14 are formats), the jammed mark, the result at the end of a
-// battle (group 1, items 29 to 42) and the words of a weapon button whose weapons hold their fire (43 all, 44
-// some), the zone tooltips (group 2), the weapon buttons (group 3, items 1 to 10, one per weapon group, the tenth
+// battle (group 1, items 29 to 42 and the rows 45 to 49), the words of a weapon button whose weapons hold their fire
+// (43 all, 44 some), the caption of a battle in which the player has no ship to move (50 to 52), the zone tooltips
+// (group 2), the weapon buttons (group 3, items 1 to 10, one per weapon group, the tenth
 // the retreat) and the formation buttons (11 to 20, the tenth starts the battle).
 const line_t space_battle[] = {
     {1, 1, "Retreat from the battle?"},
@@ -245,6 +246,14 @@ const line_t space_battle[] = {
     {1, 42, "Click or press a key to go on"},
     {1, 43, "hold fire"},
     {1, 44, "some hold fire"},
+    {1, 45, "Space bases"},
+    {1, 46, "Bases lost"},
+    {1, 47, "Planet guns"},
+    {1, 48, "Guns lost"},
+    {1, 49, "Strength"},
+    {1, 50, "No ships of yours here: the planet's guns fire by themselves"},
+    {1, 51, "No ships of yours here: the battle runs by itself"},
+    {1, 52, "Play runs it, the faster speeds run it sooner"},
     {2, 1, "Radar: click to move the view there"},
     {2, 2, "Battle information"},
     {2, 3, "Fighters"},
