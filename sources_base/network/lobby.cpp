@@ -161,14 +161,14 @@ int lobby_key() {
 }
 
 // The host's listed link of a connection id, null when none.
-MultiPlayer* link_of(int id) {
+MultiPlayer* listed_link_of(int id) {
     for (int i = 0; i < MultiListNum; ++i)
         if (MultiList[i] && MultiList[i]->id == id && id > 0) return MultiList[i];
     return nullptr;
 }
 
 int relay_client_of(int id) {
-    const MultiPlayer* link = link_of(id);
+    const MultiPlayer* link = listed_link_of(id);
     return link && link->socket ? int(link->socket->peerclient) : 0;
 }
 
@@ -275,7 +275,7 @@ int Start_NameRefusal(const char* name, size_t length, int seat) {
 }
 
 std::string Start_AddressOf(int id) {
-    const MultiPlayer* link = link_of(id);
+    const MultiPlayer* link = listed_link_of(id);
     if (!link || !link->socket) return {};
     const int client = link->socket->peerclient;
     const std::string seen = qtvserver::instance ? qtvserver::instance->peeraddress(client) : std::string();
@@ -601,7 +601,7 @@ namespace {
 
 // The name a newcomer's link gave first (the item that took it out of the waiting links); false with none queued.
 bool queued_name(int id, std::string& name) {
-    const MultiPlayer* link = link_of(id);
+    const MultiPlayer* link = listed_link_of(id);
     if (!link) return false;
     for (const MultiItem& item : link->items) {
         if (item.type != LOBBY_ITEM_NAME) continue;

@@ -26,7 +26,7 @@ struct line_t {
 
 // Section 2, the galaxy map: the zone tooltips (group 1), the planet panels' labels (group 2), the short panel's
 // labels (group 3) and the panels' texts and messages (group 4, from 20 why the coloniser key sends nothing, 25 why a
-// colony ship on its way stopped).
+// colony ship on its way stopped, 26 and 27 how a production slot's design list is opened).
 const line_t galaxy_map[] = {
     {1, 1, "Top view"},
     {1, 2, "Turn right (hold)"},
@@ -45,7 +45,7 @@ const line_t galaxy_map[] = {
     {1, 15, "Load into the fleet"},
     {1, 16, "More"},
     {1, 17, "Fewer"},
-    {1, 18, "Choose a design"},
+    {1, 18, "Hold the button, let go on a design"},
     {1, 19, "Own planets"},
     {1, 20, "Close the production panel"},
     {1, 21, "Select"},
@@ -116,6 +116,8 @@ const line_t galaxy_map[] = {
     {4, 23, "A coloniser is already on its way there."},
     {4, 24, "This planet cannot be colonised."},
     {4, 25, "Colony ship stopped: %s is taken."},
+    {4, 26, "Hold the button,"},
+    {4, 27, "let go on a design"},
 };
 
 // Section 3, the colony: the zone tooltips (group 1), the error lines, the ground battle's captions and the info
@@ -197,8 +199,9 @@ const line_t colony[] = {
 
 // Section 11, the space battle: the retreat window's title, the retreat captions, the formation caption, the
 // information texts (group 1; items 5, 11, 13 and 14 are formats), the jammed mark, the result at the end of a
-// battle (group 1, items 29 to 42) and the words of a weapon button whose weapons hold their fire (43 all, 44
-// some), the zone tooltips (group 2), the weapon buttons (group 3, items 1 to 10, one per weapon group, the tenth
+// battle (group 1, items 29 to 42 and the rows 45 to 49), the words of a weapon button whose weapons hold their fire
+// (43 all, 44 some), the caption of a battle in which the player has no ship to move (50 to 52), the zone tooltips
+// (group 2), the weapon buttons (group 3, items 1 to 10, one per weapon group, the tenth
 // the retreat) and the formation buttons (11 to 20, the tenth starts the battle).
 const line_t space_battle[] = {
     {1, 1, "Retreat from the battle?"},
@@ -245,6 +248,14 @@ const line_t space_battle[] = {
     {1, 42, "Click or press a key to go on"},
     {1, 43, "hold fire"},
     {1, 44, "some hold fire"},
+    {1, 45, "Space bases"},
+    {1, 46, "Bases lost"},
+    {1, 47, "Planet guns"},
+    {1, 48, "Guns lost"},
+    {1, 49, "Strength"},
+    {1, 50, "No ships of yours here: the planet's guns fire by themselves"},
+    {1, 51, "No ships of yours here: the battle runs by itself"},
+    {1, 52, "Play runs it, the faster speeds run it sooner"},
     {2, 1, "Radar: click to move the view there"},
     {2, 2, "Battle information"},
     {2, 3, "Fighters"},
@@ -781,7 +792,7 @@ const line_t trade[] = {
     {4, 1, "The galactic exchange needs a trade port on one of your planets."},
 };
 
-// Built-in defaults that are not English words: our own texts in their place.
+// Built-in defaults that are not English words, or that say what a screen does not show: our own texts in their place.
 const std::map<std::tuple<int, int, int>, const char*> builtin_wording = {
     {{17, 2, 32}, "Assassinate leader"},
     {{17, 4, 26}, "Unemployment"},
@@ -792,6 +803,9 @@ const std::map<std::tuple<int, int, int>, const char*> builtin_wording = {
     {{17, 4, 35}, "Fear of the enemy"},
     {{17, 4, 36}, "Fear of meteors"},
     {{17, 4, 38}, "Fire protection needed"},
+    // The discontent over taxes at every rate above none (some 10 % at a low tax): "High taxes" read as a word left
+    // over from a higher tax.
+    {{17, 4, 40}, "Tax burden"},
     {{17, 6, 10}, "Move"},
     {{17, 6, 11}, "Attack"},
     {{17, 6, 12}, "Stop"},
