@@ -11,7 +11,6 @@
 #include "sources_base/world/routines.h"
 
 #include "kxlib/stdh/clock.h"
-#include "kxlib/stdh/log_file.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 
@@ -155,9 +154,8 @@ bool battle_on() {
 
 // A refusal of a program that asks to enter the running game, logged.
 int refused(int reason, int relay_client, const char* name, const char* why) {
-    // Bounded: a stranger may ask as often as he likes.
-    KXLOG_REPEATED("NETWORK: relay client %d (%.10s) asks to enter the running game: %s; refused (reason %d)",
-                   relay_client, name, why, reason);
+    Multi_LogRefusal("NETWORK: relay client %d (%.10s) asks to enter the running game: %s; refused (reason %d)",
+                     relay_client, name, why, reason);
     return reason;
 }
 
@@ -351,8 +349,8 @@ void Multi_ExpireJoinQuestion(uint32_t now) {
 bool Multi_JoinHeldOff(int relay_client, uint32_t now) {
     for (const held_off_t& h : held_off) {
         if (h.client != relay_client || relay_client == 0 || !holds_at(h, now)) continue;
-        KXLOG_REPEATED("NETWORK: relay client %d asked to join a moment ago and was refused; refused again for %d s",
-                       relay_client, int(int32_t(h.until - now) + 999) / 1000);
+        Multi_LogRefusal("NETWORK: relay client %d asked to join a moment ago and was refused; refused again for %d s",
+                         relay_client, int(int32_t(h.until - now) + 999) / 1000);
         return true;
     }
     return false;
@@ -360,9 +358,9 @@ bool Multi_JoinHeldOff(int relay_client, uint32_t now) {
 
 bool Multi_JoinPaused(int relay_client, uint32_t now) {
     if (!paused || int32_t(paused_until - now) <= 0) return false;
-    KXLOG_REPEATED("NETWORK: relay client %d asks to join right after a question that ended without the join; "
-                   "refused for %d s more",
-                   relay_client, int(int32_t(paused_until - now) + 999) / 1000);
+    Multi_LogRefusal("NETWORK: relay client %d asks to join right after a question that ended without the join; "
+                     "refused for %d s more",
+                     relay_client, int(int32_t(paused_until - now) + 999) / 1000);
     return true;
 }
 

@@ -233,6 +233,14 @@ void NewConnectionAccepted(KeldraSocket* socket);
 // id), the lowest that no seat and no link holds.
 int16_t GetNextClientID();
 void MultiKickClient(int id, int reason);
+// A log line about a program refused as it asks to enter this program's game (in the lobby or running): among
+// friends every one is written; a stranger's flood of them is bounded by MULTI_REFUSAL_LOG_BURST and
+// MULTI_REFUSAL_LOG_REFILL_MS, the next line written saying how many were left out.
+void Multi_LogRefusal(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
 // Host: sends the link a disconnect with the reason and deletes it, whatever its id (a reconnection whose hello
 // did not come, a stranger); its player, when it had one, leaves as with a closed connection.
 void MultiDropLink(MultiPlayer* link, int reason);
