@@ -334,6 +334,8 @@ struct json_arena_t {
     char* end = nullptr;
     char* last_block = nullptr;
     size_t next_block_size = 0;
+    // The length of the text the document was read from.
+    size_t source_size = 0;
     // Lists too long for a block, the texts that do not fit a value's slot, and the document's names.
     std::vector<void*> big;
     std::vector<std::string*> texts;
@@ -857,8 +859,10 @@ class json_reader_t {
     json_reader_t(const json_reader_t&) = delete;
     json_reader_t& operator=(const json_reader_t&) = delete;
 
-    // The root read: from now on the arena goes with its values.
-    resptr<JSONValue> hand_over(JSONValue* root) {
+    // The root read from source_size bytes: from now on the arena goes with its values.
+    resptr<JSONValue> hand_over(JSONValue* root, size_t source_size) {
+        arena_->source_size = source_size;
+        root->flags |= JSONValue::document_root;
         arena_ = nullptr;
         return resptr<JSONValue>(root);
     }
@@ -1152,8 +1156,9 @@ class json_reader_t {
 
 resptr<JSONValue> JSONValue::Parse(const char** cursor, int depth) {
     json_reader_t reader;
+    const char* const start = *cursor;
     JSONValue* const v = reader.value(cursor, depth);
-    return v ? reader.hand_over(v) : resptr<JSONValue>();
+    return v ? reader.hand_over(v, size_t(*cursor - start)) : resptr<JSONValue>();
 }
 
 resptr<JSONValue> JSON::Parse(const char* text) {
@@ -1166,7 +1171,7 @@ resptr<JSONValue> JSON::Parse(const char* text) {
     if (!root) return {};
     skip_blanks(&p);
     if (*p) return {};
-    return reader.hand_over(root);
+    return reader.hand_over(root, size_t(p - text));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1353,18 +1358,16 @@ char* fill_spaces(char* p, size_t n) {
 
 } // namespace
 
-// Writes the text in one pass into pieces that double in size, and joins them into the output once at the end:
-// no walk ahead to size the output, and no byte copied more than once.
+// Writes the text in one pass straight into the string it returns. Short texts are written on the stack and
+// copied once into a string of their size; longer ones go into a string reserved for the size expected (a
+// parsed document's root expects about twice its source) and doubled when that is too little. The string's
+// bytes are committed a step at a time just ahead of the writing (std::string cannot be written past its size,
+// and a resize fills what it adds), so that the fill touches the bytes while they are in the cache anyway.
 class json_writer_t {
   public:
-    json_writer_t() = default;
+    explicit json_writer_t(size_t expected = 0) : expected_(expected) {}
     json_writer_t(const json_writer_t&) = delete;
     json_writer_t& operator=(const json_writer_t&) = delete;
-    ~json_writer_t() {
-        for (const piece_t& piece : full_)
-            if (piece.data != first_) std::free(piece.data);
-        if (start_ != first_) std::free(start_);
-    }
 
     // Room for n bytes at the returned position; done(end) takes them.
     char* room(size_t n) {
@@ -1378,11 +1381,6 @@ class json_writer_t {
         done(p + n);
     }
     void put(char c) { *room(1) = c, ++p_; }
-    void spaces(size_t n) {
-        char* p = room(n);
-        std::memset(p, ' ', n);
-        done(p + n);
-    }
     void string(const std::string& text) {
         constexpr size_t piece = 4096;
         put('"');
@@ -1393,41 +1391,42 @@ class json_writer_t {
         put('"');
     }
 
-    // The whole text, in one string of its exact size.
-    std::string text() const {
-        size_t total = size_t(p_ - start_);
-        for (const piece_t& piece : full_) total += piece.used;
-        std::string out;
-        out.reserve(total);
-        for (const piece_t& piece : full_) out.append(piece.data, piece.used);
-        out.append(start_, size_t(p_ - start_));
-        return out;
+    // The whole text; a string much larger than its text (a size expected too high) is shrunk.
+    std::string text() {
+        const size_t used = size_t(p_ - start_);
+        if (start_ == first_) return std::string(first_, used);
+        out_.resize(used);
+        if (out_.capacity() > 2 * used) out_.shrink_to_fit();
+        return std::move(out_);
     }
 
   private:
-    struct piece_t {
-        char* data;
-        size_t used;
-    };
+    // Bytes committed ahead of the writing at a time: the fill stays in the cache for the writes that follow.
+    static constexpr size_t commit_step = size_t(32) << 10;
 
     void grow(size_t n) {
-        const size_t size = std::max(n, std::min(2 * size_t(end_ - start_), size_t(4) << 20));
-        full_.reserve(full_.size() + 1);
-        char* const fresh = static_cast<char*>(std::malloc(size));
-        if (!fresh) throw std::bad_alloc();
-        if (p_ != start_)
-            full_.push_back({start_, size_t(p_ - start_)});
-        else if (start_ != first_)
-            std::free(start_);
-        start_ = p_ = fresh;
-        end_ = fresh + size;
+        const size_t used = size_t(p_ - start_);
+        if (start_ == first_) {
+            out_.reserve(std::max({expected_, 4 * sizeof first_, used + n}));
+            out_.assign(first_, used);
+        } else if (used + n > out_.capacity()) {
+            out_.resize(used);
+            out_.reserve(std::max(2 * out_.capacity(), used + n));
+        } else {
+            out_.resize(used);
+        }
+        out_.resize(std::min(out_.capacity(), used + std::max(n, commit_step)));
+        start_ = out_.data();
+        p_ = start_ + used;
+        end_ = start_ + out_.size();
     }
 
     char first_[1024];
     char* start_ = first_;
     char* p_ = first_;
     char* end_ = first_ + sizeof first_;
-    std::vector<piece_t> full_;
+    size_t expected_;
+    std::string out_;
 };
 
 std::string JSONValue::StringifyString(const std::string& text) {
@@ -1519,8 +1518,15 @@ void JSONValue::WriteTo(json_writer_t& out) const {
     --JSON_level;
 }
 
+size_t JSONValue::expected_text_size() const {
+    // Our own documents write back at about their size; compact ones with long fractions grow most, as
+    // %.20g writes 20 digits.
+    if (flags & document_root) return 2 * header_of(this).arena->source_size;
+    return 0;
+}
+
 std::string JSONValue::Stringify() const {
-    json_writer_t writer;
+    json_writer_t writer(expected_text_size());
     WriteTo(writer);
     return writer.text();
 }

@@ -248,6 +248,8 @@ class JSONValue final : public resource_base_t {
         // An object of the arena that nobody was handed keeps its members as their values alone, each value
         // holding the index of its name among its document's (name); they become members when handed out.
         compact_members = 8,
+        // The root the reader handed over, whose arena knows the length of the text it was read from.
+        document_root = 16,
     };
 
     std::string* text() const {
@@ -262,6 +264,8 @@ class JSONValue final : public resource_base_t {
         if (!(flags & handed_out)) hand_out_first();
     }
     void hand_out_first() const;
+    // The bytes the text of the value is likely to take, or 0 when that is not known.
+    size_t expected_text_size() const;
     void WriteTo(json_writer_t& out) const;
     void release();
 
