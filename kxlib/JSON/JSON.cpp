@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -1199,13 +1200,20 @@ constexpr std::array<char, 200> digit_pairs = [] {
     return d;
 }();
 
-// The ten digits of v < 10^10 at out, leading zeros included.
-void ten_digits(char* out, uint64_t v) {
-    for (int i = 8; i >= 0; i -= 2) {
-        const uint64_t pair = v % 100;
-        v /= 100;
-        std::memcpy(out + i, &digit_pairs[size_t(2 * pair)], 2);
-    }
+// The four digits of v < 10^4 at out, leading zeros included.
+inline void four_digits(char* out, uint32_t v) {
+    std::memcpy(out, &digit_pairs[size_t(2 * (v / 100))], 2);
+    std::memcpy(out + 2, &digit_pairs[size_t(2 * (v % 100))], 2);
+}
+
+// The ten digits of v < 10^10 at out, leading zeros included: in parts of two, four and four, whose divisions
+// do not wait for one another as a digit pair at a time did.
+inline void ten_digits(char* out, uint64_t v) {
+    const uint64_t top = v / 100000000;
+    const auto low = uint32_t(v - top * 100000000);
+    std::memcpy(out, &digit_pairs[size_t(2 * top)], 2);
+    four_digits(out + 2, low / 10000);
+    four_digits(out + 6, low % 10000);
 }
 
 // The number as printf's %.20g writes it in the C locale. Numbers from 0.001 up to 1e20, nearly all that
@@ -1223,16 +1231,19 @@ char* format_number(char* out, double v) {
         return out;
     }
     const double magnitude = std::fabs(v);
-    // A whole number below 2^63 is its own digits (%.20g writes up to 20 of them without an exponent).
-    if (magnitude < 9.2e18 && magnitude == std::floor(magnitude)) {
+    const int e = biased - 1075; // a normal number's magnitude = (m + 2^52) x 2^e
+    // A whole number below 2^63 is its own digits (%.20g writes up to 20 of them without an exponent): a
+    // normal one whose bits below the point are zero.
+    if (biased != 0 && magnitude < 9.2e18 &&
+        (e >= 0 || (e > -53 && ((m | uint64_t(1) << 52) & ((uint64_t(1) << -e) - 1)) == 0))) {
         if (negative) *out++ = '-';
         return std::to_chars(out, out + 24, uint64_t(magnitude)).ptr;
     }
     if (biased != 0 && magnitude >= 1e-3 && magnitude < 1e20) {
         m |= uint64_t(1) << 52;
-        const int e = biased - 1075; // magnitude = m x 2^e
-        // The decimal exponent from the binary one; the loop below mends it when it is one off.
-        int x = int(std::floor((biased - 1023) * 0.30102999566398120));
+        // The decimal exponent from the binary one, floor((biased - 1023) x log10(2)) in integers (exact over
+        // this range); the loop below mends it when the mantissa makes it one off.
+        int x = ((biased - 1023) * 78913) >> 18;
         static constexpr u128 low = powers_of_ten[19], high = powers_of_ten[20];
         // digits = magnitude x 10^(19 - x), to be in [10^19, 10^20); log10 may be one off near a power of 10.
         for (int tries = 0; tries < 3; ++tries) {
@@ -1266,7 +1277,21 @@ char* format_number(char* out, double v) {
             const uint64_t upper = uint64_t(digits >> 10) / 9765625u;
             ten_digits(text, upper);
             ten_digits(text + 10, uint64_t(digits - u128(upper) * 10000000000u));
+            // Trailing zeros go eight at a time, and the last of them counted at once (the text's last byte is
+            // the top one of eight read little-endian); the first digit is never 0.
             int used = 20;
+            if constexpr (std::endian::native == std::endian::little) {
+                while (used >= 8) {
+                    uint64_t eight;
+                    std::memcpy(&eight, text + used - 8, 8);
+                    eight ^= 0x3030303030303030u;
+                    if (eight) {
+                        used -= std::countl_zero(eight) / 8;
+                        break;
+                    }
+                    used -= 8;
+                }
+            }
             while (used > 1 && text[used - 1] == '0') --used;
             if (negative) *out++ = '-';
             if (x >= 0) {
@@ -1296,52 +1321,84 @@ char* format_number(char* out, double v) {
 
 namespace {
 
-// How many bytes each byte adds when escaped: 1 for the two-character escapes, 5 for the \u00XX form.
-constexpr std::array<uint8_t, 256> escape_extra = [] {
-    std::array<uint8_t, 256> extra{};
-    for (int c = 0; c < 0x20; ++c) extra[size_t(c)] = 5;
-    for (const int c : {int('"'), int('\\'), int('/'), 8, 9, 10, 12, 13}) extra[size_t(c)] = 1;
-    return extra;
+// The bytes written with an escape: those below 0x20, the quote, the backslash and the slash.
+constexpr std::array<bool, 256> needs_escape = [] {
+    std::array<bool, 256> needs{};
+    for (int c = 0; c < 0x20; ++c) needs[size_t(c)] = true;
+    for (const int c : {int('"'), int('\\'), int('/')}) needs[size_t(c)] = true;
+    return needs;
 }();
 
-// Writes the escaped bytes [text, end) at p; at most 6 bytes each.
-char* escape(char* p, const char* text, const char* end) {
+// Of eight bytes read little-endian, a mask whose lowest set bit (the top bit of a byte) marks the first that
+// needs an escape, 0 when none does. A borrow marks bytes only above one marked rightly, so the lowest mark is
+// exact.
+inline uint64_t first_escape(uint64_t bytes) {
+    constexpr uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
+    const auto zeros = [](uint64_t x) { return (x - ones) & ~x & tops; };
+    return ((bytes - 0x20 * ones) & ~bytes & tops) | zeros(bytes ^ ('"' * ones)) | zeros(bytes ^ ('\\' * ones)) |
+           zeros(bytes ^ ('/' * ones));
+}
+
+// Writes the escape of a byte that needs one at p.
+char* escape_byte(char* p, unsigned char c) {
     static const char hex[] = "0123456789ABCDEF";
-    for (const char* q = text; q < end; ++q) {
-        const unsigned char c = static_cast<unsigned char>(*q);
-        if (!escape_extra[c]) {
-            *p++ = char(c);
-            continue;
+    *p++ = '\\';
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+        *p++ = char(c);
+        break;
+    case 8:
+        *p++ = 'b';
+        break;
+    case 12:
+        *p++ = 'f';
+        break;
+    case 10:
+        *p++ = 'n';
+        break;
+    case 13:
+        *p++ = 'r';
+        break;
+    case 9:
+        *p++ = 't';
+        break;
+    default:
+        *p++ = 'u';
+        *p++ = '0';
+        *p++ = '0';
+        *p++ = hex[c >> 4];
+        *p++ = hex[c & 15];
+    }
+    return p;
+}
+
+// Writes the escaped bytes [text, end) at p, which has room for 6 bytes each. Eight bytes are read, tested and
+// stored at a time up to the first that needs an escape, the rest one by one.
+char* escape(char* p, const char* text, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - text >= 8) {
+            uint64_t bytes;
+            std::memcpy(&bytes, text, 8);
+            std::memcpy(p, &bytes, 8);
+            const uint64_t found = first_escape(bytes);
+            if (!found) {
+                p += 8;
+                text += 8;
+                continue;
+            }
+            const int plain = std::countr_zero(found) / 8;
+            p = escape_byte(p + plain, static_cast<unsigned char>(text[plain]));
+            text += plain + 1;
         }
-        *p++ = '\\';
-        switch (c) {
-        case '"':
-        case '\\':
-        case '/':
+    }
+    for (; text < end; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        if (needs_escape[c])
+            p = escape_byte(p, c);
+        else
             *p++ = char(c);
-            break;
-        case 8:
-            *p++ = 'b';
-            break;
-        case 12:
-            *p++ = 'f';
-            break;
-        case 10:
-            *p++ = 'n';
-            break;
-        case 13:
-            *p++ = 'r';
-            break;
-        case 9:
-            *p++ = 't';
-            break;
-        default:
-            *p++ = 'u';
-            *p++ = '0';
-            *p++ = '0';
-            *p++ = hex[c >> 4];
-            *p++ = hex[c & 15];
-        }
     }
     return p;
 }
@@ -1391,6 +1448,10 @@ class json_writer_t {
         put('"');
     }
 
+    // Writes the value; null for none.
+    void value(const JSONValue* v);
+    void scalar(const JSONValue* v);
+
     // The whole text; a string much larger than its text (a size expected too high) is shrunk.
     std::string text() {
         const size_t used = size_t(p_ - start_);
@@ -1435,33 +1496,38 @@ std::string JSONValue::StringifyString(const std::string& text) {
     return writer.text();
 }
 
+// A scalar is written in place; a container (and a value passed to Stringify) through its WriteTo, which
+// raises the depth: only objects read it.
+inline void json_writer_t::value(const JSONValue* v) {
+    if (v && (v->kind == JSONValue::JSONType_Array || v->kind == JSONValue::JSONType_Object))
+        v->WriteTo(*this);
+    else
+        scalar(v);
+}
+
+inline void json_writer_t::scalar(const JSONValue* v) {
+    switch (v ? v->kind : uint8_t(JSONValue::JSONType_Null)) {
+    case JSONValue::JSONType_String:
+        return string(*v->text());
+    case JSONValue::JSONType_Bool:
+        return v->u.flag ? put("true", 4) : put("false", 5);
+    case JSONValue::JSONType_Number:
+        if (std::isnan(v->u.number) || std::isinf(v->u.number)) return put("null", 4);
+        return done(format_number(room(48), v->u.number)); // as %.20g writes it in the C locale
+    default:
+        return put("null", 4);
+    }
+}
+
 void JSONValue::WriteTo(json_writer_t& out) const {
     ++JSON_level;
     switch (kind) {
-    case JSONType_String:
-        out.string(*text());
-        break;
-    case JSONType_Bool:
-        if (u.flag)
-            out.put("true", 4);
-        else
-            out.put("false", 5);
-        break;
-    case JSONType_Number:
-        if (std::isnan(u.number) || std::isinf(u.number))
-            out.put("null", 4);
-        else
-            out.done(format_number(out.room(48), u.number)); // as %.20g writes it in the C locale
-        break;
     case JSONType_Array: {
         const JSONArray& items = *array();
         out.put('[');
         for (size_t i = 0; i < items.size(); ++i) {
             if (i) out.put(',');
-            if (const JSONValue* item = items[i])
-                item->WriteTo(out);
-            else
-                out.put("null", 4);
+            out.value(items[i]);
         }
         out.put(']');
         break;
@@ -1490,10 +1556,7 @@ void JSONValue::WriteTo(json_writer_t& out) const {
             *q++ = ':';
             *q++ = ' ';
             out.done(q);
-            if (value)
-                value->WriteTo(out);
-            else
-                out.put("null", 4);
+            out.value(value);
             first = false;
             after_object = value && value->IsObject();
         };
@@ -1513,7 +1576,7 @@ void JSONValue::WriteTo(json_writer_t& out) const {
         break;
     }
     default:
-        out.put("null", 4);
+        out.scalar(this);
     }
     --JSON_level;
 }

@@ -243,6 +243,44 @@ TEST(JSONWrite, WritesScalars) {
     EXPECT_EQ(JSON_level, 0);
 }
 
+// Every byte value at every place of texts up to 20 bytes long, among plain bytes and beside another byte that
+// needs an escape, in a text and in a member's name: each is written as the escape rules say, one byte at a
+// time (the writer reads texts eight bytes at a time).
+TEST(JSONWrite, EveryByteEscapesAtEveryPlaceOfAText) {
+    const auto escaped = [](const std::string& text) {
+        std::string out = "\"";
+        for (const char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            static const std::map<unsigned char, const char*> named = {
+                {'"', "\\\""}, {'\\', "\\\\"}, {'/', "\\/"}, {8, "\\b"}, {12, "\\f"}, {10, "\\n"}, {13, "\\r"}, {9, "\\t"}};
+            if (const auto it = named.find(c); it != named.end()) {
+                out += it->second;
+            } else if (c < 0x20) {
+                char code[8];
+                std::snprintf(code, sizeof code, "\\u%04X", unsigned(c));
+                out += code;
+            } else {
+                out += ch;
+            }
+        }
+        return out + "\"";
+    };
+    for (size_t length = 1; length <= 20; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text(length, 'a');
+                for (size_t i = 0; i < length; ++i) text[i] = char(i % 3 ? 'a' + i : 0x80 + i); // plain, high bytes too
+                text[at] = char(byte);
+                if (at + 3 < length) text[at + 3] = '\n';
+                const std::string expected = escaped(text);
+                ASSERT_EQ(JSONValue::StringifyString(text), expected) << length << " " << at << " " << byte;
+                const JSONValue object(JSONValue::JSONObject{{text, make(JSONValue(1.0))}});
+                ASSERT_EQ(object.Stringify(), "\n{\n  " + expected + ": 1\n}") << length << " " << at << " " << byte;
+            }
+        }
+    }
+}
+
 TEST(JSONWrite, LaysOutObjectsLineByLineInKeyOrder) {
     JSONValue::JSONObject inner{{"d", make(JSONValue(JSONValue::JSONObject()))}, {"c", make(JSONValue(2.0))}};
     JSONValue::JSONObject x{{"x", make(JSONValue(true))}};
