@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
@@ -46,13 +47,15 @@ const std::string& new_key(std::string_view text) {
 }
 
 void release_key(json_key_t& key) {
-    if (--key.count == 0) delete &key;
+    if (key.count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete &key;
 }
 
 } // namespace
 
 JSONMember::JSONMember(std::string_view key, resptr<JSONValue> value) : first(new_key(key)), second(std::move(value)) {}
-JSONMember::JSONMember(const JSONMember& o) noexcept : first(o.first), second(o.second) { ++key_of(first).count; }
+JSONMember::JSONMember(const JSONMember& o) noexcept : first(o.first), second(o.second) {
+    key_of(first).count.fetch_add(1, std::memory_order_relaxed);
+}
 JSONMember::JSONMember(json_key_t& key, JSONValue* value) : first(key.text), second(value) {}
 JSONMember::~JSONMember() { release_key(key_of(first)); }
 
@@ -70,7 +73,7 @@ void relocate(T* to, const T* from, size_t n) {
 // What a list in the arena takes on when it moves to the heap: its members count their names from then on.
 void adopt(resptr<JSONValue>*, size_t) {}
 void adopt(JSONMember* members, size_t n) {
-    for (size_t i = 0; i < n; ++i) ++key_of(members[i].first).count;
+    for (size_t i = 0; i < n; ++i) key_of(members[i].first).count.fetch_add(1, std::memory_order_relaxed);
 }
 
 // One entry of a list in the arena goes: a member's name stays the document's.
@@ -78,6 +81,17 @@ void destroy_in_arena(resptr<JSONValue>* item) { std::destroy_at(item); }
 void destroy_in_arena(JSONMember* member) { std::destroy_at(&member->second); }
 
 constexpr size_t max_list_size = 0x7FFFFFFF;
+
+// A compact object's list of values alone (see JSONValue) is known by its data pointer's lowest bit.
+constexpr uintptr_t compact_mark = 1;
+
+JSONMember* mark_compact(resptr<JSONValue>* values) {
+    return reinterpret_cast<JSONMember*>(reinterpret_cast<uintptr_t>(values) | compact_mark);
+}
+bool is_compact(const JSONMember* data) { return (reinterpret_cast<uintptr_t>(data) & compact_mark) != 0; }
+const resptr<JSONValue>* compact_values(const JSONMember* data) {
+    return reinterpret_cast<const resptr<JSONValue>*>(reinterpret_cast<uintptr_t>(data) & ~compact_mark);
+}
 
 } // namespace
 
@@ -328,9 +342,12 @@ bool JSONMembers::operator==(const JSONMembers& o) const {
 
 // The reader's values, and their texts' and lists' storage, carved in turn from the blocks of one arena of
 // their document: the arena counts its live values and goes whole, blocks, long texts and names, when the
-// last one does. A list that nobody was handed (AsArray, AsObject, a copy) goes with its values in one step.
+// last one does, whichever thread lets it go. A list that nobody was handed (AsArray, AsObject, a copy) goes
+// with its values in one step.
 struct json_arena_t {
-    size_t live = 0;
+    std::atomic<size_t> live = 0;
+    // Taken while a compact object's members are made: two threads may ask for them, or for two objects'.
+    std::mutex hand_out_lock;
     char* next = nullptr;
     char* end = nullptr;
     char* last_block = nullptr;
@@ -480,7 +497,7 @@ void JSONValue::operator delete(void* p, size_t) {
     if (!p) return;
     block_header_t& header = header_of(p);
     if (json_arena_t* const arena = header.arena) {
-        if (--arena->live == 0) free_arena(arena);
+        if (arena->live.fetch_sub(1, std::memory_order_acq_rel) == 1) free_arena(arena);
         return;
     }
     release_block(reinterpret_cast<char*>(&header), 1);
@@ -546,7 +563,7 @@ void JSONValue::release() {
         if (!(how & content_in_place))
             delete list;
         else if (list->in_arena() && !(how & handed_out))
-            header_of(this).arena->live -= list->descendants();
+            header_of(this).arena->live.fetch_sub(list->descendants(), std::memory_order_acq_rel);
         else
             std::destroy_at(list);
     };
@@ -584,21 +601,30 @@ thread_local JSONValue::JSONObject scratch_object;
 } // namespace
 
 void JSONValue::hand_out_first() const {
-    if (flags & compact_members) {
-        // The members are made from the values and their names, in the arena; the values move into them.
+    std::atomic_ref<uint8_t> bits(flags);
+    if (kind == JSONType_Object && (bits.load(std::memory_order_relaxed) & content_in_place)) {
         JSONObject& list = *object();
-        json_arena_t& arena = *header_of(this).arena;
-        auto* const values = reinterpret_cast<resptr<JSONValue>*>(list.data_);
-        const size_t n = list.size_;
-        auto* const members = n ? static_cast<JSONMember*>(carve_list(arena, n * sizeof(JSONMember))) : nullptr;
-        for (size_t i = 0; i < n; ++i) {
-            ::new (members + i) JSONMember(*arena.keys[values[i]->name], nullptr);
-            members[i].second = std::move(values[i]);
+        std::atomic_ref<JSONMember*> data(list.data_);
+        if (is_compact(data.load(std::memory_order_acquire))) {
+            // The members are made from the values and their names, in the arena, once. The values' list stays
+            // as it was, for a writer still reading it; the members take over its references.
+            json_arena_t& arena = *header_of(this).arena;
+            const std::lock_guard lock(arena.hand_out_lock);
+            JSONMember* const compact = data.load(std::memory_order_relaxed);
+            if (is_compact(compact)) {
+                const resptr<JSONValue>* const values = compact_values(compact);
+                const size_t n = list.size_;
+                auto* const members =
+                    n ? static_cast<JSONMember*>(carve_list(arena, n * sizeof(JSONMember))) : nullptr;
+                for (size_t i = 0; i < n; ++i) {
+                    ::new (members + i) JSONMember(*arena.keys[values[i]->name], nullptr);
+                    relocate(&members[i].second, values + i, 1);
+                }
+                data.store(members, std::memory_order_release);
+            }
         }
-        list.data_ = members;
-        flags &= uint8_t(~compact_members);
     }
-    flags |= handed_out;
+    bits.fetch_or(handed_out, std::memory_order_release);
 }
 
 const std::string& JSONValue::AsString() const { return kind == JSONType_String ? *text() : no_text; }
@@ -862,6 +888,7 @@ class json_reader_t {
 
     // The root read from source_size bytes: from now on the arena goes with its values.
     resptr<JSONValue> hand_over(JSONValue* root, size_t source_size) {
+        arena_->live.store(made_, std::memory_order_relaxed);
         arena_->source_size = source_size;
         root->flags |= JSONValue::document_root;
         arena_ = nullptr;
@@ -921,14 +948,14 @@ class json_reader_t {
     template <class... A>
     JSONValue* make(A&&... args) {
         void* const p = carve(*arena_, slot_size);
-        ++arena_->live;
+        ++made_;
         return ::new (p) JSONValue(std::forward<A>(args)...);
     }
 
     JSONValue* make_text(std::string_view text) {
         if (text.size() <= short_text) {
             void* const p = carve(*arena_, slot_size + sizeof(std::string) - sizeof(JSONValue::u));
-            ++arena_->live;
+            ++made_;
             JSONValue* const v = ::new (p) JSONValue();
             v->kind = JSONValue::JSONType_String;
             v->flags = JSONValue::content_in_place;
@@ -948,7 +975,7 @@ class json_reader_t {
     JSONValue* make_list(uint8_t kind) {
         static_assert(sizeof(List) == 16);
         void* const p = carve(*arena_, slot_size + sizeof(List) - sizeof(JSONValue::u));
-        ++arena_->live;
+        ++made_;
         JSONValue* const v = ::new (p) JSONValue();
         v->kind = kind;
         v->flags = JSONValue::content_in_place;
@@ -963,10 +990,10 @@ class json_reader_t {
         return 0;
     }
 
-    // Ends a list: its entries are in place; what the arena made since live was mark lies below it.
+    // Ends a list: its entries are in place; what the reader made since made_ was mark lies below it.
     template <class T>
     bool close(json_list<T>& list, T* entries, size_t n, size_t mark) {
-        const size_t below = arena_->live - mark;
+        const size_t below = made_ - mark;
         if (n > max_list_size || below > max_list_size) return false;
         list.data_ = entries;
         list.size_ = uint32_t(n);
@@ -976,7 +1003,7 @@ class json_reader_t {
 
     JSONValue* array(const char** cursor, int depth) {
         JSONValue* const v = make_list<JSONValue::JSONArray>(JSONValue::JSONType_Array);
-        const size_t mark = arena_->live, first = elements_.size();
+        const size_t mark = made_, first = elements_.size();
         for (;;) {
             if (!**cursor) return nullptr;
             skip_blanks(cursor);
@@ -1009,7 +1036,7 @@ class json_reader_t {
 
     JSONValue* object(const char** cursor, int depth) {
         JSONValue* const v = make_list<JSONValue::JSONObject>(JSONValue::JSONType_Object);
-        const size_t mark = arena_->live, first = members_.size();
+        const size_t mark = made_, first = members_.size();
         for (;;) {
             if (!**cursor) return nullptr;
             skip_blanks(cursor);
@@ -1119,7 +1146,7 @@ class json_reader_t {
             order = many_.data();
         }
         // The earlier values of repeated names go at once: nobody holds them.
-        for (size_t i = kept; i < n; ++i) arena_->live -= 1 + descendants(m[order[i]].value);
+        for (size_t i = kept; i < n; ++i) made_ -= 1 + descendants(m[order[i]].value);
         // Names that fit a value's index make a compact object, its values alone.
         bool compact = true;
         for (size_t i = 0; i < kept; ++i) compact = compact && m[order[i]].index <= 0xFFFF;
@@ -1132,8 +1159,7 @@ class json_reader_t {
                 ::new (entries + i) resptr<JSONValue>(value);
             }
             members_.resize(first);
-            v->flags |= JSONValue::compact_members;
-            return close(*v->object(), reinterpret_cast<JSONMember*>(entries), kept, mark) ? v : nullptr;
+            return close(*v->object(), mark_compact(entries), kept, mark) ? v : nullptr;
         }
         auto* const entries = kept ? static_cast<JSONMember*>(carve_list(*arena_, kept * sizeof(JSONMember))) : nullptr;
         for (size_t i = 0; i < kept; ++i) ::new (entries + i) JSONMember(*m[order[i]].key, m[order[i]].value);
@@ -1142,6 +1168,8 @@ class json_reader_t {
     }
 
     json_arena_t* arena_;
+    // The values made and not dropped yet: the arena's count once the root is handed over.
+    size_t made_ = 0;
     std::vector<JSONValue*> elements_;
     std::vector<pending_member_t> members_;
     std::string scratch_;
@@ -1468,7 +1496,7 @@ class json_writer_t {
     void grow(size_t n) {
         const size_t used = size_t(p_ - start_);
         if (start_ == first_) {
-            out_.reserve(std::max({expected_, 4 * sizeof first_, used + n}));
+            out_.reserve(std::max({expected_, 2 * sizeof first_, used + n}));
             out_.assign(first_, used);
         } else if (used + n > out_.capacity()) {
             out_.resize(used);
@@ -1560,13 +1588,15 @@ void JSONValue::WriteTo(json_writer_t& out) const {
             first = false;
             after_object = value && value->IsObject();
         };
-        const JSONObject& members = *object();
-        if (flags & compact_members) {
+        // Compact or members, read at once: another thread may be making the members (hand_out_first).
+        JSONObject& list = *object();
+        const JSONMember* const data = std::atomic_ref<JSONMember*>(list.data_).load(std::memory_order_acquire);
+        if (is_compact(data)) {
             const json_arena_t& arena = *header_of(this).arena;
-            const auto* const values = reinterpret_cast<const resptr<JSONValue>*>(members.data_);
-            for (size_t i = 0; i < members.size_; ++i) write_member(arena.keys[values[i]->name]->text, values[i]);
+            const resptr<JSONValue>* const values = compact_values(data);
+            for (size_t i = 0; i < list.size_; ++i) write_member(arena.keys[values[i]->name]->text, values[i]);
         } else {
-            for (const JSONMember& member : members) write_member(member.first, member.second);
+            for (size_t i = 0; i < list.size_; ++i) write_member(data[i].first, data[i].second);
         }
         p = out.room(2 + indent + spaces_slack);
         *p++ = '\n';
@@ -1584,7 +1614,7 @@ void JSONValue::WriteTo(json_writer_t& out) const {
 size_t JSONValue::expected_text_size() const {
     // Our own documents write back at about their size; compact ones with long fractions grow most, as
     // %.20g writes 20 digits.
-    if (flags & document_root) return 2 * header_of(this).arena->source_size;
+    if (flag_bits() & document_root) return 2 * header_of(this).arena->source_size;
     return 0;
 }
 
