@@ -480,9 +480,16 @@ inline void* carve(json_arena_t& arena, size_t bytes) {
     return p;
 }
 
+// Room for one more entry in a list of what the arena owns, the room doubling: the entry is made once the list
+// can take it, so that it is never lost. (Room for exactly one more each time copied the list at every entry.)
+template <class T>
+void room_for_one(std::vector<T>& list) {
+    if (list.size() == list.capacity()) list.reserve(std::max<size_t>(16, 2 * list.size()));
+}
+
 void* carve_list(json_arena_t& arena, size_t bytes) {
     if (bytes <= list_limit) return carve(arena, bytes);
-    arena.big.reserve(arena.big.size() + 1);
+    room_for_one(arena.big);
     void* list = std::malloc(bytes);
     if (!list) throw std::bad_alloc();
     arena.big.push_back(list);
@@ -963,7 +970,7 @@ class json_reader_t {
             return v;
         }
         JSONValue* const v = make();
-        arena_->texts.reserve(arena_->texts.size() + 1);
+        room_for_one(arena_->texts);
         v->u.text = new std::string(text);
         arena_->texts.push_back(v->u.text);
         v->kind = JSONValue::JSONType_String;
@@ -1078,7 +1085,7 @@ class json_reader_t {
             found = it->second;
         } else {
             if (arena_->keys.size() >= max_list_size) throw std::length_error("JSON names");
-            arena_->keys.reserve(arena_->keys.size() + 1);
+            room_for_one(arena_->keys);
             json_key_t* const key = new json_key_t{std::string(text), 1};
             found = uint32_t(arena_->keys.size());
             arena_->keys.push_back(key);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <latch>
 #include <limits>
 #include <map>
 #include <random>
@@ -432,6 +433,107 @@ TEST(JSONValues, ValuesOutliveTheThreadThatMadeThem) {
     dropper.join();
     EXPECT_EQ(describe(kept), "{n:10,s:\"x\"}");
     EXPECT_EQ(fresh->AsArray().size(), 5000u);
+}
+
+// A document read on one thread whose values go on three others at once: two take half of its rows each, copy
+// each row's members (which counts their names) and let the rows go, value by value or whole, while the third
+// drops what is left of the document. The arena goes with the last of them, whichever thread that is (the
+// sanitizer runs check the counts: a race, a value read after its arena went, an arena that never goes).
+TEST(JSONValues, ADocumentsValuesGoOnSeveralThreadsAtOnce) {
+    std::string text = "{\"rows\":[";
+    for (int i = 0; i < 4000; ++i)
+        text += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"name\":\"row " + std::to_string(i) +
+                " with a name too long to be short\",\"tags\":[" + std::to_string(i) + ",\"t\"],\"sub\":{\"k\":" +
+                std::to_string(i) + "}}";
+    text += "],\"other\":{\"a\":[1,2,3],\"b\":\"x\"}}";
+    JSON::Parse(text.c_str()); // the thread's current blocks stay; reading once first takes them
+    const size_t before = mallinfo2().uordblks;
+    resptr<JSONValue> doc;
+    std::thread([&] { doc = JSON::Parse(text.c_str()); }).join();
+    ASSERT_TRUE(doc);
+    // The rows leave the document, so that no value is held by two threads (the counts of references are not
+    // atomic); their values stay in its arena.
+    JSONValue::JSONArray rows;
+    rows.swap(doc->AsObject().at("rows")->AsArray());
+    ASSERT_EQ(rows.size(), 4000u);
+    JSONValue::JSONArray halves[2];
+    for (size_t i = 0; i < rows.size(); ++i) halves[i % 2].push_back(std::move(rows[i]));
+    rows.clear();
+    std::string seen[2];
+    std::latch start(3);
+    const auto take = [&](int half) {
+        start.arrive_and_wait();
+        JSONValue::JSONArray& mine = halves[half];
+        for (size_t i = 0; i < mine.size(); ++i) {
+            const JSONValue::JSONObject members = mine[i]->AsObject();
+            if (i % 100 == 0) seen[half] += describe(make(JSONValue(members))) + ";";
+            // Every other row goes whole, never handed out below its members; the rest value by value.
+            if (i % 2) members.at("sub")->AsObject();
+            mine[i] = nullptr;
+        }
+    };
+    std::thread first(take, 0), second(take, 1);
+    start.arrive_and_wait();
+    doc = nullptr;
+    first.join();
+    second.join();
+    for (int half = 0; half < 2; ++half) {
+        std::string expected;
+        for (int i = half; i < 4000; i += 200)
+            expected += "{id:" + std::to_string(i) + ",name:\"row " + std::to_string(i) +
+                        " with a name too long to be short\",sub:{k:" + std::to_string(i) + "},tags:[" +
+                        std::to_string(i) + ",\"t\"]};";
+        EXPECT_EQ(seen[half], expected) << half;
+    }
+    halves[0].clear();
+    halves[1].clear();
+    if (before == 0) GTEST_SKIP() << "the heap is not the C library's (a sanitizer's): its leak check tells";
+    EXPECT_LT(mallinfo2().uordblks, before + (size_t(100) << 10));
+}
+
+// Threads read one parsed tree at once through AsObject and AsArray, each in its own order, while another
+// writes it: each compact object's members are made once, by whichever thread asks first, and every thread
+// reads the tree it would read alone.
+TEST(JSONValues, ThreadsReadOneParsedTreeAtOnce) {
+    std::string text = "{\"rows\":[";
+    for (int i = 0; i < 3000; ++i)
+        text += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"name\":\"n" + std::to_string(i) +
+                "\",\"pos\":[" + std::to_string(i) + ".5,-1],\"sub\":{\"a\":" + std::to_string(i) + ",\"b\":[{\"c\":" +
+                std::to_string(i) + "}]}}";
+    text += "],\"last\":true}";
+    const resptr<JSONValue> doc = JSON::Parse(text.c_str());
+    ASSERT_TRUE(doc);
+    const std::string written = JSON::Stringify(doc); // writing hands nothing out: the objects stay compact
+    constexpr int readers = 3;
+    std::string seen[readers], rewritten;
+    std::latch start(readers + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < readers; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            const JSONValue& root = *doc;
+            const JSONValue::JSONArray& rows = root.AsObject().at("rows")->AsArray();
+            for (size_t k = 0; k < rows.size(); ++k) {
+                const size_t i = (k + size_t(t) * 1000) % rows.size(); // the threads start apart and meet
+                const JSONValue::JSONObject& row = std::as_const(*rows[i]).AsObject();
+                const JSONValue::JSONObject& sub = std::as_const(*row.at("sub")).AsObject();
+                const JSONValue& c = *std::as_const(*sub.at("b")).AsArray()[0]->AsObject().at("c");
+                if (row.at("id")->AsNumber() != double(i) || sub.at("a")->AsNumber() != double(i) ||
+                    c.AsNumber() != double(i) || row.at("name")->AsString() != "n" + std::to_string(i))
+                    seen[t] += "row " + std::to_string(i) + " reads " + describe(rows[i]) + "; ";
+            }
+            seen[t] += describe(doc).substr(0, 80);
+        });
+    threads.emplace_back([&] {
+        start.arrive_and_wait();
+        rewritten = JSON::Stringify(doc);
+    });
+    for (std::thread& thread : threads) thread.join();
+    const std::string expected = describe(doc).substr(0, 80);
+    EXPECT_EQ(expected.substr(0, 40), "{last:true,rows:[{id:0,name:\"n0\",pos:[0.");
+    for (int t = 0; t < readers; ++t) EXPECT_EQ(seen[t], expected) << t;
+    EXPECT_EQ(rewritten, written);
+    EXPECT_EQ(JSON::Stringify(doc), written);
 }
 
 // Rows of a table mostly repeat their keys in one order, which the reader sorts once; rows that break the
