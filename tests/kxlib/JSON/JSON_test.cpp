@@ -33,6 +33,15 @@ resptr<JSONValue> make(const JSONValue& v) {
     return r;
 }
 
+// Long texts compared from the first byte where they differ: GoogleTest's difference of two texts of a megabyte
+// takes gigabytes.
+void expect_same_text(const std::string& actual, const std::string& expected) {
+    const size_t differs =
+        size_t(std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin());
+    EXPECT_EQ(actual.size(), expected.size());
+    EXPECT_EQ(actual.substr(differs, 80), expected.substr(differs, 80)) << "from byte " << differs;
+}
+
 TEST(JSONRead, AcceptsTheTolerantContainerForms) {
     const struct {
         const char* text;
@@ -487,8 +496,8 @@ TEST(JSONValues, ADocumentsValuesGoOnSeveralThreadsAtOnce) {
     }
     halves[0].clear();
     halves[1].clear();
-    if (before == 0) GTEST_SKIP() << "the heap is not the C library's (a sanitizer's): its leak check tells";
-    EXPECT_LT(mallinfo2().uordblks, before + (size_t(100) << 10));
+    // A sanitizer's heap is not the C library's: its leak check tells instead.
+    if (before != 0) EXPECT_LT(mallinfo2().uordblks, before + (size_t(100) << 10));
 }
 
 // Threads read one parsed tree at once through AsObject and AsArray, each in its own order, while another
@@ -826,7 +835,23 @@ TEST(JSONValues, ObjectsOfADocumentWithManyNamesReadAndWriteBack) {
               std::string::npos);
     EXPECT_EQ(describe(read->AsObject().at("last")), "{a:[],k69999:{k1:true}}");
     EXPECT_EQ(read->AsObject().at("rows")->AsArray()[68000]->AsObject().at("k68000")->AsNumber(), 68000.0);
-    EXPECT_EQ(JSON::Stringify(JSON::Parse(written.c_str())), written);
+    expect_same_text(JSON::Stringify(JSON::Parse(written.c_str())), written);
+    // Every row under its own name, where the writer reads the names and where the members made from them do:
+    // a name's index cut short would name a row after another name, in both texts alike.
+    std::string expected = "\n{\n  \"last\": \n  {\n    \"a\": [],\n    \"k69999\": \n    {\n      \"k1\": true\n    }\n  },\n\n"
+                           "  \"rows\": [";
+    for (int i = 0; i < 70000; ++i)
+        expected += (i ? ",\n    {\n      \"k" : "\n    {\n      \"k") + std::to_string(i) + "\": " + std::to_string(i) + "\n    }";
+    expected += "]\n}";
+    expect_same_text(written, expected);
+    const JSONValue::JSONArray& rows = read->AsObject().at("rows")->AsArray();
+    ASSERT_EQ(rows.size(), 70000u);
+    for (int i = 0; i < 70000; ++i) {
+        const JSONValue::JSONObject& row = rows[size_t(i)]->AsObject();
+        ASSERT_EQ(row.size(), 1u) << i;
+        ASSERT_EQ(row.begin()->first, "k" + std::to_string(i)) << i;
+        ASSERT_EQ(row.begin()->second->AsNumber(), double(i)) << i;
+    }
 }
 
 } // namespace
