@@ -480,8 +480,9 @@ inline void* carve(json_arena_t& arena, size_t bytes) {
     return p;
 }
 
-// Room for one more entry in a list of what the arena owns, the room doubling: the entry is made once the list
-// can take it, so that it is never lost. (Room for exactly one more each time copied the list at every entry.)
+// Room for one more entry in a list of what the arena owns, the room doubling: the entry is made once the
+// list can take it, so that it is never lost. (Room for exactly one more each time copied the list at every
+// entry.)
 template <class T>
 void room_for_one(std::vector<T>& list) {
     if (list.size() == list.capacity()) list.reserve(std::max<size_t>(16, 2 * list.size()));
@@ -613,8 +614,8 @@ void JSONValue::hand_out_first() const {
         JSONObject& list = *object();
         std::atomic_ref<JSONMember*> data(list.data_);
         if (is_compact(data.load(std::memory_order_acquire))) {
-            // The members are made from the values and their names, in the arena, once. The values' list stays
-            // as it was, for a writer still reading it; the members take over its references.
+            // The members are made from the values and their names, in the arena, once. The values' list
+            // stays as it was, for a writer still reading it; the members take over its references.
             json_arena_t& arena = *header_of(this).arena;
             const std::lock_guard lock(arena.hand_out_lock);
             JSONMember* const compact = data.load(std::memory_order_relaxed);
@@ -1312,8 +1313,8 @@ char* format_number(char* out, double v) {
             const uint64_t upper = uint64_t(digits >> 10) / 9765625u;
             ten_digits(text, upper);
             ten_digits(text + 10, uint64_t(digits - u128(upper) * 10000000000u));
-            // Trailing zeros go eight at a time, and the last of them counted at once (the text's last byte is
-            // the top one of eight read little-endian); the first digit is never 0.
+            // Trailing zeros go eight at a time, and the last of them counted at once (the text's last byte
+            // is the top one of eight read little-endian); the first digit is never 0.
             int used = 20;
             if constexpr (std::endian::native == std::endian::little) {
                 while (used >= 8) {
@@ -1365,13 +1366,13 @@ constexpr std::array<bool, 256> needs_escape = [] {
 }();
 
 // Of eight bytes read little-endian, a mask whose lowest set bit (the top bit of a byte) marks the first that
-// needs an escape, 0 when none does. A borrow marks bytes only above one marked rightly, so the lowest mark is
-// exact.
+// needs an escape, 0 when none does. A borrow marks bytes only above one marked rightly, so the lowest mark
+// is exact.
 inline uint64_t first_escape(uint64_t bytes) {
     constexpr uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
     const auto zeros = [](uint64_t x) { return (x - ones) & ~x & tops; };
-    return ((bytes - 0x20 * ones) & ~bytes & tops) | zeros(bytes ^ ('"' * ones)) | zeros(bytes ^ ('\\' * ones)) |
-           zeros(bytes ^ ('/' * ones));
+    return ((bytes - 0x20 * ones) & ~bytes & tops) | zeros(bytes ^ ('"' * ones)) |
+           zeros(bytes ^ ('\\' * ones)) | zeros(bytes ^ ('/' * ones));
 }
 
 // Writes the escape of a byte that needs one at p.
@@ -1409,8 +1410,8 @@ char* escape_byte(char* p, unsigned char c) {
     return p;
 }
 
-// Writes the escaped bytes [text, end) at p, which has room for 6 bytes each. Eight bytes are read, tested and
-// stored at a time up to the first that needs an escape, the rest one by one.
+// Writes the escaped bytes [text, end) at p, which has room for 6 bytes each. Eight bytes are read, tested
+// and stored at a time up to the first that needs an escape, the rest one by one.
 char* escape(char* p, const char* text, const char* end) {
     if constexpr (std::endian::native == std::endian::little) {
         while (end - text >= 8) {
@@ -1453,8 +1454,9 @@ char* fill_spaces(char* p, size_t n) {
 // Writes the text in one pass straight into the string it returns. Short texts are written on the stack and
 // copied once into a string of their size; longer ones go into a string reserved for the size expected (a
 // parsed document's root expects about twice its source) and doubled when that is too little. The string's
-// bytes are committed a step at a time just ahead of the writing (std::string cannot be written past its size,
-// and a resize fills what it adds), so that the fill touches the bytes while they are in the cache anyway.
+// bytes are committed a step at a time just ahead of the writing (std::string cannot be written past its
+// size, and a resize fills what it adds), so that the fill touches the bytes while they are in the cache
+// anyway.
 class json_writer_t {
   public:
     explicit json_writer_t(size_t expected = 0) : expected_(expected) {}
@@ -1597,11 +1599,13 @@ void JSONValue::WriteTo(json_writer_t& out) const {
         };
         // Compact or members, read at once: another thread may be making the members (hand_out_first).
         JSONObject& list = *object();
-        const JSONMember* const data = std::atomic_ref<JSONMember*>(list.data_).load(std::memory_order_acquire);
+        const JSONMember* const data =
+            std::atomic_ref<JSONMember*>(list.data_).load(std::memory_order_acquire);
         if (is_compact(data)) {
             const json_arena_t& arena = *header_of(this).arena;
             const resptr<JSONValue>* const values = compact_values(data);
-            for (size_t i = 0; i < list.size_; ++i) write_member(arena.keys[values[i]->name]->text, values[i]);
+            for (size_t i = 0; i < list.size_; ++i)
+                write_member(arena.keys[values[i]->name]->text, values[i]);
         } else {
             for (size_t i = 0; i < list.size_; ++i) write_member(data[i].first, data[i].second);
         }

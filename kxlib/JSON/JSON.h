@@ -3,11 +3,11 @@
 // whole when the last of them does. The reader accepts hex and binary numbers, optional commas and
 // words in any case; bytes of 0x80 and above pass through untouched.
 //
-// Threads: a tree is changed by one thread at a time, and the reference counts are not atomic. Several threads
-// may read one tree at once as long as none changes it or a count (AsArray and AsObject without copying the
-// references they hold; Stringify on one thread at a time, its depth being process-wide), and a document's
-// values may go on any threads, also at once: what a document counts itself (its arena's values, its names)
-// counts atomically.
+// Threads: a tree is changed by one thread at a time, and the reference counts are not atomic. Several
+// threads may read one tree at once as long as none changes it or a count (AsArray and AsObject without
+// copying the references they hold; Stringify on one thread at a time, its depth being process-wide), and a
+// document's values may go on any threads, also at once: what a document counts itself (its arena's values,
+// its names) counts atomically.
 #pragma once
 
 #include "kxlib/kxres/resource.h"
@@ -264,7 +264,9 @@ class JSONValue final : public resource_base_t {
     std::string* text() const {
         return flag_bits() & content_in_place ? static_cast<std::string*>(content()) : u.text;
     }
-    JSONArray* array() const { return flag_bits() & content_in_place ? static_cast<JSONArray*>(content()) : u.array; }
+    JSONArray* array() const {
+        return flag_bits() & content_in_place ? static_cast<JSONArray*>(content()) : u.array;
+    }
     JSONObject* object() const {
         return flag_bits() & content_in_place ? static_cast<JSONObject*>(content()) : u.object;
     }

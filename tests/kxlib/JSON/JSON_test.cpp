@@ -33,11 +33,11 @@ resptr<JSONValue> make(const JSONValue& v) {
     return r;
 }
 
-// Long texts compared from the first byte where they differ: GoogleTest's difference of two texts of a megabyte
-// takes gigabytes.
+// Long texts compared from the first byte where they differ: GoogleTest's difference of two texts of a
+// megabyte takes gigabytes.
 void expect_same_text(const std::string& actual, const std::string& expected) {
-    const size_t differs =
-        size_t(std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin());
+    const size_t differs = size_t(
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin());
     EXPECT_EQ(actual.size(), expected.size());
     EXPECT_EQ(actual.substr(differs, 80), expected.substr(differs, 80)) << "from byte " << differs;
 }
@@ -253,16 +253,17 @@ TEST(JSONWrite, WritesScalars) {
     EXPECT_EQ(JSON_level, 0);
 }
 
-// Every byte value at every place of texts up to 20 bytes long, among plain bytes and beside another byte that
-// needs an escape, in a text and in a member's name: each is written as the escape rules say, one byte at a
-// time (the writer reads texts eight bytes at a time).
+// Every byte value at every place of texts up to 20 bytes long, among plain bytes and beside another byte
+// that needs an escape, in a text and in a member's name: each is written as the escape rules say, one byte
+// at a time (the writer reads texts eight bytes at a time).
 TEST(JSONWrite, EveryByteEscapesAtEveryPlaceOfAText) {
     const auto escaped = [](const std::string& text) {
         std::string out = "\"";
         for (const char ch : text) {
             const auto c = static_cast<unsigned char>(ch);
             static const std::map<unsigned char, const char*> named = {
-                {'"', "\\\""}, {'\\', "\\\\"}, {'/', "\\/"}, {8, "\\b"}, {12, "\\f"}, {10, "\\n"}, {13, "\\r"}, {9, "\\t"}};
+                {'"', "\\\""}, {'\\', "\\\\"}, {'/', "\\/"}, {8, "\\b"},
+                {12, "\\f"},   {10, "\\n"},    {13, "\\r"},  {9, "\\t"}};
             if (const auto it = named.find(c); it != named.end()) {
                 out += it->second;
             } else if (c < 0x20) {
@@ -279,13 +280,15 @@ TEST(JSONWrite, EveryByteEscapesAtEveryPlaceOfAText) {
         for (size_t at = 0; at < length; ++at) {
             for (int byte = 0; byte < 256; ++byte) {
                 std::string text(length, 'a');
-                for (size_t i = 0; i < length; ++i) text[i] = char(i % 3 ? 'a' + i : 0x80 + i); // plain, high bytes too
+                for (size_t i = 0; i < length; ++i)
+                    text[i] = char(i % 3 ? 'a' + i : 0x80 + i); // plain, high bytes too
                 text[at] = char(byte);
                 if (at + 3 < length) text[at + 3] = '\n';
                 const std::string expected = escaped(text);
                 ASSERT_EQ(JSONValue::StringifyString(text), expected) << length << " " << at << " " << byte;
                 const JSONValue object(JSONValue::JSONObject{{text, make(JSONValue(1.0))}});
-                ASSERT_EQ(object.Stringify(), "\n{\n  " + expected + ": 1\n}") << length << " " << at << " " << byte;
+                ASSERT_EQ(object.Stringify(), "\n{\n  " + expected + ": 1\n}")
+                    << length << " " << at << " " << byte;
             }
         }
     }
@@ -452,8 +455,8 @@ TEST(JSONValues, ADocumentsValuesGoOnSeveralThreadsAtOnce) {
     std::string text = "{\"rows\":[";
     for (int i = 0; i < 4000; ++i)
         text += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"name\":\"row " + std::to_string(i) +
-                " with a name too long to be short\",\"tags\":[" + std::to_string(i) + ",\"t\"],\"sub\":{\"k\":" +
-                std::to_string(i) + "}}";
+                " with a name too long to be short\",\"tags\":[" + std::to_string(i) +
+                ",\"t\"],\"sub\":{\"k\":" + std::to_string(i) + "}}";
     text += "],\"other\":{\"a\":[1,2,3],\"b\":\"x\"}}";
     JSON::Parse(text.c_str()); // the thread's current blocks stay; reading once first takes them
     const size_t before = mallinfo2().uordblks;
@@ -497,7 +500,9 @@ TEST(JSONValues, ADocumentsValuesGoOnSeveralThreadsAtOnce) {
     halves[0].clear();
     halves[1].clear();
     // A sanitizer's heap is not the C library's: its leak check tells instead.
-    if (before != 0) EXPECT_LT(mallinfo2().uordblks, before + (size_t(100) << 10));
+    if (before != 0) {
+        EXPECT_LT(mallinfo2().uordblks, before + (size_t(100) << 10));
+    }
 }
 
 // Threads read one parsed tree at once through AsObject and AsArray, each in its own order, while another
@@ -507,8 +512,8 @@ TEST(JSONValues, ThreadsReadOneParsedTreeAtOnce) {
     std::string text = "{\"rows\":[";
     for (int i = 0; i < 3000; ++i)
         text += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"name\":\"n" + std::to_string(i) +
-                "\",\"pos\":[" + std::to_string(i) + ".5,-1],\"sub\":{\"a\":" + std::to_string(i) + ",\"b\":[{\"c\":" +
-                std::to_string(i) + "}]}}";
+                "\",\"pos\":[" + std::to_string(i) + ".5,-1],\"sub\":{\"a\":" + std::to_string(i) +
+                ",\"b\":[{\"c\":" + std::to_string(i) + "}]}}";
     text += "],\"last\":true}";
     const resptr<JSONValue> doc = JSON::Parse(text.c_str());
     ASSERT_TRUE(doc);
@@ -838,10 +843,12 @@ TEST(JSONValues, ObjectsOfADocumentWithManyNamesReadAndWriteBack) {
     expect_same_text(JSON::Stringify(JSON::Parse(written.c_str())), written);
     // Every row under its own name, where the writer reads the names and where the members made from them do:
     // a name's index cut short would name a row after another name, in both texts alike.
-    std::string expected = "\n{\n  \"last\": \n  {\n    \"a\": [],\n    \"k69999\": \n    {\n      \"k1\": true\n    }\n  },\n\n"
-                           "  \"rows\": [";
+    std::string expected =
+        "\n{\n  \"last\": \n  {\n    \"a\": [],\n    \"k69999\": \n    {\n      \"k1\": true\n    }\n  },\n\n"
+        "  \"rows\": [";
     for (int i = 0; i < 70000; ++i)
-        expected += (i ? ",\n    {\n      \"k" : "\n    {\n      \"k") + std::to_string(i) + "\": " + std::to_string(i) + "\n    }";
+        expected += (i ? ",\n    {\n      \"k" : "\n    {\n      \"k") + std::to_string(i) +
+                    "\": " + std::to_string(i) + "\n    }";
     expected += "]\n}";
     expect_same_text(written, expected);
     const JSONValue::JSONArray& rows = read->AsObject().at("rows")->AsArray();
