@@ -52,6 +52,7 @@
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/world/routines_fate.h"
 #include "sources_base/world/routines_buildings.h"
 #include "sources_base/world/routines_designs.h"
 #include "sources_base/world/routines_fleets.h"
@@ -343,6 +344,9 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     scenario_kezdesi_ido = 0;
     NemSzabadEpiteni = 0;
     std::fill(std::begin(KepernyokLetiltva), std::end(KepernyokLetiltva), false);
+    // A reason for the defeat of an earlier game is none of this one's.
+    DefeatReasonKind = 0;
+    DefeatVideosWaiting = false;
 
     // 2. A campaign without a campaign type takes the configured one, and without that it is a skirmish.
     if (type == NEWGAME_CAMPAIGN && campaign == 0) {

@@ -139,6 +139,7 @@ void DIE() {
 
 void st_DefeatMessage(int kind) {
     NewMessage(kind, 0);
+    DefeatReasonKind = kind;
     const UzenetFajtaTipus& fajta = UzenetFajtak[KerUz(kind)];
     std::string cim(fajta.Fejlec2, strnlen(fajta.Fejlec2, sizeof fajta.Fejlec2));
     while (!cim.empty() && cim.back() == ' ') cim.pop_back();

@@ -26,7 +26,8 @@ bool LOST();
 // The player's empire dies.
 void DIE();
 // Posts the message that tells the player the story has lost him the game, the defeat to follow, as NewMessage(kind,
-// 0); the log names the story and the message, since the game is left before anything else says why.
+// 0), and keeps it as the defeat's reason, which the fall shows once more before its videos; the log names the story
+// and the message, since the game is left before anything else says why.
 void st_DefeatMessage(int kind);
 // Empties the undo list (length 0, every entry zeroed).
 void Story_ClearOzonviz();

@@ -2,6 +2,7 @@
 #include "sources_base/world/routines_fate.h"
 
 #include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/messages/messages.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/scenario/highscores.h"
 #include "sources_base/scenario/scenario_state.h"
@@ -12,7 +13,9 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_video.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/texts_builtin.h"
@@ -20,6 +23,8 @@
 #include <SDL_log.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 const char* const Anim_Meghalas_Nev[9] = {
     "",           "temetes.bik", "temetes.bik", "politikus_levaltas.bik", "temetes.bik", "brutal_levaltas.bik",
@@ -88,12 +93,59 @@ void BirodalomMeghal(int e) {
     MegnyeresEllenoriz();
 }
 
+int32_t DefeatReasonKind = 0;
+bool DefeatVideosWaiting = false;
+
+namespace {
+
+QTV_AT_START(Legacy_RegisterReset([] {
+    DefeatReasonKind = 0;
+    DefeatVideosWaiting = false;
+}));
+
+// The message of the queue that gives the reason, the newest of its kind; -1 none.
+int defeat_reason_slot() {
+    if (DefeatReasonKind == 0) return -1;
+    for (int i = std::min(int(UzenetekSzama), int(UZENET_MAX)) - 1; i >= 0; --i)
+        if (Uzenetek[i].Fajta == DefeatReasonKind) return i;
+    return -1;
+}
+
+std::string defeat_reason_heading() {
+    const UzenetFajtaTipus& fajta = UzenetFajtak[KerUz(DefeatReasonKind)];
+    std::string cim(fajta.Fejlec2, strnlen(fajta.Fejlec2, sizeof fajta.Fejlec2));
+    while (!cim.empty() && cim.back() == ' ') cim.pop_back();
+    return cim;
+}
+
+} // namespace
+
 void MEGHALAS() {
     if (!GameStarted) return;
     int bolygok = 0;
     for (int p = 1; p <= BolygokSzama(); ++p) bolygok += Bolygok[p].pTulaj == EN;
-    SDL_Log("The player's empire %d falls, holding %d planets: the game is lost", int(EN), bolygok);
+    const int reason = defeat_reason_slot();
+    if (reason >= 0)
+        SDL_Log("The player's empire %d falls, holding %d planets: the game is lost (message %d, \"%s\")", int(EN),
+                bolygok, int(DefeatReasonKind), defeat_reason_heading().c_str());
+    else
+        SDL_Log("The player's empire %d falls, holding %d planets: the game is lost", int(EN), bolygok);
+    DefeatReasonKind = 0;
     ExitToMainScreen();
+    // The reason is read again, and last, before the videos: the messages screen opens on it and types it out. A
+    // network game has no messages screen of its own to wait on.
+    if (reason >= 0 && !MultiPlayerMode) {
+        Uzenetek[reason].Megnezve = 0;
+        Uzenetek[reason].Elolvasva = 0;
+        DefeatVideosWaiting = true;
+        AktKepKell = SCREEN_MESSAGES;
+        return;
+    }
+    DefeatVideosAfterMessages();
+}
+
+void DefeatVideosAfterMessages() {
+    DefeatVideosWaiting = false;
     const int race = faj_routines_fate(EN);
     if (race >= 1 && race <= 8) {
         st_ShowAnim(CampaignType > 0 ? Anim_Meghalas_Nev[race] : Anim_Meghalas_Altalanos_Nev);

@@ -15,8 +15,18 @@ bool BirodalomMegtamad(int a, int b, bool flag);
 void BirodalomBeketKot(int a, int b);
 // The empire dies with its fleets; the local player's death is the defeat. Runs the victory check.
 void BirodalomMeghal(int e);
-// The local player's defeat: to the main menu with the end videos.
+// The local player's defeat: to the main menu with the end videos. When a story or a scenario goal told the player
+// why the game is lost (DefeatReasonKind), the game ends as before but the messages screen shows that message once
+// more, and the end videos and the main menu follow when the player leaves it (DefeatVideosAfterMessages).
 void MEGHALAS();
+// The kind of the message that said why the game is lost, 0 none; set by the story that loses the game (the fall may
+// come days later) and cleared by the fall and every new game.
+extern int32_t DefeatReasonKind;
+// The game has ended with its reason on the messages screen: the end videos wait for the screen to be left.
+extern bool DefeatVideosWaiting;
+// The defeat's end videos, the race's or the general one and the end card, and the main menu asked for; clears the
+// wait. Called by the main loop when the player leaves the messages screen the fall opened.
+void DefeatVideosAfterMessages();
 // The victory check of every game tick.
 void MegnyeresEllenoriz();
 // The local player's victory: to the main menu, with the end videos when asked.

@@ -129,6 +129,35 @@ TEST(PlaytestTool, TheTablePlaysEveryMapAndStorylineOfEachTypeAndDifficulty) {
             << "no game is won in a day\n" << run.out;
 }
 
+// The scenarios' table plays every scenario of the menu with each of its five players and names each by its title
+// and its goal's words, as the menu's description says them.
+TEST(PlaytestTool, TheScenariosTablePlaysEveryScenarioWithEachPlayer) {
+    testsupport::TempDir dir;
+    // 70 start-ups, three at a time: only a hang takes this long.
+    const tool_run_t run =
+        run_tool(dir, "--set '" QTV_GENERATED_SET "' --scenarios --days 1", dir.path(), std::chrono::minutes(12));
+    ASSERT_TRUE(run.ended) << "the tool did not end";
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+    EXPECT_NE(run.out.find("| scenario | goal | explorer | defender | conqueror | striker | trader |"), std::string::npos)
+        << run.out;
+    const struct {
+        const char* row;
+    } rows[] = {
+        {"| The Ring of Seven (ring) | the Cheblon Clans must fall within 540 days |"},
+        {"| Scylla Passage (scylla) | the Toluen Empire must fall within 720 days |"},
+        {"| Silent Ledger (espion) | more than 150000 credits within 720 days |"},
+        {"| Border Assault (attack) | capture Kethis Gate within 360 days |"},
+    };
+    for (const auto& r : rows) EXPECT_NE(run.out.find(r.row), std::string::npos) << r.row << "\n" << run.out;
+    size_t lines = 0, playing = 0;
+    for (size_t at = run.out.find("\n| "); at != std::string::npos; at = run.out.find("\n| ", at + 1)) ++lines;
+    const std::string still = "| playing, day 1 ";
+    for (size_t at = run.out.find(still); at != std::string::npos; at = run.out.find(still, at + 1)) ++playing;
+    EXPECT_EQ(lines, 1u + 14u) << "the header and a row a scenario\n" << run.out;
+    EXPECT_EQ(playing, 14u * 5u) << "every game still running after a day\n" << run.out;
+    EXPECT_NE(run.out.find("Won by at least one player: 0 of 14"), std::string::npos) << run.out;
+}
+
 TEST(PlaytestTool, HelpPrintsTheUsageAndSucceedsAnUnknownOptionFails) {
     testsupport::TempDir dir;
     const struct {

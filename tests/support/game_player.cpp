@@ -19,13 +19,18 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/scenario_panel.h"
+#include "sources_base/messages/messages.h"
+#include "sources_base/messages/messages_screen.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/space_battle/spacewar.h"
+#include "sources_base/space_battle/spacewar_result.h"
+#include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_new/controlscreen.h"
 #include "sources_new/input_bridge.h"
@@ -455,7 +460,7 @@ bool open_scenario_panel(player_t& player) {
     return true;
 }
 
-std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const std::string& key) {
+std::string choose_scenario_in_menu(player_t& player, LegacyHost& host, const std::string& key) {
     if (!host.frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200)) return "the main menu";
     if (!open_scenario_panel(player)) return "the scenario panel";
     int entry = -1;
@@ -466,6 +471,11 @@ std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const s
     if (SelectedScenario != entry) return key + "'s row chosen";
     if (!host.frames_until([&] { return SelectedScenarioOld == entry && ScenarioKepNyitottsag >= 100; }, 400))
         return key + "'s picture";
+    return {};
+}
+
+std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const std::string& key) {
+    if (const std::string chosen = choose_scenario_in_menu(player, host, key); !chosen.empty()) return chosen;
     player.click(zone_point(21));
     if (!host.frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200))
         return key + "'s galaxy map (screen " + std::to_string(AktKep) + ")";
@@ -479,6 +489,38 @@ std::string quick_start_from_menu(player_t& player, LegacyHost& host) {
     if (!host.frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 400))
         return "the galaxy map (screen " + std::to_string(AktKep) + ")";
     return {};
+}
+
+std::string messages_typed_text() {
+    std::string out;
+    const int n = std::clamp(int(ParbeszLength), 0, int(PARBESZ_MERET));
+    for (int i = 0; i < std::min(n, int(ParbeszTyperPtr)); ++i) {
+        const char c = ParbeszPlace[i];
+        if (c == '~' && i + 1 < n) {
+            ++i;
+            continue;
+        }
+        const char k = c == '\r' || c == '\n' ? ' ' : c;
+        if (k == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += k;
+    }
+    return out;
+}
+
+void keep_game_going_by_input(player_t& player) {
+    if (!GameStarted || Atlepes || AktKepKell != 0) return;
+    if (AktKep == SCREEN_SPACE_BATTLE && AktSpaceWarp && SpaceWarResultShown(*AktSpaceWarp)) {
+        player.click({320, 240});
+        return;
+    }
+    const bool slow = IdoPause || IdoSpeed != 3;
+    if (AktKep == SCREEN_SPACE_BATTLE || AktKep == SCREEN_GALAXY_MAP ||
+        (AktKep == SCREEN_COLONY && GetWarfareStatus(AktPlanet) == 1)) {
+        // The top bar's icon of the top speed.
+        if (slow) player.click({61, 10});
+        return;
+    }
+    if (AktKep >= SCREEN_HELP && AktKep <= SCREEN_MESSAGES) player.key(SDLK_F2);
 }
 
 bool player_in_battle() {

@@ -338,13 +338,24 @@ bool open_single_player_ring(player_t& player);
 // The single-player menu's scenario ring clicked, and its panel open with the first picture.
 bool open_scenario_panel(player_t& player);
 
-// From the main menu, the scenario of the key chosen in the scenario menu (its row clicked, its picture slid in) and
-// started, until its galaxy map shows: empty, or what did not happen.
+// From the main menu, the scenario of the key chosen in the scenario menu: its row clicked, its picture slid in and
+// its description shown. Empty, or what did not happen.
+std::string choose_scenario_in_menu(player_t& player, LegacyHost& host, const std::string& key);
+// The same, and the scenario started, until its galaxy map shows: empty, or what did not happen.
 std::string start_scenario_from_menu(player_t& player, LegacyHost& host, const std::string& key);
+
+// The text the messages screen has typed so far, as the player reads it: its colour codes and line ends left out,
+// blanks run together.
+std::string messages_typed_text();
 
 // From the main menu, the developer's quick start (Return) into a new game, until its galaxy map shows: empty, or
 // what did not happen.
 std::string quick_start_from_menu(player_t& player, LegacyHost& host);
+
+// What a player does to keep a game going, by input only: the top speed's icon when the game is paused or slower
+// (on the battle screen it also starts a battle that waits), a click on a finished battle's result, and back to the
+// galaxy map (F2) from a screen that a message or the game opened.
+void keep_game_going_by_input(player_t& player);
 
 // A running space battle has a fleet of the local player; the battle screen shows one.
 bool player_in_battle();

@@ -94,6 +94,11 @@ std::string race_head_picture(int race, bool dim); // game_start.cpp: a race's 6
 // game_start.cpp: that head painted side pixels wide at (x, y), its mouth from 0 (closed) to 1 (open).
 void paint_race_head(canvas_t& canvas, int race, float x, float y, float side, bool dim, float mouth);
 bool write_videos(output_t& out);          // videos.cpp: the cut-scene cards, story videos and message clips
+// The words of the full-window cards the game opens by name: the legacy name without ".bik", the title, the line.
+struct card_words_t {
+    std::string name, title, line;
+};
+std::vector<card_words_t> video_card_words();
 bool write_outline_font(output_t& out);    // outline_font.cpp: the text entities' TrueType font
 std::string outline_font_file();           // outline_font.cpp: that font's bytes (empty when it cannot be made)
 bool write_lobby_screens(output_t& out); // lobby_screens.cpp: the lobby's seat heads, default picture, texts

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,19 +80,25 @@ std::string scenario_world_file(const scenario_world_t& s) {
     const std::vector<scenario_place_t> places = scenario_galaxy(s);
     random_t rnd(s.seed ^ 0x5c3aull);
     const int empires = int(s.empires.size());
+    // An empire takes its race's number, as a local game numbers them: the game names an empire by its number and
+    // its fleets and people by its race, so the two agree only so. Places and the world's lists count the empires
+    // 1 to n in the world's order; number() is what the file and the game call each.
+    const auto number = [&s](int index) { return s.empires[size_t(index - 1)].race; };
+    const int player = number(1);
     std::vector<std::string> lines = {std::string("TITLE ") + s.title, ""};
 
-    // Settings: the player is empire 1; traders (9) and pirates (10) live on as in every new game.
-    lines.push_back("EN 1");
+    // Settings: the player is the world's first empire; traders (9) and pirates (10) live on as in every new game.
+    lines.push_back("EN " + std::to_string(player));
     std::vector<int> money(18, 0), controller(18, 2), race(18, 0), alive(18, 0);
     // The races a local game gives the empires that the scenario does not name.
     for (int e = 1; e <= 18; ++e) race[size_t(e - 1)] = e == 15 || e == 18 ? 1 : e == 16 ? 3 : e == 17 ? 2 : e;
     for (int e = 1; e <= empires; ++e) {
-        money[size_t(e - 1)] = s.empires[size_t(e - 1)].money;
-        race[size_t(e - 1)] = s.empires[size_t(e - 1)].race;
-        alive[size_t(e - 1)] = 1;
+        const size_t at = size_t(number(e) - 1);
+        money[at] = s.empires[size_t(e - 1)].money;
+        race[at] = s.empires[size_t(e - 1)].race;
+        alive[at] = 1;
     }
-    controller[0] = 1;
+    controller[size_t(player - 1)] = 1;
     alive[8] = alive[9] = 1;
     lines.push_back(row("Money", money));
     lines.push_back("ProgramMode 0");
@@ -101,10 +108,10 @@ std::string scenario_world_file(const scenario_world_t& s) {
     for (int e = 1; e <= empires; ++e) {
         // The player knows its neighbours from the start; the others know the player.
         std::vector<int> known(18, 0);
-        for (int k = 1; k <= empires; ++k) known[size_t(k - 1)] = 1;
-        char number[16];
-        std::snprintf(number, sizeof number, "%3d", e);
-        lines.push_back(row((std::string("BirodalomIsmeri ") + number + "  ").c_str(), known));
+        for (int k = 1; k <= empires; ++k) known[size_t(number(k) - 1)] = 1;
+        char text[16];
+        std::snprintf(text, sizeof text, "%3d", number(e));
+        lines.push_back(row((std::string("BirodalomIsmeri ") + text + "  ").c_str(), known));
     }
     lines.push_back("AktPlanet 1");
     // The galaxy map opens on the player's home in the side view a new game frames its planets with (the camera's
@@ -118,7 +125,7 @@ std::string scenario_world_file(const scenario_world_t& s) {
     // The planet counts, as a saved game carries them: the game recounts them only at its next relations pass.
     std::vector<int> owned(18, 0);
     for (const scenario_place_t& p : places)
-        if (p.owner) ++owned[size_t(p.owner - 1)];
+        if (p.owner) ++owned[size_t(number(p.owner) - 1)];
     lines.push_back(row("BirodalomHanyBolygo", owned));
     lines.push_back("");
 
@@ -144,13 +151,13 @@ std::string scenario_world_file(const scenario_world_t& s) {
         const float from_home = std::hypot(p.x - places[0].x, p.y - places[0].y);
         if (p.owner == 0) {
             std::vector<int> surveyed(18, 0);
-            surveyed[0] = 1;
+            surveyed[size_t(player - 1)] = 1;
             if (from_home <= s.known_radius) lines.push_back(row(" pFelderites", surveyed));
             lines.push_back("");
             continue;
         }
         const scenario_empire_t& owner = s.empires[size_t(p.owner - 1)];
-        lines.push_back(" pTulaj " + std::to_string(p.owner));
+        lines.push_back(" pTulaj " + std::to_string(number(p.owner)));
         lines.push_back(" pFaj " + std::to_string(owner.race));
         lines.push_back(" pLakossag " + std::to_string(p.home ? 21000 : 6000));
         lines.push_back(" pHangulat 500");
@@ -158,18 +165,20 @@ std::string scenario_world_file(const scenario_world_t& s) {
         lines.push_back(" pAutoBuild 1");
         lines.push_back(" pPrioritas 2");
         std::vector<int> explored(18, 0);
-        explored[size_t(p.owner - 1)] = 1000;
-        if ((s.target_known && i == 1) || from_home <= s.known_radius) explored[0] = std::max(explored[0], 1);
+        explored[size_t(number(p.owner) - 1)] = 1000;
+        int& seen_by_player = explored[size_t(player - 1)];
+        if ((s.target_known && i == 1) || from_home <= s.known_radius) seen_by_player = std::max(seen_by_player, 1);
         lines.push_back(row(" pFelderites", explored));
         if (p.home && p.owner == 2) lines.push_back(" pAzon 3621");
         if (p.home) lines.push_back(" pTank 19 4");
-        int slot = 0;
-        const int* types = p.home ? home_buildings : outpost_buildings;
-        const int count = p.home ? int(std::size(home_buildings)) : int(std::size(outpost_buildings));
-        for (int k = 0; k < count; ++k, ++slot) {
+        std::vector<int> types = p.home ? std::vector<int>(std::begin(home_buildings), std::end(home_buildings))
+                                        : std::vector<int>(std::begin(outpost_buildings), std::end(outpost_buildings));
+        if (p.home && p.owner == 1)
+            types.insert(types.end(), s.player_home_buildings.begin(), s.player_home_buildings.end());
+        for (size_t slot = 0; slot < types.size(); ++slot) {
             lines.push_back("   BUILDING");
-            lines.push_back("   eTipus " + std::to_string(types[k]));
-            lines.push_back("   eTulaj " + std::to_string(p.owner));
+            lines.push_back("   eTipus " + std::to_string(types[slot]));
+            lines.push_back("   eTulaj " + std::to_string(number(p.owner)));
             lines.push_back("   ex " + decimal(float(20 + 4 * (slot % 4))));
             lines.push_back("   ey " + decimal(float(20 + 4 * (slot / 4))));
             lines.push_back("   ez 0.00");
@@ -181,9 +190,9 @@ std::string scenario_world_file(const scenario_world_t& s) {
     // Fleets: each empire's home fleet, the enemy's strike fleet (the swarm's hive), and a trader convoy.
     for (int e = 1; e <= empires; ++e) {
         const scenario_place_t& home = places[size_t(e - 1)];
-        lines.push_back("FLEET " + decimal(home.x) + ", " + decimal(home.y - 15) + " " + std::to_string(e));
+        lines.push_back("FLEET " + decimal(home.x) + ", " + decimal(home.y - 15) + " " + std::to_string(number(e)));
         std::vector<int> seen(18, 0);
-        seen[size_t(e - 1)] = 1;
+        seen[size_t(number(e) - 1)] = 1;
         lines.push_back(row(" fLathato", seen));
         lines.push_back(" fNeveLatszik 1");
         lines.push_back(" fShip 24 " + std::to_string(e == 1 ? 3 : 2));
@@ -211,8 +220,8 @@ std::string scenario_world_file(const scenario_world_t& s) {
         const bool waits = s.strike_order == order_t::waits;
         const float x = waits ? enemy.x * s.strike_at : enemy.x + (aim.x - enemy.x) * s.strike_at;
         const float y = waits ? enemy.y * s.strike_at : enemy.y + (aim.y - enemy.y) * s.strike_at;
-        lines.push_back("FLEET " + decimal(x) + ", " + decimal(y) + " 2");
-        lines.push_back(" fNev Strike Group");
+        lines.push_back("FLEET " + decimal(x) + ", " + decimal(y) + " " + std::to_string(number(2)));
+        lines.push_back(std::string(" fNev ") + s.strike_name);
         lines.push_back(" fAzonosito 3631");
         if (!waits) {
             lines.push_back(" fMozgasTipus 2");
@@ -231,16 +240,25 @@ std::string scenario_world_file(const scenario_world_t& s) {
 
     // At war: the treaty state of both relation records of each pair.
     for (int e : s.war)
-        for (const auto& [a, b] : {std::pair{1, e}, std::pair{e, 1}}) {
+        for (const auto& [a, b] : {std::pair{player, number(e)}, std::pair{number(e), player}}) {
             lines.push_back("VISZONY " + std::to_string(a) + " " + std::to_string(b));
             lines.push_back(" vSzovetsegiAllapot 1");
         }
     if (!s.war.empty()) lines.push_back("");
     lines.insert(lines.end(), s.lines.begin(), s.lines.end());
 
-    // The goal and the difficulty.
+    // The goal and the difficulty; "{n}" in a goal's line stands for the number of the world's n-th empire.
     lines.push_back("Nehezseg " + std::to_string(s.difficulty));
-    for (const std::string& line : s.goal) lines.push_back(line);
+    for (const std::string& goal : s.goal) {
+        std::string line = goal;
+        for (size_t at = line.find('{'); at != std::string::npos; at = line.find('{', at)) {
+            const size_t end = line.find('}', at);
+            const int index = end == std::string::npos ? 0 : std::atoi(line.c_str() + at + 1);
+            const std::string empire = index >= 1 && index <= empires ? std::to_string(number(index)) : "0";
+            line.replace(at, end == std::string::npos ? 1 : end - at + 1, empire);
+        }
+        lines.push_back(line);
+    }
     return writers::crlf_lines(lines) + "\r\n";
 }
 
@@ -266,7 +284,7 @@ const scenario_design_t scenario_designs[] = {
      {.title = "Border Assault", .target = "Kethis Gate", .difficulty = 1, .empires = {{1, 40000}, {4, 15000}},
       .planets = 14, .seed = 0x5eed01, .goal = {"vSet 3711 360", "story 362", "story 371"}, .home_radius = 30,
       .radius = 90, .spacing = 20, .strike_at = 0.5f, .war = {2}, .target_known = true},
-     {"The Ossar raiders hold Kethis Gate,", "the only lane into our border", "systems. Take the planet back.", "",
+     {"The Iberon raiders hold Kethis Gate,", "the only lane into our border", "systems. Take the planet back.", "",
       "Goal: capture Kethis Gate", "within 360 days."},
      0x301018ffu, 0xe05a30ffu,
      {{"attack", "Adm. Voss", 40}, {"attack", "Lt. Quint", 55}, {"attack", "Cdt. Oruno", 80}}},
@@ -275,59 +293,59 @@ const scenario_design_t scenario_designs[] = {
       .empires = {{3, 30000}, {2, 30000}, {6, 30000}}, .planets = 18, .seed = 0x5eed02,
       .goal = {"vSet 3681 6", "vSet 3711 540", "story 368", "story 371"}, .strike_fleet = false, .home_radius = 55,
       .radius = 100, .spacing = 20, .known_radius = 60},
-     {"Three young empires share one", "small cluster. Grow faster than", "your neighbours without a war.", "",
-      "Goal: hold more than six planets", "within 540 days."},
+     {"Three young empires share one", "small cluster. Grow faster than", "the Antarii and the Godans,", "without a war.",
+      "", "Goal: hold more than six planets", "within 540 days."},
      0x0c2a20ffu, 0x50d090ffu,
      {{"neighbors", "Envoy Lise", 120}, {"neighbors", "Gov. Abe", 160}}},
     {"ring",
      {.title = "The Ring of Seven", .target = nullptr, .difficulty = 2, .empires = {{5, 35000}, {7, 25000}},
-      .planets = 8, .seed = 0x5eed03, .goal = {"vSet 3611 2", "vSet 3711 540", "story 361", "story 371"},
+      .planets = 8, .seed = 0x5eed03, .goal = {"vSet 3611 {2}", "vSet 3711 540", "story 361", "story 371"},
       .strike_fleet = false, .home_radius = 35, .radius = 60, .spacing = 20, .holdings = 3, .war = {2},
-      .player_ships = {{26, 4}, {12, 12}}, .player_tanks = 24},
-     {"Worlds circle a dead star, and", "the Kaal will not share them", "with anyone.", "",
-      "Goal: the Kaal empire must fall", "within 540 days."},
+      .target_known = true, .player_ships = {{26, 4}, {12, 12}}, .player_tanks = 24, .player_home_buildings = {21}},
+     {"Worlds circle a dead star, and", "the Cheblons will not share them", "with anyone.", "",
+      "Goal: the Cheblon Clans must fall", "within 540 days."},
      0x101c3cffu, 0xc0c8ffffu,
      {{"ring", "Msh. Tebe", 90}, {"ring", "Capt. Irsa", 130}, {"ring", "Pilot Nox", 200}}},
     {"swarm",
      {.title = "Swarm Tide", .target = nullptr, .difficulty = 3, .empires = {{1, 50000}, {8, 60000}, {4, 20000}},
       .planets = 20, .seed = 0x5eed04, .goal = {"vSet 3711 360", "story 363", "story 371"}, .home_radius = 50,
       .radius = 100, .spacing = 20, .strike_order = order_t::attacks_home, .strike_at = 0.25f, .strike_ships = 6,
-      .war = {2}, .player_ships = {{26, 8}}},
-     {"A hive fleet drifts toward our", "core worlds. Find it and break", "it before a year is out.", "",
-      "Goal: destroy the hive fleet", "within 360 days."},
+      .strike_name = "Hive Swarm", .war = {2}, .player_ships = {{26, 8}}},
+     {"The Toluen Empire's Hive Swarm", "drifts toward our core worlds.", "Find it and break it before a",
+      "year is out.", "", "Goal: destroy the Hive Swarm", "within 360 days."},
      0x1a1006ffu, 0xf0b030ffu,
      {{"swarm", "Cdre. Hale", 150}}},
     {"espion",
      {.title = "Silent Ledger", .target = nullptr, .difficulty = 4, .empires = {{3, 10000}, {2, 80000}},
       .planets = 12, .seed = 0x5eed05, .goal = {"vSet 3671 150000", "vSet 3711 720", "story 367", "story 371"},
       .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20},
-     {"A merchant house with empty", "vaults and rich rivals. Trade,", "tax and scheme your way to a", "fortune.",
-      "Goal: 150000 credits in 2 years."},
+     {"A merchant house with empty", "vaults and rich Antarian rivals.", "Trade, tax and scheme your way", "to a fortune.",
+      "", "Goal: more than 150000 credits", "within 720 days."},
      0x14142affu, 0x9080f0ffu,
      {{"espion", "Quill", 400}, {"espion", "Auditor Sen", 520}}},
     {"hands",
      {.title = "Many Hands", .target = nullptr, .difficulty = 1, .empires = {{3, 30000}, {6, 20000}},
       .planets = 18, .seed = 0x5eed06, .goal = {"vSet 3681 8", "vSet 3711 540", "story 368", "story 371"},
       .strike_fleet = false, .home_radius = 45, .radius = 85, .spacing = 18, .known_radius = 60},
-     {"Settlers wait on every dock.", "Give them worlds to live on", "before the Vell take them.", "",
+     {"Settlers wait on every dock.", "Give them worlds to live on", "before the Godans take them.", "",
       "Goal: hold more than eight planets", "within 540 days."},
      0x10281affu, 0x80e060ffu,
      {{"hands", "Gov. Marra", 100}, {"hands", "Elder Tum", 150}}},
     {"intruders",
      {.title = "Intruders", .target = nullptr, .difficulty = 3, .empires = {{1, 40000}, {8, 50000}},
       .planets = 16, .seed = 0x5eed07, .goal = {"vSet 3711 360", "story 363", "story 371"}, .home_radius = 45,
-      .radius = 95, .spacing = 20, .strike_order = order_t::attacks_colony, .strike_at = 0.7f, .war = {2},
-      .player_ships = {{26, 6}}},
-     {"A raiding fleet slipped past the", "border pickets and burns our", "outer colonies.", "",
-      "Goal: destroy the raiders' fleet", "within 360 days."},
+      .radius = 95, .spacing = 20, .strike_order = order_t::attacks_colony, .strike_at = 0.7f,
+      .strike_name = "Raider Fleet", .war = {2}, .player_ships = {{26, 6}}},
+     {"A Toluen Raider Fleet slipped", "past the border pickets and", "burns our outer colonies.", "",
+      "Goal: destroy the Raider Fleet", "within 360 days."},
      0x280a0affu, 0xff4040ffu,
      {{"intruders", "Capt. Brann", 70}}},
     {"lightheart",
-     {.title = "Light Hearts", .target = nullptr, .difficulty = 1, .empires = {{5, 60000}, {2, 10000}},
+     {.title = "Light Hearts", .target = nullptr, .difficulty = 1, .empires = {{1, 60000}, {2, 10000}},
       .planets = 12, .seed = 0x5eed08, .goal = {"vSet 3671 150000", "vSet 3711 540", "story 367", "story 371"},
       .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20},
-     {"A rich guild on a calm frontier.", "Spend well and the credits", "come back twofold.", "",
-      "Goal: 150000 credits in 540 days."},
+     {"A rich Solarian guild on a calm", "frontier. Spend well and the", "credits come back twofold.", "",
+      "Goal: more than 150000 credits", "within 540 days."},
      0x2a2010ffu, 0xffe080ffu,
      {{"lightheart", "Factor Ivo", 90}, {"lightheart", "Dame Orsa", 140}}},
     {"protect",
@@ -335,7 +353,7 @@ const scenario_design_t scenario_designs[] = {
       .empires = {{1, 35000}, {4, 30000}, {7, 20000}}, .planets = 24, .seed = 0x5eed09,
       .goal = {"vSet 3681 8", "vSet 3711 540", "story 368", "story 371"}, .strike_fleet = false, .home_radius = 50,
       .radius = 90, .spacing = 18, .known_radius = 60},
-     {"Two hungry empires press on our", "frontier. Settle the line before", "they do.", "",
+     {"The Iberons and the Cheblons", "press on our frontier. Settle", "the line before they do.", "",
       "Goal: hold more than eight planets", "within 540 days."},
      0x0a1a30ffu, 0x40a0ffffu,
      {{"protect", "Gen. Aldo", 210}, {"protect", "Maj. Senn", 300}}},
@@ -344,17 +362,17 @@ const scenario_design_t scenario_designs[] = {
       .planets = 12, .seed = 0x5eed0a, .goal = {"vSet 3711 180", "story 362", "story 371"}, .strike_fleet = false,
       .home_radius = 25, .radius = 80, .spacing = 20, .holdings = 0, .war = {2}, .target_known = true,
       .player_ships = {{12, 8}}, .player_tanks = 14},
-     {"Ardent Reach is lightly held for", "a few months only. Strike before", "its garrison returns.", "",
+     {"The Iberons hold Ardent Reach", "lightly, for a few months only.", "Strike before its garrison", "returns.", "",
       "Goal: capture Ardent Reach", "within 180 days."},
      0x301a08ffu, 0xffa040ffu,
      {{"quick", "Cdr. Yale", 60}}},
     {"scylla",
      {.title = "Scylla Passage", .target = nullptr, .difficulty = 4, .empires = {{1, 30000}, {8, 80000}, {6, 40000}},
-      .planets = 12, .seed = 0x5eed0b, .goal = {"vSet 3611 2", "vSet 3711 720", "story 361", "story 371"},
+      .planets = 12, .seed = 0x5eed0b, .goal = {"vSet 3611 {2}", "vSet 3711 720", "story 361", "story 371"},
       .strike_fleet = false, .home_radius = 45, .radius = 75, .spacing = 20, .holdings = 3, .war = {2},
-      .player_ships = {{26, 6}, {12, 15}}, .player_tanks = 30},
-     {"The hive worlds guard the only", "passage to the inner stars.", "They will not bargain.", "",
-      "Goal: the hive empire must fall", "within 720 days."},
+      .target_known = true, .player_ships = {{26, 6}, {12, 15}}, .player_tanks = 30},
+     {"The Toluen worlds guard the only", "passage to the inner stars.", "They will not bargain.", "",
+      "Goal: the Toluen Empire must fall", "within 720 days."},
      0x1a0a28ffu, 0xc060ffffu,
      {{"scylla", "Adm. Koro", 300}}},
     {"snowball",
@@ -369,17 +387,17 @@ const scenario_design_t scenario_designs[] = {
      {.title = "Quiet Eyes", .target = nullptr, .difficulty = 3, .empires = {{3, 25000}, {2, 50000}},
       .planets = 14, .seed = 0x5eed0d, .goal = {"vSet 3671 130000", "vSet 3711 540", "story 367", "story 371"},
       .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20},
-     {"Our rivals grow rich on trade we", "cannot see. Learn their ways and", "outdo them.", "",
-      "Goal: 130000 credits in 540 days."},
+     {"The Antarii grow rich on trade we", "cannot see. Learn their ways and", "outdo them.", "",
+      "Goal: more than 130000 credits", "within 540 days."},
      0x101418ffu, 0x60c0c0ffu,
      {{"spying", "Agent Moll", 350}}},
     {"tactical",
      {.title = "Last Stand", .target = nullptr, .difficulty = 4, .empires = {{1, 20000}, {4, 60000}},
       .planets = 14, .seed = 0x5eed0e, .goal = {"vSet 3711 360", "story 363", "story 371"}, .home_radius = 45,
-      .radius = 90, .spacing = 20, .strike_order = order_t::attacks_home, .strike_at = 0.0f, .war = {2},
-      .player_ships = {{26, 6}}},
-     {"An enemy battle group is on its", "way to our home. Our yards have a", "few months to answer it.", "",
-      "Goal: destroy the battle group", "within 360 days."},
+      .radius = 90, .spacing = 20, .strike_order = order_t::attacks_home, .strike_at = 0.0f,
+      .strike_name = "Battle Group", .war = {2}, .player_ships = {{26, 6}}},
+     {"An Iberon Battle Group is on its", "way to our home. Our yards have a", "few months to answer it.", "",
+      "Goal: destroy the Battle Group", "within 360 days."},
      0x200c0cffu, 0xff8060ffu,
      {{"tactical", "Msh. Dorn", 200}}},
 };

@@ -391,6 +391,40 @@ const std::vector<message_t>& messages() {
         {3160, "Governor", "Radar failure", "The radar of #1# has failed.", {}},
         {4160, "Governor", "Radar failure", "The radar of #1# is out.", {}},
         {3161, "Governor", "Radar repaired", "The radar of #1# works again.", {}},
+        // The single scenarios' goals that lose the game (370 to 375), each telling what was missing: automatic
+        // kinds, so that the messages screen opens on the reason before the defeat's videos.
+        {3701, "High command", "The scenario is lost",
+         "The #1# have fallen, and they had to stand. The scenario is lost.", {}, true},
+        {3711, "High command", "Time is up",
+         "Our #1# days are over, and the goal is not reached. The scenario is lost.", {}, true},
+        {3712, "High command", "Time is up",
+         "Our #1# days are over, and the #2# still stand: they hold #3# planets. The scenario is lost.", {}, true},
+        {3713, "High command", "Time is up",
+         "Our #1# days are over, and the #2# still stand. They hold no planet, but their fleets fly on, and an "
+         "empire falls only when its last fleet is gone or a hundred days after its last world. The scenario is "
+         "lost.",
+         {},
+         true},
+        {3714, "High command", "Time is up",
+         "Our #1# days are over, and #2# is not ours: the #3# hold it. The scenario is lost.", {}, true},
+        {3715, "High command", "Time is up",
+         "Our #1# days are over, and the #2# still flies. The scenario is lost.", {}, true},
+        {3716, "Treasury", "Time is up",
+         "Our #1# days are over. The treasury holds #2# credits, and more than #3# were needed. The scenario is "
+         "lost.",
+         {},
+         true},
+        {3717, "Colonial office", "Time is up",
+         "Our #1# days are over. We hold #2# planets, and more than #3# were needed. The scenario is lost.", {}, true},
+        {3721, "High command", "The scenario is lost",
+         "The battle is over, and the #1# still flies. The scenario is lost.", {}, true},
+        {3731, "Intelligence", "The scenario is lost",
+         "The #1# have developed #2#. The scenario is lost.", {}, true},
+        {3751, "High command", "The scenario is lost",
+         "No planet of the #1# is left in our sight, but we hold only #2# planets, and more than #3# were needed. "
+         "The scenario is lost.",
+         {},
+         true},
         // The campaign master stories: the last enemy's surrender offer (405), which answer 2 accepts.
         {9200, "Ambassador", "Surrender",
          "The #1# can fight no longer. They offer their surrender, and the war is yours if you take it.",
@@ -426,7 +460,7 @@ std::vector<message_t> all_messages() {
     for (const std::vector<message_t>* group :
          {&opening_story_messages(), &late_side_story_messages(), &line801_story_messages(),
           &controller_story_messages(), &line808_story_messages(), &line820_story_messages(), &line830_story_messages(),
-          &line841_story_messages(), &line852_story_messages(), &line860_story_messages()})
+          &line841_story_messages(), &line852_story_messages(), &line860_story_messages(), &battle_messages()})
         list.insert(list.end(), group->begin(), group->end());
     std::stable_sort(list.begin(), list.end(), [](const message_t& a, const message_t& b) { return a.kind < b.kind; });
     return list;

@@ -58,7 +58,8 @@ std::vector<card_t> general_cards() {
         {"temetes", "A FALLEN EMPIRE", "Our empire is no more.", red_top, red_bottom, pale_red, 4},
         {"politikus_levaltas", "THE REPUBLIC HAS FALLEN", "The senate is dissolved.", red_top, red_bottom, pale_red, 4},
         {"brutal_levaltas", "THE WARLORD IS DEAD", "The empire breaks apart.", red_top, red_bottom, pale_red, 4},
-        {"misc/altalanos_elvesztes", "YOUR EMPIRE HAS FALLEN", "This game is lost.", red_top, red_bottom, pale_red, 4},
+        // Outside a campaign every defeat ends with it, a scenario lost by its goal while the empire stands too.
+        {"misc/altalanos_elvesztes", "DEFEAT", "This game is lost.", red_top, red_bottom, pale_red, 4},
         {"misc/end_gameover", "GAME OVER", "", red_top, red_bottom, pale_red, 3},
         {"human_win", "VICTORY FOR THE FEDERATION", "The galaxy is at peace under our flag.", gold_top, gold_bottom,
          gold, 4},
@@ -364,6 +365,12 @@ std::string logo_picture() {
 }
 
 } // namespace
+
+std::vector<card_words_t> video_card_words() {
+    std::vector<card_words_t> out;
+    for (const card_t& card : general_cards()) out.push_back({card.name, card.title, card.line});
+    return out;
+}
 
 bool write_videos(output_t& out) {
     const std::vector<video_t> videos = all_videos();

@@ -50,6 +50,28 @@ size_t relay_t::held() const {
     return clients_.size() - gone;
 }
 
+relay_t::relay_t(const limits_t& limits) : limits_(limits) {
+    address_key_ = StringEncoder::random_bytes(32);
+    // Without the kernel's bytes the marks would be guessable from the addresses: a relay that cannot draw its key
+    // marks no address (hosts then hold off by nothing but their own lists of ids).
+    if (address_key_.size() != 32) {
+        address_key_.clear();
+        log("no-address-key", "the kernel gave no random bytes: connection requests carry no address mark");
+    }
+}
+
+std::string relay_t::address_mark(const std::string& address) const {
+    if (address.empty() || address_key_.empty()) return {};
+    const std::string hash = StringEncoder::sha256_hash(address_key_ + address);
+    static const char digits[] = "0123456789abcdef";
+    std::string mark;
+    for (size_t i = 0; i < 8 && i < hash.size(); ++i) {
+        mark += digits[uint8_t(hash[i]) >> 4];
+        mark += digits[uint8_t(hash[i]) & 15];
+    }
+    return mark;
+}
+
 size_t relay_t::held_from(const std::string& address) const {
     auto it = per_address_.find(address);
     size_t n = it == per_address_.end() ? 0 : it->second;
@@ -60,24 +82,37 @@ size_t relay_t::held_from(const std::string& address) const {
     return n;
 }
 
+bool relay_t::keeps_place(const client_t& c) const { return c.spoke && c.heard_ms >= previous_ping_ms_; }
+
 bool relay_t::make_room(const std::string* address) {
-    int32_t oldest = 0;
-    uint64_t since = 0;
-    for (const auto& [id, c] : clients_)
-        if (!c.spoke && !dropped_.count(id) && (!address || c.address == *address) &&
-            (oldest == 0 || c.connected_ms < since))
-            oldest = id, since = c.connected_ms;
-    if (oldest == 0) return false;
-    log("made-room", "client " + std::to_string(oldest) + " from " + clients_.at(oldest).address +
-                         " dropped for a newcomer: it said nothing in the " + std::to_string(now_ms_ - since) +
-                         " ms since it came");
-    drop(oldest);
+    // The places each address holds, of the clients not given up on.
+    std::map<std::string, size_t> places = per_address_;
+    for (int32_t id : dropped_) {
+        auto c = clients_.find(id);
+        if (c != clients_.end()) --places[c->second.address];
+    }
+    int32_t pick = 0;
+    size_t pick_places = 0;
+    uint64_t pick_heard = 0;
+    for (const auto& [id, c] : clients_) {
+        if (dropped_.count(id) || (address && c.address != *address) || keeps_place(c)) continue;
+        const size_t held = places[c.address];
+        if (pick == 0 || held > pick_places || (held == pick_places && c.heard_ms < pick_heard))
+            pick = id, pick_places = held, pick_heard = c.heard_ms;
+    }
+    if (pick == 0) return false;
+    const client_t& c = clients_.at(pick);
+    log("made-room", "client " + std::to_string(pick) + " from " + c.address + " (" + std::to_string(pick_places) +
+                         " places) dropped for a newcomer: it said no word in the " +
+                         std::to_string(now_ms_ - pick_heard) + " ms " +
+                         (c.spoke ? "since its last" : "since it came"));
+    drop(pick);
     return true;
 }
 
 int32_t relay_t::connect(const std::string& address) {
-    // A newcomer over a limit takes the place of a connection that has said nothing since it came: from its own
-    // address over that limit, from any over the limit of all.
+    // A newcomer over a limit takes the place of a connection that does not keep its own: from its own address
+    // over that limit, from the address holding the most over the limit of all.
     if (held_from(address) >= limits_.clients_per_address && !make_room(&address)) {
         log("refused-address", "a connection from " + address + " refused: it holds " +
                                    std::to_string(held_from(address)) + " already");
@@ -96,6 +131,7 @@ int32_t relay_t::connect(const std::string& address) {
     c.address = address;
     c.writing = std::move(head);
     c.progress_ms = c.backlog_since = c.connected_ms = c.heard_ms = now_ms_;
+    c.answered = ping_count_;
     count_output(c);
     return id;
 }
@@ -290,10 +326,12 @@ void relay_t::receive(int32_t client, const uint8_t* bytes, size_t n) {
         if (in.size() - at < 4 + size_t(length)) break;
         const std::string message = in.substr(at + 4, length);
         at += 4 + size_t(length);
-        it->second.input_since = it->second.heard_ms = now_ms_;
-        it->second.spoke = true;
+        it->second.input_since = now_ms_;
         count_input(it->second);
-        handle(client, message);
+        if (handle(client, message) && (it = clients_.find(client)) != clients_.end()) {
+            it->second.heard_ms = now_ms_;
+            it->second.spoke = true;
+        }
     }
     // What was handled is cut off once a delivery, not once a message; a buffer that held a large message gives
     // its room back.
@@ -321,15 +359,27 @@ bool info_text_ok(const std::string& text, size_t longest, bool value) {
 
 } // namespace
 
-void relay_t::handle(int32_t client, const std::string& message) {
-    if (!clients_.count(client) || message.rfind("pong:", 0) == 0) return;
+bool relay_t::handle(int32_t client, const std::string& message) {
+    if (!clients_.count(client)) return false;
+    if (message.rfind("pong:", 0) == 0) {
+        // The answer to a ping this client was sent, once: what a game program must keep sending.
+        client_t& c = clients_[client];
+        const std::string n = message.substr(5);
+        const auto digit = [](char ch) { return std::isdigit(uint8_t(ch)) != 0; };
+        if (n.empty() || n.size() > 10 || !std::all_of(n.begin(), n.end(), digit)) return false;
+        const unsigned long long answered = std::strtoull(n.c_str(), nullptr, 10);
+        if (answered <= c.answered || answered > ping_count_) return false;
+        c.answered = uint32_t(answered);
+        return true;
+    }
     if (message.rfind("cmd:info,", 0) == 0) {
         std::map<std::string, std::string> f = fields(message.substr(9));
         std::map<std::string, std::string>& info = clients_[client].info;
         // A game left clears what its host announced.
         if (f.count("stat") && f["stat"] == "0") info.clear();
         // Only short fields of plain characters are kept, and only so many, in the order announced: the list goes
-        // to every asker.
+        // to every asker. An announcement with no field of a key that could be kept is no word.
+        bool word = false;
         for (size_t start = 9; start < message.size();) {
             size_t end = message.find(',', start);
             if (end == std::string::npos) end = message.size();
@@ -338,6 +388,7 @@ void relay_t::handle(int32_t client, const std::string& message) {
                 const std::string key = message.substr(start, colon - start);
                 const std::string value = message.substr(colon + 1, end - colon - 1);
                 if (key != "id" && info_text_ok(key, max_info_key, false)) {
+                    word = true;
                     if (value.empty()) info.erase(key);
                     else if (info_text_ok(value, max_info_value, true) &&
                              (info.count(key) || info.size() < max_info_fields))
@@ -346,27 +397,29 @@ void relay_t::handle(int32_t client, const std::string& message) {
             }
             start = end + 1;
         }
-        return;
+        return word;
     }
     if (message.rfind("cmd:query,", 0) == 0) {
         const size_t str = message.find(",str:");
         send(client, "gamelist:" + game_list(str == std::string::npos ? std::string() : message.substr(str + 5)));
-        return;
+        return true;
     }
     const size_t bar = message.find('|');
     const std::map<std::string, std::string> f = fields(message.substr(0, bar == std::string::npos ? message.size() : bar));
     int32_t fp = 0, tc = 0, tp = 0, fc = 0;
     if (message.rfind("cmd:connect,", 0) == 0 && bar == std::string::npos) {
-        if (!number(f, "fp", fp) || !number(f, "tc", tc) || !number(f, "tp", tp) || tc == client ||
-            !clients_.count(tc) || dropped_.count(tc) || clients_[client].opened >= max_connections) {
+        // A request to a client that has gone is still what a game program says.
+        const bool numbers = number(f, "fp", fp) && number(f, "tc", tc) && number(f, "tp", tp);
+        if (!numbers || tc == client || !clients_.count(tc) || dropped_.count(tc) ||
+            clients_[client].opened >= max_connections) {
             send(client, "ack:refused");
-            return;
+            return numbers && tc != client;
         }
-        // The target hears the address the relay sees the asker at: a host holds off an address, not an id that
-        // a new connection renews.
-        const std::string& address = clients_[client].address;
+        // The target hears the mark of the address the relay sees the asker at: a host holds off an address, not
+        // an id that a new connection renews, and learns no stranger's address.
+        const std::string mark = address_mark(clients_[client].address);
         send(tc, "fc:" + std::to_string(client) + ",fp:" + std::to_string(fp) + ",tp:" + std::to_string(tp) +
-                     (address.empty() ? "" : ",fa:" + address) + "|!connect!",
+                     (mark.empty() ? "" : ",fa:" + mark) + "|!connect!",
              client);
         send(client, "ack:ok");
         const connection_t link{client, fp, tc, tp};
@@ -375,17 +428,17 @@ void relay_t::handle(int32_t client, const std::string& message) {
             clients_[client].opened++;
             clients_[tc].links.insert(link);
         }
-        return;
+        return true;
     }
     if (message.rfind("cmd:send,", 0) == 0 && bar != std::string::npos) {
-        if (!number(f, "fp", fp) || !number(f, "tc", tc) || !number(f, "tp", tp)) return;
+        if (!number(f, "fp", fp) || !number(f, "tc", tc) || !number(f, "tp", tp)) return false;
         const std::string body = message.substr(bar + 1);
         // Only base64 is forwarded: nothing a client sends may look like another command to its peer. Nor a send
         // without data, which would reach the receiver as the end of a connection.
         if (body.empty() || body == "!connect!" || !std::all_of(body.begin(), body.end(), [](char ch) {
                 return std::isalnum(uint8_t(ch)) || ch == '+' || ch == '/' || ch == '=' || ch == '-' || ch == '_';
             }))
-            return;
+            return false;
         const std::string head = "fc:" + std::to_string(client) + ",fp:" + std::to_string(fp) + ",tp:" + std::to_string(tp) + "|";
         if (tc == 0) {
             // A broadcast stays within the sender's own game: the clients it shares a connection with that its
@@ -404,16 +457,18 @@ void relay_t::handle(int32_t client, const std::string& message) {
             }
             send(tc, head + body, client);
         }
-        return;
+        return true;
     }
     if (message.rfind("cmd:disconnect,", 0) == 0 && bar == std::string::npos) {
         // The peer's socket at its port hears an empty delivery: its connection ended. Only for a connection of
-        // the sender's own: a stranger's word would close another client's socket, a listening one among them.
-        if (!number(f, "fc", fc) || !number(f, "fp", fp) || fc == 0 || fc == client) return;
-        if (!end_connection(client, fc, fp)) return;
-        send(fc, "fc:" + std::to_string(client) + ",fp:0,tp:" + std::to_string(fp) + "|", client);
-        return;
+        // the sender's own: a stranger's word would close another client's socket, a listening one among them. A
+        // game program also ends a connection the relay forgot already (its peer left first): a word all the same.
+        if (!number(f, "fc", fc) || !number(f, "fp", fp) || fc == 0 || fc == client) return false;
+        if (end_connection(client, fc, fp))
+            send(fc, "fc:" + std::to_string(client) + ",fp:0,tp:" + std::to_string(fp) + "|", client);
+        return true;
     }
+    return false;
 }
 
 std::string relay_t::game_list(const std::string& search) const {
@@ -512,6 +567,8 @@ void relay_t::disconnect(int32_t client) {
 
 void relay_t::ping() {
     ++ping_count_;
+    previous_ping_ms_ = last_ping_ms_;
+    last_ping_ms_ = now_ms_;
     std::vector<int32_t> all;
     for (const auto& c : clients_) all.push_back(c.first);
     for (int32_t c : all) send(c, "ping:" + std::to_string(ping_count_));

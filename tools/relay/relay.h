@@ -16,9 +16,14 @@
 // What the relay holds is bounded whatever its clients do: connections in all and from one address, a message
 // left unfinished past a time limit drops its client, and the unfinished messages and the output of all clients
 // together stay within budgets (over one, the client whose message began or whose backlog began longest ago goes).
-// A client that says nothing past the quiet limit is dropped (a game program speaks at once and answers every
-// ping), and a newcomer over a connection limit takes the place of the one that has said nothing since it came,
-// longest: connections held without a word lock nobody out.
+// Only what a game program says is a word: an answer to a ping the client was sent, a command of the game (an
+// announcement, a query, a connection request, data, an end of a connection), well formed; an empty message or
+// junk is none. A client that says no word past the quiet limit is dropped (a game program speaks at once and
+// answers every ping). A client keeps its place while it has said a word since the ping before the last, as a game
+// program in a lobby or a game always has; over a connection limit a newcomer takes the place of a client that does
+// not, of the address that holds the most places (its own over that address's limit), the one quiet longest there.
+// So connections held with empty messages or junk lock nobody out, and the owner of a few addresses gives up his
+// own places first; with every place kept, a newcomer is refused.
 #pragma once
 
 #include <cstdint>
@@ -62,8 +67,8 @@ struct limits_t {
     uint64_t stall_ms = default_stall_ms;
     // A message begun and not whole: even the largest crosses a slow line well within it.
     uint64_t unfinished_ms = 30000;
-    // No whole message from a client, since it came or since its last: a game program sends its first at once and
-    // answers every ping, so this is several ping periods.
+    // No word from a client, since it came or since its last: a game program sends its first at once and answers
+    // every ping, so this is several ping periods.
     uint64_t quiet_ms = default_quiet_ms;
     // Connections in all (the program lowers it to what its file limit allows) and from one address (a game of
     // eight behind one router, with room to spare).
@@ -76,7 +81,7 @@ struct limits_t {
 
 class relay_t {
 public:
-    explicit relay_t(const limits_t& limits = {}) : limits_(limits) {}
+    explicit relay_t(const limits_t& limits = {});
     // The time in ms the relay's next calls happen at (its time limits and its output's progress use it).
     void set_clock(uint64_t now_ms) { now_ms_ = now_ms; }
     // A new client from an address: its id, whose four bytes are already in its output; 0 when the relay holds
@@ -86,7 +91,8 @@ public:
     void receive(int32_t client, const uint8_t* bytes, size_t n);
     // A client's connection ended (or was dropped): the others hear of it.
     void disconnect(int32_t client);
-    // Sends "ping:<n>" to every client.
+    // Sends "ping:<n>" to every client; a client keeps its place while it has said a word since the ping before
+    // this one.
     void ping();
     // Every byte waiting to go to a client, in the order it would be written; taken.
     std::string take_output(int32_t client);
@@ -109,8 +115,13 @@ public:
     // The bytes of unfinished messages and of output the relay holds for all its clients.
     size_t input_held() const { return held_input_; }
     size_t output_held() const { return held_output_; }
-    // Handles one whole message of a client.
-    void handle(int32_t client, const std::string& message);
+    // Handles one whole message of a client; true when it was a word (what a game program says).
+    bool handle(int32_t client, const std::string& message);
+    // What a connection request tells its target of the asker's address: sixteen hex digits, the same for every
+    // connection from one address while this relay runs, from which the address cannot be told (a keyed hash
+    // under a key of the relay's own). A host holds off an address by it without learning a stranger's address;
+    // empty for no address.
+    std::string address_mark(const std::string& address) const;
 
 private:
     // One connection the relay acknowledged: (client, port) at each end, the connecting end first.
@@ -137,8 +148,9 @@ private:
         uint64_t shed = 0;
         std::map<std::string, std::string> info;
         uint64_t connected_ms = 0;
-        uint64_t heard_ms = 0; // its last whole message, or when it came
-        bool spoke = false;
+        uint64_t heard_ms = 0; // its last word, or when it came
+        bool spoke = false;    // it said a word since it came
+        uint32_t answered = 0; // the last ping it answered (those before it came count as answered)
         // Its connections at either end; how many of them it opened; the clients it shares an accepted
         // connection with, and how many.
         std::set<connection_t> links;
@@ -151,8 +163,10 @@ private:
     // The connections held (those given up on are as good as gone), in all or from an address.
     size_t held() const;
     size_t held_from(const std::string& address) const;
-    // Drops the client that has said nothing since it came, longest (of the address when one is given), for a
-    // newcomer; false when every such client has spoken.
+    // Whether a client keeps its place against a newcomer: it said a word since the ping before the last.
+    bool keeps_place(const client_t& c) const;
+    // Drops, for a newcomer, a client that does not keep its place (of the address when one is given): of the
+    // address that holds the most places, the one quiet longest; false when every client keeps its place.
     bool make_room(const std::string* address);
     void fill_batch(client_t& c);
     void shed_message(int32_t client, client_t& c, int32_t from);
@@ -174,6 +188,8 @@ private:
     limits_t limits_;
     std::map<int32_t, client_t> clients_;
     std::map<std::string, size_t> per_address_;
+    // The key of address_mark, drawn from the kernel's generator when the relay starts.
+    std::string address_key_;
     // Every connection, and whether its target accepted it.
     std::map<connection_t, bool> connections_;
     std::set<int32_t> dropped_;
@@ -181,6 +197,7 @@ private:
     size_t held_input_ = 0, held_output_ = 0;
     int32_t next_id_ = 1;
     uint32_t ping_count_ = 0;
+    uint64_t last_ping_ms_ = 0, previous_ping_ms_ = 0;
     uint64_t now_ms_ = 0;
 };
 

@@ -2,8 +2,8 @@
 //   qtv-relay [--bind ADDRESS] [--port N] [--ping-ms N] [--stall-ms N] [--unfinished-ms N] [--quiet-ms N]
 // Port 0 (the default) takes a free port; the port in use is printed as "qtv-relay: listening on port N". A client
 // whose output its socket takes nothing of for the stall time (15 s by default), whose message stays unfinished
-// for the unfinished time (30 s by default), or that says nothing for the quiet time (60 s, and at least three ping
-// periods, by default) is dropped.
+// for the unfinished time (30 s by default), or that says no word (an answer to a ping, a command of the game) for
+// the quiet time (60 s, and at least three ping periods, by default) is dropped.
 #include "tools/relay/relay.h"
 
 #include <arpa/inet.h>

@@ -6,8 +6,9 @@
 // and the day the player's home fell and how the game ended.
 //
 //   qtv_playtest [--set DIR] [--days N] [--seed S] [--jobs N]
-//                [--player idle|explorer|defender|conqueror|both|all] [GAME ...]
+//                [--player idle|explorer|defender|conqueror|striker|trader|both|all] [GAME ...]
 //   qtv_playtest --table [--set DIR] [--days N] [--seed S] [--jobs N]
+//   qtv_playtest --scenarios [--set DIR] [--days N] [--seed S] [--jobs N]
 //
 // A GAME is "campaign<type>:<difficulty>[:<map>[:<storyline>]]" (campaign1:2 is a Normal campaign of type 1;
 // difficulties 1, 2 and 4 are the menu's easy, normal and hard; a map 1 to 3 is chosen as "storymap" chooses it, 0 as
@@ -17,7 +18,10 @@
 // every new game, another seed other draws, the same seed the same game (playtest_options_t::seed). --table plays the
 // conqueror through every campaign type, difficulty, map and storyline for ten game years (unless --days says
 // otherwise) and prints a Markdown table of wins and losses with their days and one of the wins counted over the maps
-// and storylines, as docs/data-and-balance.md shows them. Each run is a child process of its own (the legacy game is
+// and storylines, as docs/data-and-balance.md shows them. --scenarios plays every scenario of the menu with the
+// explorer, the defender, the conqueror, the striker and the trader for 800 game days (unless --days says
+// otherwise; a scenario ends sooner, by its time limit) and prints a Markdown table of each one's result, day and,
+// for a money goal, the credits held at the end. Each run is a child process of its own (the legacy game is
 // one world a process), JOBS of them at once (the table: at most 3). DIR may be a folder of links, as scripts/run.sh
 // makes build/game; a folder that holds no generated set is refused.
 #include "tests/support/playtest/playtest.h"
@@ -29,6 +33,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,6 +53,7 @@ struct run_t {
     int pipe = -1;
     std::string output;
     bool won = false; // the table's game was won
+    std::string key;  // the scenario's, in the scenarios' table
 };
 
 std::string describe(const testsupport::playtest_result_t& r) {
@@ -131,7 +140,88 @@ std::string wins_table(const std::vector<run_t>& runs) {
     return out;
 }
 
-bool table_mode = false;
+const char* player_title(testsupport::playtest_player_t player) {
+    using p = testsupport::playtest_player_t;
+    return player == p::idle       ? "a player who gives no orders"
+           : player == p::explorer ? "the explorer"
+           : player == p::defender ? "the defender"
+           : player == p::conqueror ? "the conqueror"
+           : player == p::striker  ? "the striker"
+                                   : "the trader";
+}
+
+bool table_mode = false, scenario_table_mode = false;
+
+std::pair<std::string, std::string> scenario_words(const std::string& set, const std::string& key);
+
+// The scenarios' table: a row a scenario, a column a player, and the scenarios won by at least one of them.
+std::string scenarios_table(const std::vector<run_t>& runs, const std::vector<testsupport::playtest_player_t>& players,
+                            const std::string& set, int days, uint32_t seed) {
+    std::string out = "Every scenario over " + std::to_string(days) + " game days (seed " + std::to_string(seed) +
+                      "), each player:\n\n| scenario | goal |";
+    std::string rule = "|---|---|";
+    for (testsupport::playtest_player_t p : players) {
+        std::string name = player_title(p);
+        if (name.rfind("the ", 0) == 0) name.erase(0, 4);
+        out += " " + name + " |";
+        rule += "---|";
+    }
+    out += "\n" + rule + "\n";
+    int won = 0, scenarios = 0;
+    for (size_t at = 0; at < runs.size(); at += players.size()) {
+        const auto [title, goal] = scenario_words(set, runs[at].key);
+        out += "| " + title + " (" + runs[at].key + ") | " + goal + " |";
+        bool any = false;
+        for (size_t k = 0; k < players.size() && at + k < runs.size(); ++k) {
+            std::string cell = runs[at + k].output;
+            while (!cell.empty() && cell.back() == '\n') cell.pop_back();
+            out += " " + cell + " |";
+            any = any || cell.rfind("won", 0) == 0;
+        }
+        out += "\n";
+        ++scenarios;
+        won += any;
+    }
+    out += "\nWon by at least one player: " + std::to_string(won) + " of " + std::to_string(scenarios) + "\n";
+    return out;
+}
+
+// A cell of the scenarios' table: how the game ended and on which day; for a money goal the credits at the end.
+std::string scenario_cell(const testsupport::playtest_result_t& r) {
+    if (!r.started) return "did not start";
+    std::string cell = r.outcome == testsupport::playtest_outcome_t::won    ? "won"
+                       : r.outcome == testsupport::playtest_outcome_t::lost ? "lost"
+                                                                            : "playing";
+    cell += ", day " + std::to_string(r.days);
+    const bool money_goal =
+        std::any_of(r.stories.begin(), r.stories.end(), [](const testsupport::playtest_story_t& s) {
+            return s.id == 367;
+        });
+    if (money_goal && !r.months.empty()) {
+        std::string money = std::to_string(r.months.back().money);
+        for (int at = int(money.size()) - 3; at > 0 && money[size_t(at - 1)] != '-'; at -= 3)
+            money.insert(size_t(at), ",");
+        cell += " (" + money + " credits)";
+    }
+    return cell;
+}
+
+// The scenario's title and goal as its description in the set says them ("title" and the "desc" lines from the one
+// that begins "Goal:").
+std::pair<std::string, std::string> scenario_words(const std::string& set, const std::string& key) {
+    std::ifstream file(set + "/dataraw/scenario/" + key + ".dsc");
+    std::string line, title, goal;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("title ", 0) == 0) title = line.substr(6);
+        if (line.rfind("desc ", 0) != 0) continue;
+        const std::string text = line.substr(5);
+        if (text.rfind("Goal: ", 0) == 0) goal = text.substr(6);
+        else if (!goal.empty() && !text.empty()) goal += " " + text;
+    }
+    if (!goal.empty() && goal.back() == '.') goal.pop_back();
+    return {title, goal};
+}
 
 void start(run_t& run) {
     int fds[2];
@@ -143,7 +233,9 @@ void start(run_t& run) {
         // The game's own log would bury the tables.
         SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
         const testsupport::playtest_result_t result = testsupport::play_headless(run.options);
-        const std::string text = table_mode ? table_row(run.options, result) : describe(result);
+        const std::string text = table_mode            ? table_row(run.options, result)
+                                 : scenario_table_mode ? scenario_cell(result)
+                                                       : describe(result);
         size_t at = 0;
         while (at < text.size()) {
             const ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
@@ -174,10 +266,11 @@ void finish(run_t& run) {
 void usage(FILE* to, const char* program) {
     std::fprintf(to,
                  "usage: %s [--set DIR] [--days N] [--seed S] [--jobs N] "
-                 "[--player idle|explorer|defender|conqueror|both|all] "
+                 "[--player idle|explorer|defender|conqueror|striker|trader|both|all] "
                  "[campaign<type>[:<difficulty>[:<map>[:<storyline>]]] | scenario key ...]\n"
-                 "       %s --table [--set DIR] [--days N] [--seed S] [--jobs N]\n",
-                 program, program);
+                 "       %s --table [--set DIR] [--days N] [--seed S] [--jobs N]\n"
+                 "       %s --scenarios [--set DIR] [--days N] [--seed S] [--jobs N]\n",
+                 program, program, program);
 }
 
 } // namespace
@@ -204,11 +297,17 @@ int main(int argc, char** argv) {
             else if (p == "explorer") players = {testsupport::playtest_player_t::explorer};
             else if (p == "defender") players = {testsupport::playtest_player_t::defender};
             else if (p == "conqueror") players = {testsupport::playtest_player_t::conqueror};
+            else if (p == "striker") players = {testsupport::playtest_player_t::striker};
+            else if (p == "trader") players = {testsupport::playtest_player_t::trader};
+            else if (p == "both")
+                players = {testsupport::playtest_player_t::idle, testsupport::playtest_player_t::explorer};
             else if (p == "all")
                 players = {testsupport::playtest_player_t::idle, testsupport::playtest_player_t::explorer,
                            testsupport::playtest_player_t::defender};
         } else if (a == "--table") {
             table_mode = true;
+        } else if (a == "--scenarios") {
+            scenario_table_mode = true;
         } else if (a == "--help" || a == "-h") {
             usage(stdout, argv[0]);
             return 0;
@@ -237,6 +336,13 @@ int main(int argc, char** argv) {
                     for (int storyline = 1; storyline <= 2; ++storyline)
                         games.push_back("campaign" + std::to_string(type) + ":" + std::to_string(difficulty) + ":" +
                                         std::to_string(map) + ":" + std::to_string(storyline));
+    } else if (scenario_table_mode) {
+        if (!days_given) days = 800;
+        jobs = std::min(jobs, 3);
+        players = {testsupport::playtest_player_t::explorer, testsupport::playtest_player_t::defender,
+                   testsupport::playtest_player_t::conqueror, testsupport::playtest_player_t::striker,
+                   testsupport::playtest_player_t::trader};
+        games.assign(std::begin(scenario_keys), std::end(scenario_keys));
     } else if (games.empty()) {
         games = {"campaign1:2", "campaign2:2", "campaign3:2", "campaign1:1", "campaign1:4"};
         for (const char* key : scenario_keys) games.push_back(key);
@@ -253,10 +359,8 @@ int main(int argc, char** argv) {
             run.options.seed = seed;
             run.options.days = days;
             run.options.set = set;
-            run.title += player == testsupport::playtest_player_t::idle       ? ", a player who gives no orders"
-                         : player == testsupport::playtest_player_t::explorer ? ", the explorer"
-                         : player == testsupport::playtest_player_t::defender ? ", the defender"
-                                                                              : ", the conqueror";
+            run.key = run.options.scenario;
+            run.title += std::string(", ") + player_title(player);
             runs.push_back(run);
         }
     if (table_mode)
@@ -275,7 +379,7 @@ int main(int argc, char** argv) {
         const run_t& r = runs[running.front()];
         if (table_mode)
             std::printf("%s", r.output.c_str());
-        else
+        else if (!scenario_table_mode)
             std::printf("== %s (seed %u, %d days)\n%s\n", r.title.c_str(), seed, days, r.output.c_str());
         std::fflush(stdout);
         running.erase(running.begin());
@@ -283,5 +387,6 @@ int main(int argc, char** argv) {
     }
     if (table_mode)
         std::printf("\nGames won of those played, over the maps and storylines:\n\n%s", wins_table(runs).c_str());
+    if (scenario_table_mode) std::printf("%s", scenarios_table(runs, players, set, days, seed).c_str());
     return 0;
 }

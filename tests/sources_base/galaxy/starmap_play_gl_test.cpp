@@ -76,13 +76,14 @@ point_t farthest_pixel(const std::vector<uint8_t>& rgba, point_t around, int r, 
     return best;
 }
 
-// The pixel of the mark drawn in the colour (the empire's red: the battle group is empire 2's) within 16 pixels of
-// the fleet's point that lies farthest from it; not found when none is drawn.
+// The pixel of the mark drawn in the colour (the empire's yellow: the battle group is the Iberons', empire 4's; the
+// selection's ring is a greener yellow with no blue) within 16 pixels of the fleet's point that lies farthest from
+// it; not found when none is drawn.
 point_t farthest_mark_pixel(const std::vector<uint8_t>& rgba, int fleet) {
     const point_t at = on_map(Flottak[fleet].fx, Flottak[fleet].fy);
     if (!at.found()) return {};
     return farthest_pixel(rgba, at, 16, Flottak[fleet].fx, Flottak[fleet].fy,
-                          [](const uint8_t* p) { return p[0] > 180 && p[1] < 110 && p[2] < 110; });
+                          [](const uint8_t* p) { return p[0] > 200 && p[1] > 180 && p[1] < 240 && p[2] > 40 && p[2] < 110; });
 }
 
 // The fleet selected by clicks on its mark, shown as the selection.

@@ -8,6 +8,7 @@
 // multiplayer menu's back ring takes the first press, and after a game clicked in that list turned out to have
 // ended, the notice's OK does; both come while the list still fades out.
 #include "sources_base/menus/mainscr.h"
+#include "sources_base/messages/messages_screen.h"
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/ground_battle/grwar.h"
@@ -78,6 +79,7 @@ struct world_t {
     testsupport::port_screens_t& port;
     testsupport::RelayProcess* relay = nullptr; // for Join's list
     std::optional<testsupport::RelayPeer> other_host;
+    testsupport::program_here_t* here = nullptr; // whose lean frames a screen that keeps the window's picture stops
 };
 
 // Back from the single-player menu by its back ring.
@@ -95,10 +97,13 @@ void from_the_credits(player_t& player, world_t&) {
     player.key(SDLK_ESCAPE);
 }
 
-// "Quick Strike" from the scenario menu, left to itself at the top speed until its time is out and it is lost.
+// "Quick Strike" from the scenario menu, left to itself at the top speed until its time is out and it is lost; the
+// messages screen that says why is read and left.
 void after_a_scenarios_end(player_t& player, world_t& world) {
     ASSERT_EQ(testsupport::start_scenario_from_menu(player, world.host, "quick"), "");
     const int32_t start = scenario_kezdesi_ido;
+    // The messages screen keeps a picture of the window as it opens: every draw goes through until the menu.
+    if (world.here) world.here->lean.reset();
     player.click(top_speed);
     while (GameStarted && (Ido - start) / 50 < 200) {
         player.frames(1, testsupport::days_frame_ms);
@@ -113,6 +118,11 @@ void after_a_scenarios_end(player_t& player, world_t& world) {
         }
     }
     ASSERT_FALSE(GameStarted) << "the scenario ended";
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MESSAGES && !Atlepes && KiirtaMar; }, 3000))
+        << "why it is lost, on the messages screen; screen " << AktKep;
+    player.key(SDLK_F2);
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 600)) << AktKep;
+    if (world.here) world.here->lean = std::make_unique<testsupport::lean_frames_t>(world.here->host);
 }
 
 // A scenario started and left by Escape, the options screen's quit and its question's yes.
@@ -278,7 +288,7 @@ class MainMenuReturn : public testsupport::program_here_test_t {
     // The four ways back to the top menu without the relay, each followed by the first press.
     void after_the_four_ways_back(first_press_t first) {
         testsupport::port_screens_t port(here);
-        world_t world{*host, port, nullptr, {}};
+        world_t world{*host, port, nullptr, {}, &here};
         play_the_ways(*player, world,
                       {
                           {"the back ring", "back", by_the_back_ring, first},

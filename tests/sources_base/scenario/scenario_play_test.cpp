@@ -64,102 +64,6 @@ bool at_war(int empire) {
     return Viszony[EN][empire].vSzovetsegiAllapot == 1 && Viszony[empire][EN].vSzovetsegiAllapot == 1;
 }
 
-// The tanks of a design at a place: a fleet, or minus a planet.
-int tanks_at(int place, int design) {
-    int n = 0;
-    for (int k = 1; k <= OsszHanyTank; ++k)
-        if (Tankok[k].kTerv == design && Tankok[k].kTulaj == place) n += Tankok[k].kDarab;
-    return n;
-}
-
-// A player who builds what its money pays for at home, gathers it with the home fleet into one fleet, loads the
-// tanks and sends it against its targets in turn: a planet to take, or minus a fleet to destroy.
-struct conqueror_t {
-    int ships = 40, tanks = 0, garrison = 10;
-    int ship_design = 0, tank_design = 0; // chosen at the start: the strongest the player may build
-    int strike_day = 12; // the force sets out once gathered, not before this day
-    std::function<int()> target;
-    int current = 0; // the target the force is after: it keeps it until it is taken or gone
-    int current_owner = 0;
-
-    // The player's strongest fleet of warships.
-    static int main_fleet() {
-        int best = 0;
-        for (int f : testsupport::playtest_player_fleets())
-            if (best == 0 || Flottak[f].fOsszEro > Flottak[best].fOsszEro) best = f;
-        return best;
-    }
-
-    void operator()(int day) {
-        const int home = testsupport::playtest_home();
-        if (day == 0 && home) {
-            // The player leaves its battles to the automatic resolution of the options screen.
-            testsupport::playtest_automatic_battles();
-            ship_design = testsupport::playtest_strongest_design(1);
-            tank_design = testsupport::playtest_strongest_design(2);
-            const int warships = testsupport::playtest_affordable(ship_design, ships, 5000);
-            if (warships > 0) testsupport::playtest_build_ship(home, ship_design, warships);
-            const int armour = testsupport::playtest_affordable(tank_design, tanks, 5000 + warships * Tervek[EN][ship_design].tAr);
-            if (armour > 0) testsupport::playtest_build_ship(home, tank_design, armour);
-        }
-        const int main = main_fleet();
-        if (main == 0) return;
-        FlottaTipus& m = Flottak[main];
-        // The other fleets of warships join it, and the tanks waiting at home go aboard when it is there.
-        bool gathered = true;
-        for (int f : testsupport::playtest_player_fleets()) {
-            if (f == main) continue;
-            gathered = false;
-            if (Flottak[f].fMozgasTipus == 0) testsupport::playtest_send_fleet_to_fleet(f, main);
-        }
-        // The home keeps a garrison of its own: an empty home falls to the first enemy fleet with a tank aboard.
-        const int spare = home ? tanks_at(-home, tank_design) - garrison : 0;
-        if (spare > 0 && distance(m.fx, m.fy, Bolygok[home].px, Bolygok[home].py) < 20 && m.fHanyTank < m.fMaxTank)
-            testsupport::playtest_transfer(-home, main, tank_design, std::min(spare, m.fMaxTank - m.fHanyTank));
-        // A planet taken keeps a garrison of the force's tanks.
-        for (int p = 1; p <= HanyBolygo; ++p)
-            if (Bolygok[p].pTulaj == EN && p != home && Bolygok[p].pTankEro < 40 && m.fHanyTank > garrison &&
-                distance(m.fx, m.fy, Bolygok[p].px, Bolygok[p].py) < 10)
-                testsupport::playtest_transfer(main, -p, tank_design, garrison);
-        const bool holds = current > 0 ? Bolygok[current].pTulaj == current_owner && current_owner != EN
-                                       : current < 0 && FlottaHasznalt(-current) && Flottak[-current].fTulaj == current_owner;
-        if (!holds) {
-            current = target ? target() : 0;
-            current_owner = current > 0 ? Bolygok[current].pTulaj : current < 0 ? Flottak[-current].fTulaj : 0;
-        }
-        const int t = current;
-        if (day < strike_day || !gathered) return;
-        if (t > 0 && !(m.fMozgasTipus == 2 && m.fCelTipus == 1 && int(m.fCelX) == t))
-            testsupport::playtest_send_fleet(main, t, true);
-        if (t < 0 && !(m.fMozgasTipus == 2 && m.fCelTipus == 2 && int(m.fCelX) == -t))
-            testsupport::playtest_attack_fleet(main, -t);
-    }
-};
-
-// The planets of an empire, nearest the player's home first; 0 when it holds none.
-int nearest_planet_of(int empire) {
-    const int home = testsupport::playtest_home();
-    int best = 0;
-    float nearest = 1e30f;
-    for (int p = 1; p <= HanyBolygo; ++p) {
-        if (Bolygok[p].pTulaj != empire || !home) continue;
-        const float d = distance(Bolygok[p].px, Bolygok[p].py, Bolygok[home].px, Bolygok[home].py);
-        if (d < nearest) nearest = d, best = p;
-    }
-    return best;
-}
-
-// An empire's planets, nearest the player's home first; once it holds none, its strongest fleet.
-int next_of_empire(int empire) {
-    if (const int p = nearest_planet_of(empire)) return p;
-    int best = 0;
-    for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (FlottaHasznalt(f) && Flottak[f].fTulaj == empire && Flottak[f].fOsszEro > 0 &&
-            (best == 0 || Flottak[f].fOsszEro > Flottak[best].fOsszEro))
-            best = f;
-    return -best;
-}
-
 struct scenario_run_t {
     testsupport::playtest_result_t result;
     std::vector<std::string> start_failures; // what the start's checks found wrong
@@ -209,32 +113,37 @@ void expect_won(const char* key, int limit, testsupport::playtest_player_t playe
     EXPECT_LT(run.result.days, limit);
 }
 
-void expect_won(const char* key, int limit, conqueror_t conqueror, start_check_t check) {
-    expect_won(key, limit, testsupport::playtest_player_t::idle, conqueror, std::move(check));
+void expect_striker_wins(const char* key, int limit, start_check_t check) {
+    expect_won(key, limit, testsupport::playtest_player_t::striker, nullptr, std::move(check));
 }
 
-void expect_explorer_wins(const char* key, int limit, std::function<void(int)> script, start_check_t check) {
-    expect_won(key, limit, testsupport::playtest_player_t::explorer, std::move(script), std::move(check));
+void expect_explorer_wins(const char* key, int limit, start_check_t check) {
+    expect_won(key, limit, testsupport::playtest_player_t::explorer, nullptr, std::move(check));
+}
+
+void expect_trader_wins(const char* key, int limit, start_check_t check) {
+    expect_won(key, limit, testsupport::playtest_player_t::trader, nullptr, std::move(check));
 }
 
 void check(std::vector<std::string>& failures, bool ok, const std::string& what) {
     if (!ok) failures.push_back(what);
 }
 
-// The planet to take: the story planet of goal 362, by its name, empire 2's, on the player's border, known to it.
+// The planet to take: the story planet of goal 362, by its name, an enemy's, on the player's border, known to it.
 start_check_t planet_to_take(const char* name) {
     return [name](std::vector<std::string>& f) {
         const int p = st_bBinding(3621);
         check(f, p > 0 && std::string(Bolygok[p].pNev) == name, std::string("the target is ") + name);
         if (p <= 0) return;
-        check(f, Bolygok[p].pTulaj == 2, "the target is held by the enemy");
+        const int holder = Bolygok[p].pTulaj;
+        check(f, holder != 0 && holder != EN, "the target is held by another empire");
         check(f, p == nearest_foreign_planet(), "the target is the enemy planet nearest the player");
         check(f, Bolygok[p].pFelderites[EN] > 0, "the player knows the target");
-        check(f, at_war(2), "the holders are at war with the player");
+        check(f, at_war(holder), "the holders are at war with the player");
     };
 }
 
-// The fleet to destroy: goal 363's, empire 2's, at war with the player, attacking the player's home (or, outer,
+// The fleet to destroy: goal 363's, an enemy's at war with the player, attacking the player's home (or, outer,
 // another of its planets) from where the text says.
 start_check_t fleet_coming(bool outer, float at_least_days) {
     return [=](std::vector<std::string>& f) {
@@ -242,7 +151,7 @@ start_check_t fleet_coming(bool outer, float at_least_days) {
         check(f, g > 0, "the fleet to destroy exists");
         if (g <= 0) return;
         const FlottaTipus& fl = Flottak[g];
-        check(f, fl.fTulaj == 2 && at_war(2), "it is the enemy's, at war with the player");
+        check(f, fl.fTulaj != EN && at_war(fl.fTulaj), "it is the enemy's, at war with the player");
         const int target = int(fl.fCelX), home = testsupport::playtest_home();
         check(f, fl.fMozgasTipus == 2 && fl.fCelTipus == 1 && Bolygok[target].pTulaj == EN,
               "it attacks a planet of the player");
@@ -252,6 +161,7 @@ start_check_t fleet_coming(bool outer, float at_least_days) {
     };
 }
 
+// The empire to fall: goal 361's first, the world's second empire (its race's number).
 start_check_t empire_to_fall(int empire) {
     return [=](std::vector<std::string>& f) {
         check(f, st_vGet(3611) == empire, "the goal names the empire");
@@ -274,17 +184,6 @@ start_check_t money_to_make() {
     };
 }
 
-// A merchant: the explorer's colonies, every planet at a raised tax (4 of 7: at 5 one of them revolts within the year
-// now that the rivals build by their autobuild programmes; at 6 and 7 they all do) and the trade programme building
-// its trade centres, banks and ports.
-std::function<void(int)> merchant() {
-    return [](int day) {
-        if (day % 30 != 0) return;
-        testsupport::playtest_set_tax(4);
-        testsupport::playtest_set_autobuild(8);
-    };
-}
-
 #define SCENARIO_TEST(name)                                                                                          \
     TEST(ScenarioPlay, name) {                                                                                       \
         if (generated_set_missing())                                                                                 \
@@ -294,99 +193,85 @@ std::function<void(int)> merchant() {
 
 void BorderAssault_body() {
     expect_lost_when_time_runs_out("attack", 360);
-    conqueror_t c;
-    c.target = [] { return Bolygok[st_bBinding(3621)].pTulaj == EN ? 0 : st_bBinding(3621); };
-    expect_won("attack", 360, c, planet_to_take("Kethis Gate"));
+    expect_striker_wins("attack", 360, planet_to_take("Kethis Gate"));
 }
 SCENARIO_TEST(BorderAssault)
 
 void QuietNeighbours_body() {
     expect_lost_when_time_runs_out("neighbors", 540);
-    expect_explorer_wins("neighbors", 540, nullptr, planets_to_settle());
+    expect_explorer_wins("neighbors", 540, planets_to_settle());
 }
 SCENARIO_TEST(QuietNeighbours)
 
 void RingOfSeven_body() {
     expect_lost_when_time_runs_out("ring", 540);
-    conqueror_t c;
-    c.target = [] { return next_of_empire(2); };
-    expect_won("ring", 540, c, empire_to_fall(2));
+    expect_striker_wins("ring", 540, empire_to_fall(7));
 }
 SCENARIO_TEST(RingOfSeven)
 
 void SwarmTide_body() {
     expect_lost_when_time_runs_out("swarm", 360);
-    conqueror_t c;
-    c.target = [] { return -story_fleet(3631); };
-    expect_won("swarm", 360, c, fleet_coming(false, 60));
+    expect_striker_wins("swarm", 360, fleet_coming(false, 60));
 }
 SCENARIO_TEST(SwarmTide)
 
 void SilentLedger_body() {
     expect_lost_when_time_runs_out("espion", 720);
-    expect_explorer_wins("espion", 720, merchant(), money_to_make());
+    expect_trader_wins("espion", 720, money_to_make());
 }
 SCENARIO_TEST(SilentLedger)
 
 void ManyHands_body() {
     expect_lost_when_time_runs_out("hands", 540);
-    expect_explorer_wins("hands", 540, nullptr, planets_to_settle());
+    expect_explorer_wins("hands", 540, planets_to_settle());
 }
 SCENARIO_TEST(ManyHands)
 
 void Intruders_body() {
     expect_lost_when_time_runs_out("intruders", 360);
-    conqueror_t c;
-    c.target = [] { return -story_fleet(3631); };
-    expect_won("intruders", 360, c, fleet_coming(true, 10));
+    expect_striker_wins("intruders", 360, fleet_coming(true, 10));
 }
 SCENARIO_TEST(Intruders)
 
 void LightHearts_body() {
     expect_lost_when_time_runs_out("lightheart", 540);
-    expect_explorer_wins("lightheart", 540, merchant(), money_to_make());
+    expect_trader_wins("lightheart", 540, money_to_make());
 }
 SCENARIO_TEST(LightHearts)
 
 void ShieldLine_body() {
     expect_lost_when_time_runs_out("protect", 540);
-    expect_explorer_wins("protect", 540, nullptr, planets_to_settle());
+    expect_explorer_wins("protect", 540, planets_to_settle());
 }
 SCENARIO_TEST(ShieldLine)
 
 void QuickStrike_body() {
     expect_lost_when_time_runs_out("quick", 180);
-    conqueror_t c;
-    c.target = [] { return Bolygok[st_bBinding(3621)].pTulaj == EN ? 0 : st_bBinding(3621); };
-    expect_won("quick", 180, c, planet_to_take("Ardent Reach"));
+    expect_striker_wins("quick", 180, planet_to_take("Ardent Reach"));
 }
 SCENARIO_TEST(QuickStrike)
 
 void ScyllaPassage_body() {
     expect_lost_when_time_runs_out("scylla", 720);
-    conqueror_t c;
-    c.target = [] { return next_of_empire(2); };
-    expect_won("scylla", 720, c, empire_to_fall(2));
+    expect_striker_wins("scylla", 720, empire_to_fall(8));
 }
 SCENARIO_TEST(ScyllaPassage)
 
 void Snowball_body() {
     expect_lost_when_time_runs_out("snowball", 720);
-    expect_explorer_wins("snowball", 720, nullptr, planets_to_settle());
+    expect_explorer_wins("snowball", 720, planets_to_settle());
 }
 SCENARIO_TEST(Snowball)
 
 void QuietEyes_body() {
     expect_lost_when_time_runs_out("spying", 540);
-    expect_explorer_wins("spying", 540, merchant(), money_to_make());
+    expect_trader_wins("spying", 540, money_to_make());
 }
 SCENARIO_TEST(QuietEyes)
 
 void LastStand_body() {
     expect_lost_when_time_runs_out("tactical", 360);
-    conqueror_t c;
-    c.target = [] { return -story_fleet(3631); };
-    expect_won("tactical", 360, c, fleet_coming(false, 60));
+    expect_striker_wins("tactical", 360, fleet_coming(false, 60));
 }
 SCENARIO_TEST(LastStand)
 

@@ -5,6 +5,8 @@
 // lost the same way, and one whose goal is reached is won with the victory's videos. Every video the game asks for
 // leaves its line in the log, which the tests read.
 #include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/messages/messages.h"
+#include "sources_base/messages/messages_screen.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/legacy_codes.h"
@@ -47,23 +49,7 @@ using GameEnd = testsupport::program_here_test_t;
 // The top speed's icon in the top bar.
 constexpr point_t top_speed{61, 10};
 
-// What a player does to keep a game going, by input only: the top speed's icon when the game is paused or slower
-// (on the battle screen it also starts a battle that waits), a click on a finished battle's result, and back to the
-// galaxy map (F2) from a screen that a message or the game opened.
-void keep_going(player_t& player) {
-    if (!GameStarted || Atlepes || AktKepKell != 0) return;
-    if (AktKep == SCREEN_SPACE_BATTLE && AktSpaceWarp && SpaceWarResultShown(*AktSpaceWarp)) {
-        player.click({320, 240});
-        return;
-    }
-    const bool slow = IdoPause || IdoSpeed != 3;
-    if (AktKep == SCREEN_SPACE_BATTLE || AktKep == SCREEN_GALAXY_MAP ||
-        (AktKep == SCREEN_COLONY && GetWarfareStatus(AktPlanet) == 1)) {
-        if (slow) player.click(top_speed);
-        return;
-    }
-    if (AktKep >= SCREEN_HELP && AktKep <= SCREEN_MESSAGES) player.key(SDLK_F2);
-}
+void keep_going(player_t& player) { testsupport::keep_game_going_by_input(player); }
 
 // The line the game logs for a video it asks for, by its legacy name.
 std::string video_line(const std::string& legacy_name) {
@@ -219,16 +205,42 @@ TEST_F(GameEnd, ALostCampaignCountsDownItsDaysOnTheScreenThenFallsToTheDefeatAnd
 }
 
 // "Quick Strike" started from the scenario menu and left to itself: on the day its 180 days are out the scenario is
-// lost, the general defeat video and the end card are asked for, and the main menu comes back.
+// lost. The messages screen opens on why, typed out: the time is up and Ardent Reach is still the Iberons'; the log
+// says so and no video plays while the player reads. He leaves the screen: the general defeat video and the end card
+// are asked for, and the main menu comes back.
 TEST_F(GameEnd, ALostScenarioEndsWithTheDefeatsVideosAndTheMainMenu) {
     const testsupport::LogCapture log;
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
     // The scenario's time is counted from its start, as its best times are.
     const int32_t start = scenario_kezdesi_ido;
     player->click(top_speed);
-    ASSERT_TRUE(play_to_the_end(*player, *host, start, 200, nullptr)) << "screen " << AktKep;
+    // The messages screen keeps pictures of the window as it opens: every draw of the end's frames goes through.
+    here.lean.reset();
+    while (GameStarted && days_since(start) < 200) {
+        player->frames(1, testsupport::days_frame_ms);
+        keep_going(*player);
+    }
+    ASSERT_FALSE(GameStarted) << "the game ended";
     EXPECT_EQ(days_since(start), 180) << "lost when its time ran out";
     EXPECT_FALSE(BirodalomEl[EN]);
+    const auto typed = [] { return AktKep == SCREEN_MESSAGES && !Atlepes && mesframe == 30 && KiirtaMar; };
+    ASSERT_TRUE(host->frames_until(typed, 3000, testsupport::wait_frame_ms))
+        << "the messages screen; screen " << AktKep;
+    EXPECT_EQ(UAktUzenetFajta, 3714);
+    const std::string words = testsupport::messages_typed_text();
+    EXPECT_NE(words.find("Our 180 days are over, and Ardent Reach is not ours: the Iberon Empire hold it. The scenario "
+                         "is lost."),
+              std::string::npos)
+        << words;
+    EXPECT_EQ(log.count("Scenario goal 371: the game is lost: time is up after 180 days; Ardent Reach is held by the "
+                        "Iberon Empire"),
+              1);
+    // The screen's speaker talks in a clip of his own; the defeat's cards wait.
+    EXPECT_EQ(log.count(video_line(Anim_Meghalas_Altalanos_Nev)), 0) << "no defeat card while the reason is read";
+    EXPECT_EQ(log.count(video_line("misc/end_gameover.bik")), 0);
+    save_screenshot(read_frame(), "_lost_reason");
+    player->key(SDLK_F2);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 600)) << AktKep;
     EXPECT_EQ(videos_then_menu(log, Anim_Meghalas_Altalanos_Nev, "misc/end_gameover.bik"), "");
 }
 

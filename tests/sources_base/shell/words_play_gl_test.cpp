@@ -155,22 +155,8 @@ void console(testsupport::player_t& player, const std::string& command) {
     player.key(SDLK_RETURN);
 }
 
-// The text the messages screen types, as the player reads it: its colour codes and line ends left out.
-std::string typed_text() {
-    std::string out;
-    const int n = std::clamp(int(ParbeszLength), 0, int(PARBESZ_MERET));
-    for (int i = 0; i < std::min(n, int(ParbeszTyperPtr)); ++i) {
-        const char c = ParbeszPlace[i];
-        if (c == '~' && i + 1 < n) {
-            ++i;
-            continue;
-        }
-        const char k = c == '\r' || c == '\n' ? ' ' : c;
-        if (k == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out += k;
-    }
-    return out;
-}
+// The text the messages screen types, as the player reads it.
+std::string typed_text() { return testsupport::messages_typed_text(); }
 
 int planets_held() {
     int n = 0;
@@ -233,7 +219,9 @@ TEST_F(WordsPlay, AStorylinesDefeatIsReadOnTheMessagesScreenAndLoggedBeforeTheFa
         EXPECT_TRUE(logged(log, "Story " + std::to_string(c.chapter) + ": the game is lost (message " +
                                     std::to_string(c.kind) + ", \"" + c.heading + "\")"));
 
-        // Back to the map: the empire falls a few days on, still holding its planets, and the game ends.
+        // Back to the map: the empire falls a few days on, still holding its planets, and the game ends. The
+        // messages screen opens again then, keeping pictures of the window: every draw goes through.
+        here.lean.reset();
         player->key(SDLK_F2);
         int held = -1;
         for (int i = 0; i < 4000 && GameStarted; ++i) {
@@ -243,10 +231,21 @@ TEST_F(WordsPlay, AStorylinesDefeatIsReadOnTheMessagesScreenAndLoggedBeforeTheFa
         }
         ASSERT_FALSE(GameStarted) << "the game ended";
         EXPECT_GT(held, 0) << "the empire held planets when it fell";
-        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 600));
         EXPECT_FALSE(BirodalomEl[EN]);
         EXPECT_TRUE(logged(log, "The player's empire " + std::to_string(EN) + " falls, holding " +
-                                    std::to_string(held) + " planets"));
+                                    std::to_string(held) + " planets: the game is lost (message " +
+                                    std::to_string(c.kind) + ", \"" + c.heading + "\")"))
+            << "the fall names its reason";
+        // The reason comes last before the cards: the messages screen opens on it again and types it out, and
+        // no video plays while it is read.
+        ASSERT_TRUE(host->frames_until([&] { return typed() && UAktUzenetFajta == c.kind; }, 3000,
+                                       testsupport::wait_frame_ms))
+            << "the reason on the messages screen; screen " << AktKep;
+        EXPECT_NE(typed_text().find(c.words), std::string::npos) << typed_text();
+        EXPECT_FALSE(logged(log, "misc/end_gameover")) << "no card before it is read";
+        save_screenshot(read_frame(), "_defeat_reason_" + std::to_string(c.chapter));
+        player->key(SDLK_F2);
+        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 600));
         EXPECT_TRUE(logged(log, "misc/end_gameover"));
     }
 }

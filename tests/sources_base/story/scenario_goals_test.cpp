@@ -2,16 +2,25 @@
 // passing, battles and arrivals reported through the story engine's hooks.
 #include "sources_base/story/scenario_goals.h"
 
+#include "sources_base/messages/messages.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/world/routines_fate.h"
+#include "sources_base/world/texts_builtin.h"
 #include "tests/support/assertion_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/side_story_world.h"
 #include "tests/support/story_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,14 +50,16 @@ protected:
     std::unique_ptr<StoryGameInfo> info;
 };
 
-// Goal 371 counts the days left down in years, months or days; one day left shows nothing, none loses the game.
+// Goal 371 counts the days left down in years, months or days, the last two months in days (a month passes in a few
+// seconds at the top speed); one day left shows nothing, none loses the game.
 TEST_F(ScenarioGoals, Goal371CountsDownInYearsMonthsAndDays) {
     const struct {
         int left;
         int shown; // template id, 0 none
         const char* text;
     } cases[] = {{400, 3711, "2 years left"}, {361, 3711, "2 years left"}, {360, 3712, "12 months left"},
-                 {31, 3712, "2 months left"}, {30, 3713, "30 days left"},  {2, 3713, "2 days left"}};
+                 {61, 3712, "3 months left"}, {60, 3713, "60 days left"},  {31, 3713, "31 days left"},
+                 {30, 3713, "30 days left"},  {2, 3713, "2 days left"}};
     for (const auto& c : cases) {
         SetUp();
         st_vSet(3711, c.left + 1);
@@ -186,6 +197,119 @@ TEST_F(ScenarioGoals, Goal372ForbidsRetreatAndIsDecidedByTheFirstBattle) {
     side_battle_start(player, target);
     side_battle_end({player, target}, EN, {target});
     EXPECT_TRUE(won(372));
+}
+
+// Every goal that loses the game says why, on the day it loses it as before: the reason's message (its kind and its
+// values: the days, the empire, planet or fleet still standing, the credits or planets held against those needed)
+// comes with the fall, the log says the goal, its reason and the message, and the game ends with the messages screen
+// asked for, where the reason is read before the defeat's videos.
+TEST_F(ScenarioGoals, ALostGoalSaysWhyOnTheDayItIsLost) {
+    const auto name = [](int e) { return std::string(static_cast<const char*>(Birodalom_Nev[e])); };
+    const struct {
+        const char* what;
+        std::function<void()> set_up; // the goals begun
+        int days;                     // the day the game is lost
+        int kind;
+        std::function<std::vector<std::string>()> values;
+        const char* logged; // in the goal's line
+    } cases[] = {
+        {"371 alone", [] { st_vSet(3711, 5), start_goal(371); }, 5, 3711, [] { return std::vector<std::string>{"5"}; },
+         "time is up after 5 days"},
+        {"371 with an empire to fall that holds a planet",
+         [] {
+             st_vSet(3611, 2), st_vSet(3711, 5), start_goal(361), start_goal(371);
+             BirodalomHanyBolygo[2] = 1;
+         },
+         5, 3712, [&] { return std::vector<std::string>{"5", name(2), "1"}; }, "still stand, holding 1 planets"},
+        {"371 with an empire to fall that holds none",
+         [] {
+             st_vSet(3611, 2), st_vSet(3711, 5), start_goal(361), start_goal(371);
+             BirodalomHanyBolygo[2] = 0;
+         },
+         5, 3713, [&] { return std::vector<std::string>{"5", name(2)}; }, "hold no planet but have not fallen yet"},
+        {"371 with a planet to take",
+         [] { st_bAddNewAzonosito(2, 3621), st_vSet(3711, 5), start_goal(362), start_goal(371); }, 5, 3714,
+         [&] { return std::vector<std::string>{"5", Bolygok[2].pNev, name(2)}; }, " is held by "},
+        {"371 with a fleet to destroy",
+         [] {
+             const int raiders = fleet_with_ships(2, 300, 100, {fixture::HARCOS});
+             std::snprintf(Flottak[raiders].fNev, sizeof Flottak[raiders].fNev, "Hive Swarm");
+             Flottak[raiders].fAzonosito = 3631;
+             st_vSet(3711, 5), start_goal(363), start_goal(371);
+         },
+         5, 3715, [] { return std::vector<std::string>{"5", "Hive Swarm"}; }, "the Hive Swarm still exists"},
+        {"371 with money to make",
+         [] { st_vSet(3671, 900000), st_vSet(3711, 5), start_goal(367), start_goal(371); }, 5, 3716,
+         [] { return std::vector<std::string>{"5", std::to_string(int64_t(MoneyMennyi(EN, 0))), "900000"}; },
+         "more than 900000 needed"},
+        {"371 with planets to hold",
+         [] {
+             BirodalomHanyBolygo[EN] = 1;
+             st_vSet(3681, 6), st_vSet(3711, 5), start_goal(368), start_goal(371);
+         },
+         5, 3717, [] { return std::vector<std::string>{"5", "1", "6"}; }, "1 planets held, more than 6 needed"},
+        {"370, the empire that had to stand",
+         [] {
+             st_vSet(3701, 2), start_goal(370);
+             BirodalomEl[2] = 0;
+         },
+         1, 3701, [&] { return std::vector<std::string>{name(2)}; }, " fell"},
+        {"373, the invention developed",
+         [] {
+             st_vSet(3731, 2), st_vSet(3732, 5), start_goal(373);
+             Talalmanyok[5].rProjectAllapot[2] = 5;
+         },
+         1, 3731,
+         [&] {
+             const std::string invention(Talalmanyok[5].rNev, strnlen(Talalmanyok[5].rNev, 19));
+             return std::vector<std::string>{name(2), invention};
+         },
+         " developed "},
+        {"375, too few planets", [] { st_vSet(3751, 2), st_vSet(3752, 4), start_goal(375), Bolygok[2].pTulaj = 0; },
+         1, 3751, [&] { return std::vector<std::string>{name(2), std::to_string(BirodalomHanyBolygo[EN]), "4"}; },
+         "more than 4 needed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const LogCapture log;
+        c.set_up();
+        side_days(c.days - 1);
+        EXPECT_FALSE(lost()) << "not before its day";
+        const std::vector<std::string> values = c.values();
+        side_day();
+        ASSERT_TRUE(lost()) << "lost on its day";
+        ASSERT_GT(UzenetekSzama, 0);
+        const MessageUzenetTipus& m = Uzenetek[UzenetekSzama - 1];
+        EXPECT_EQ(m.Fajta, c.kind);
+        for (size_t k = 0; k < values.size(); ++k)
+            EXPECT_EQ(std::string(m.Param[k + 1], strnlen(m.Param[k + 1], sizeof m.Param[k + 1])), values[k]) << k + 1;
+        EXPECT_EQ(m.Megnezve, 0) << "waiting to be read";
+        EXPECT_EQ(log.count("the game is lost: "), 1);
+        EXPECT_EQ(log.count(c.logged), 1);
+        EXPECT_EQ(log.count("falls, holding "), 1);
+        EXPECT_EQ(log.count("the game is lost (message " + std::to_string(c.kind)), 2) << "the story's and the fall's";
+        EXPECT_TRUE(DefeatVideosWaiting) << "the videos wait for the messages screen";
+        EXPECT_EQ(AktKepKell, SCREEN_MESSAGES);
+        EXPECT_EQ(DefeatReasonKind, 0) << "the reason is spent by the fall";
+        EXPECT_FALSE(GameStarted) << "the game is over";
+    }
+    // Goal 372: the battle ends and the fleet still exists.
+    SetUp();
+    const LogCapture log;
+    const int escort = fleet_with_ships(EN, 100, 100, {fixture::HARCOS});
+    std::snprintf(Flottak[escort].fNev, sizeof Flottak[escort].fNev, "Royal Barge");
+    Flottak[escort].fAzonosito = 3721;
+    const int enemy = fleet_with_ships(2, 110, 100, {fixture::HARCOS});
+    start_goal(372);
+    side_battle_start(escort, enemy);
+    side_battle_end({escort, enemy}, 2);
+    ASSERT_TRUE(lost());
+    ASSERT_GT(UzenetekSzama, 0);
+    EXPECT_EQ(Uzenetek[UzenetekSzama - 1].Fajta, 3721);
+    EXPECT_STREQ(Uzenetek[UzenetekSzama - 1].Param[1], "Royal Barge");
+    EXPECT_EQ(log.count("a battle ended and the Royal Barge still exists"), 1);
+    EXPECT_TRUE(DefeatVideosWaiting);
 }
 
 // A missing object is reported under the script's name at the first check; the goal runs on without it.

@@ -91,6 +91,8 @@ class playtest_run_t {
     playtest_explorer_t explorer_;
     playtest_defender_t defender_;
     playtest_conqueror_t conqueror_;
+    playtest_striker_t striker_;
+    playtest_trader_t trader_;
 };
 
 // A new game starts every random stream from 0 whatever its seed, so that every campaign of one map, storyline and
@@ -164,14 +166,22 @@ playtest_result_t playtest_run_t::play() {
                     if (options_.player == playtest_player_t::explorer) explorer_.day();
                     if (options_.player == playtest_player_t::defender) defender_.day();
                     if (options_.player == playtest_player_t::conqueror) conqueror_.day();
+                    if (options_.player == playtest_player_t::striker) striker_.day();
+                    if (options_.player == playtest_player_t::trader) trader_.day();
                     if (options_.script) options_.script(day_);
                 }
             }
             if (!GameStarted) result_.outcome = BirodalomEl[result_.player] ? playtest_outcome_t::won : playtest_outcome_t::lost;
             if (result_.outcome == playtest_outcome_t::won) {
-                // The stories that ended the game: the surrender taken, or the storyline's last chapter.
+                // The stories that ended the game: the surrender taken, the storyline's last chapter, or a scenario's
+                // winning goal.
                 const auto ran = [](int id) { return HistoryVodor.isElem(id) || st_Story(id, 0); };
-                result_.how = ran(405) && st_vGet(4059) == 0 ? "surrender" : ran(858) || ran(863) ? "storyline" : "rivals";
+                bool goal = false;
+                for (int id = 360; id <= 375; ++id) goal = goal || HistoryVodor.isElem(id);
+                result_.how = ran(405) && st_vGet(4059) == 0 ? "surrender"
+                              : ran(858) || ran(863)         ? "storyline"
+                              : goal                         ? "goal"
+                                                             : "rivals";
             }
             result_.answers = conqueror_.answers();
             close_month();
@@ -421,6 +431,8 @@ void playtest_keep_game_running() {
 }
 
 void playtest_explorer_t::read_messages() { read_player_messages(); }
+
+void playtest_read_messages() { read_player_messages(); }
 
 // A foreign fleet in sight that attacks one of the player's planets or fleets is met by the player's nearest fleet
 // of warships that is not already fighting or meeting another.

@@ -25,7 +25,7 @@ struct MessageUzenetTipus;
 
 namespace testsupport {
 
-enum class playtest_player_t { idle, explorer, defender, conqueror };
+enum class playtest_player_t { idle, explorer, defender, conqueror, striker, trader };
 
 enum class playtest_outcome_t { playing, won, lost };
 
@@ -92,7 +92,7 @@ struct playtest_result_t {
     int planets_gone = -1;        // the first day the player held no planet, -1 never
     bool started = false;         // the game started (a scenario file that did not load leaves it false)
     // How a won game was won: "storyline" (chapter 858 or 863), "surrender" (story 405, the last enemy's offer
-    // taken) or "rivals" (every rival fallen, or allied); empty when not won.
+    // taken), "goal" (a scenario's goal reached) or "rivals" (every rival fallen, or allied); empty when not won.
     std::string how;
     int controller = 0;           // the storyline's controller story of a campaign, 0 none (yet)
     int map = 0;                  // a campaign's map 1 to 3 as played (the one drawn when none was chosen)
@@ -132,6 +132,44 @@ class playtest_defender_t {
 
   private:
     int home_ = 0;
+};
+
+// A player for a single scenario whose goal is a planet to take, an empire to fall or a fleet to destroy, once a
+// game day: it reads its messages, leaves its battles to the options screen's automatic resolution, keeps its home's
+// lines busy with the strongest warships and tanks its money pays for (tanks to fill its force twice over), gathers
+// its warships into one force (new ships join it at home) that loads the tanks waiting there, and sends it against
+// what the goal names: the
+// planet to take; the empire to fall's planet nearest the home, then its nearest fleet in sight; the fleet to
+// destroy once in sight. Without tanks enough to land it fetches more from home first; a planet taken keeps a
+// garrison, and so does the home. It reads the goal's objects from the story's tables (the goal's words name them).
+class playtest_striker_t {
+  public:
+    void day();
+    // The player's strongest fleet of warships, 0 none.
+    static int main_fleet();
+    // The force's target now: a planet, minus a fleet, 0 none.
+    int target() const { return current_; }
+
+  private:
+    int goal_target() const;
+    void produce();
+
+    int home_ = 0, day_ = 0;
+    int ship_design_ = 0, tank_design_ = 0;
+    int current_ = 0, current_owner_ = 0;
+    bool set_out_ = false; // the force has left for its first target
+};
+
+// A player for a single scenario whose goal is money, once a game day: the explorer's orders (it settles the free
+// planets it knows), every planet at a raised tax and the trade programme building its trade centres, banks and
+// ports, set each month.
+class playtest_trader_t {
+  public:
+    void day();
+
+  private:
+    playtest_explorer_t explorer_;
+    int day_ = 0;
 };
 
 // A player who plays a campaign to win it, once a game day, with the orders the screens give: it reads every message
@@ -218,6 +256,8 @@ class playtest_conqueror_t {
     std::vector<std::pair<int, int>> answers_;
 };
 
+// Opens every unread message as the messages screen does; a dialogue is left unanswered.
+void playtest_read_messages();
 // The player's strongest design that its production lines offer on a hull it has developed: a warship (kind 1:
 // hulls 5 to 11) or a tank (kind 2: hulls 19 to 23); 0 none.
 int playtest_strongest_design(int kind);

@@ -10,17 +10,20 @@
 #include "sources_base/story/story.h"
 #include "sources_base/story/story_check.h"
 #include "sources_base/story/story_events.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_texts.h"
+#include "sources_base/world/texts_builtin.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/scenario_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -245,6 +248,162 @@ TEST(GeneratedScenarios, EachLoadsWithTheGamesLoaderIntoTheWorldItDescribes) {
     }
     EXPECT_EQ(scenarios, 14);
     EXPECT_EQ(chapters, 5);
+}
+
+// The words of the scenario menu's description, as the menu lists them (the entry of the registry name).
+struct menu_words_t {
+    int race = 0;
+    std::string all;  // every description line, joined by blanks
+    std::string goal; // from the line that begins "Goal:" to the end
+};
+
+menu_words_t menu_words(const std::string& key) {
+    menu_words_t words;
+    for (int i = 0; i < ScenarioListMut; ++i) {
+        const ScenarioDescription& d = *ScenarioList[i];
+        if (key != static_cast<const char*>(d.key)) continue;
+        words.race = d.race;
+        bool goal = false;
+        for (const CString& line : d.desc) {
+            const std::string text = static_cast<const char*>(line);
+            if (text.empty()) continue;
+            goal = goal || text.rfind("Goal:", 0) == 0;
+            words.all += (words.all.empty() ? "" : " ") + text;
+            if (goal) words.goal += (words.goal.empty() ? "" : " ") + text;
+        }
+    }
+    return words;
+}
+
+// Whether the text holds the name as a word of its own (not inside a longer word).
+bool names(const std::string& text, const std::string& name) {
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '\''; };
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        if ((at == 0 || !letter(text[at - 1])) && (end >= text.size() || !letter(text[end]))) return true;
+    }
+    return false;
+}
+
+const char* const number_words[] = {"zero", "one", "two", "three", "four", "five", "six",
+                                    "seven", "eight", "nine", "ten", "eleven", "twelve"};
+
+// The number as the goal words may say it: in figures or, up to twelve, in words.
+bool says_number(const std::string& text, int n) {
+    return names(text, std::to_string(n)) || (n >= 0 && n <= 12 && names(text, number_words[n]));
+}
+
+int story_fleet_of(int id) {
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        if (FlottaHasznalt(f) && Flottak[f].fAzonosito == id) return f;
+    return 0;
+}
+
+// Each scenario of the menu loaded as the menu starts it, its words read against the names its world carries: the
+// player's portrait is his race and his empire's name his race's; every race the description names has an empire in
+// the world; the goal names the empire to fall as its planets name it (an empire is named by its number, its people
+// and fleets by its race: the two agree), the planet to take by its name, the fleet to destroy by the name the map
+// shows and its owner by its race, and the amount, the planet count and the days as the goal counts them.
+TEST(GeneratedScenarios, EachScenariosWordsNameWhatItsWorldShows) {
+    const std::vector<datagen::file_t> scenario_set = datagen::scenario_files();
+    int checked = 0;
+    for (const datagen::file_t& scn : scenario_set) {
+        if (scn.path.size() < 4 || scn.path.substr(scn.path.size() - 4) != ".scn") continue;
+        const std::string key = scn.path.substr(scn.path.rfind('/') + 1, scn.path.size() - scn.path.rfind('/') - 5);
+        SCOPED_TRACE(key);
+        ++checked;
+        Legacy_ResetAll();
+        testsupport::ScenarioFolder folder;
+        for (const datagen::file_t& f : scenario_set) folder.data.write(f.path, f.bytes);
+        for (int race = 1; race <= 14; ++race)
+            folder.data.write("dataraw/text/uzenetanim_" + std::to_string(race) + ".txt", "\r\n");
+        datagen::output_t out(folder.data.dir.path());
+        ASSERT_TRUE(datagen::write_texts(out));
+        StringReadAll();
+        ASSERT_GT(LoadScenarioList(), 1);
+        const menu_words_t words = menu_words(key);
+        UnLoadScenarioList();
+        ASSERT_FALSE(words.goal.empty()) << "the description says the goal";
+        testsupport::install_newgame_templates();
+        ASSERT_TRUE(Betolt_Scenario(("scenario\\" + key + ".scn").c_str())) << ScenarioLoadReport;
+
+        // The player: the portrait the menu shows, his empire's race and its name.
+        EXPECT_EQ(words.race, PlayerFaj[EN]) << "the portrait is the player's race";
+        const std::string own_race = static_cast<const char*>(Faj_Nev[PlayerFaj[EN]]);
+        EXPECT_EQ(std::string(Birodalom_Nev[EN]).rfind(own_race, 0), 0u)
+            << Birodalom_Nev[EN] << " is not the " << own_race << " empire";
+        // Every planet and fleet of an empire is of the race the empire's name names.
+        for (int p = 1; p <= HanyBolygo; ++p) {
+            const int owner = Bolygok[p].pTulaj;
+            if (owner < 1 || owner > 8) continue;
+            EXPECT_EQ(Bolygok[p].pFaj, PlayerFaj[owner]) << Bolygok[p].pNev;
+            const std::string race = static_cast<const char*>(Faj_Nev[Bolygok[p].pFaj]);
+            EXPECT_EQ(std::string(Birodalom_Nev[owner]).rfind(race, 0), 0u)
+                << Bolygok[p].pNev << " of the " << Birodalom_Nev[owner];
+        }
+        // A race the description names lives in the world.
+        for (int race = 1; race <= 8; ++race) {
+            const bool named = names(words.all, static_cast<const char*>(Faj_Nev[race])) ||
+                               names(words.all, static_cast<const char*>(Faj_Nev_Tobbes[race])) ||
+                               names(words.all, static_cast<const char*>(Birodalom_Nev[race]));
+            if (named) {
+                EXPECT_TRUE(BirodalomEl[race] && PlayerFaj[race] == race) << "the words name race " << race;
+            }
+        }
+
+        bool goal_named = false;
+        for (int id : {361, 362, 363, 367, 368, 371}) {
+            if (!st_Story(id, 0) && !StartVodor.isElem(id)) continue;
+            SCOPED_TRACE("goal " + std::to_string(id));
+            if (id == 361) {
+                for (int v = 3611; v <= 3617; ++v) {
+                    const int e = st_vGet(v);
+                    if (e < 1 || e > 18) continue;
+                    EXPECT_TRUE(BirodalomEl[e]) << "the empire to fall lives";
+                    EXPECT_TRUE(names(words.goal, static_cast<const char*>(Birodalom_Nev[e])))
+                        << words.goal << " does not name the " << Birodalom_Nev[e];
+                    for (int p = 1; p <= HanyBolygo; ++p)
+                        if (Bolygok[p].pTulaj == e) goal_named = true;
+                }
+            }
+            if (id == 362) {
+                const int p = st_bBinding(3621);
+                ASSERT_GT(p, 0);
+                EXPECT_TRUE(names(words.goal, Bolygok[p].pNev)) << words.goal << " does not name " << Bolygok[p].pNev;
+                const int owner = Bolygok[p].pTulaj;
+                ASSERT_GE(owner, 1);
+                EXPECT_TRUE(names(words.all, static_cast<const char*>(Faj_Nev[PlayerFaj[owner]])) ||
+                            names(words.all, static_cast<const char*>(Faj_Nev_Tobbes[PlayerFaj[owner]])))
+                    << "the words name the holders, the " << Faj_Nev_Tobbes[PlayerFaj[owner]];
+                goal_named = true;
+            }
+            if (id == 363) {
+                const int f = story_fleet_of(3631);
+                ASSERT_GT(f, 0);
+                EXPECT_TRUE(names(words.goal, Flottak[f].fNev)) << words.goal << " does not name " << Flottak[f].fNev;
+                EXPECT_TRUE(Flottak[f].fFlags & fNeveLatszik) << "the map shows its name";
+                const int race = PlayerFaj[Flottak[f].fTulaj];
+                EXPECT_TRUE(names(words.all, static_cast<const char*>(Faj_Nev[race])) ||
+                            names(words.all, static_cast<const char*>(Faj_Nev_Tobbes[race])))
+                    << "the words name its owners, the " << Faj_Nev_Tobbes[race];
+                goal_named = true;
+            }
+            if (id == 367) {
+                EXPECT_TRUE(says_number(words.goal, st_vGet(3671)) && names(words.goal, "more than")) << words.goal;
+                goal_named = true;
+            }
+            if (id == 368) {
+                EXPECT_TRUE(says_number(words.goal, st_vGet(3681)) && names(words.goal, "more than")) << words.goal;
+                goal_named = true;
+            }
+            if (id == 371) {
+                EXPECT_TRUE(names(words.goal, std::to_string(st_vGet(3711)) + " days")) << words.goal;
+            }
+        }
+        EXPECT_TRUE(goal_named) << "a goal the words name";
+        Legacy_ResetAll();
+    }
+    EXPECT_EQ(checked, 14);
 }
 
 } // namespace

@@ -45,6 +45,14 @@ TEST_F(GeneratedStoryMessages, EveryKindTheSideStoriesPostOpensWithItsAnswers) {
     });
 }
 
+// The messages of the scenario goals that lose the game say why, as automatic kinds: the messages screen opens on
+// each as it comes, and the fall shows it again before the defeat's videos.
+TEST_F(GeneratedStoryMessages, EveryKindTheScenarioGoalsPostWhenLostOpensAtOnce) {
+    std::vector<testsupport::StoryMessageKind> kinds;
+    for (int kind : {3701, 3711, 3712, 3713, 3714, 3715, 3716, 3717, 3721, 3731, 3751}) kinds.push_back({kind, {}, true});
+    testsupport::expect_story_message_kinds(kinds);
+}
+
 TEST_F(GeneratedStoryMessages, TheStoryFleetsHaveTheirNames) {
     LoadStrTable(5, "s_story.txt", true);
     for (int id : {1011, 1012, 1021, 1022, 1081, 1082, 1241, 1242, 1311, 1312, 1332, 1333, 1362, 1381, 1451, 1471, 1481, 1511,

@@ -119,6 +119,21 @@ TEST_F(GeneratedVideos, TheLostGamesCardShowsItsWordsOnADarkRedSky) {
     EXPECT_GE(double(words) / double(w * h / 2), 0.01) << "its words";
 }
 
+// The general defeat card ends every game lost outside a campaign, a scenario lost by its goal while the empire
+// stands among them: its words say the game is lost, and never that the empire fell.
+TEST(GeneratedVideoCards, TheGeneralDefeatCardSaysTheGameIsLostNotThatTheEmpireFell) {
+    int found = 0;
+    for (const datagen::card_words_t& card : datagen::video_card_words()) {
+        if (card.name != "misc/altalanos_elvesztes") continue;
+        ++found;
+        const std::string words = card.title + " " + card.line;
+        EXPECT_NE(words.find("lost"), std::string::npos) << words;
+        EXPECT_EQ(words.find("FALLEN"), std::string::npos) << words;
+        EXPECT_EQ(words.find("fallen"), std::string::npos) << words;
+    }
+    EXPECT_EQ(found, 1);
+}
+
 // The story videos by the keys of group 6 the stories show (st_ShowAnim), their names read as the game reads them.
 TEST_F(GeneratedVideos, EveryStoryVideoIsNamedAndPlays) {
     LoadStrTable(6, "s_anims.txt", true);

@@ -1,6 +1,8 @@
 #include "tools/relay/relay.h"
 #include "tests/support/relay_process.h"
 
+#include "kxlib/Tools/StringEncoder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,13 +62,29 @@ TEST(Relay, ConnectsAreForwardedAndAcknowledgedOrRefused) {
 }
 
 // A connection request reaches its target with the address the relay sees its sender at.
-TEST(Relay, AConnectRequestTellsItsTargetTheSendersAddress) {
+TEST(Relay, AConnectRequestTellsItsTargetTheSendersAddressByAMarkThatHidesIt) {
     qtvrelay::relay_t r;
-    const int32_t host = r.connect("127.0.0.1"), client = r.connect("127.0.0.2");
-    r.take_output(host);
-    r.take_output(client);
+    const int32_t host = r.connect("127.0.0.1"), client = r.connect("127.0.0.2"), neighbour = r.connect("127.0.0.2");
+    const int32_t other = r.connect("127.0.0.3");
+    for (int32_t c : {host, client, neighbour, other}) r.take_output(c);
+    const std::string mark = r.address_mark("127.0.0.2");
+    ASSERT_EQ(mark.size(), 16u);
+    EXPECT_EQ(mark.find_first_not_of("0123456789abcdef"), std::string::npos) << mark;
     relay_say(r, client, "cmd:connect,fp:105200,tc:1,tp:5200");
-    EXPECT_EQ(relay_messages(r, host), std::vector<std::string>{"fc:2,fp:105200,tp:5200,fa:127.0.0.2|!connect!"});
+    EXPECT_EQ(relay_messages(r, host), std::vector<std::string>{"fc:2,fp:105200,tp:5200,fa:" + mark + "|!connect!"});
+    // One address, one mark; another address, another; the address itself goes nowhere.
+    relay_say(r, neighbour, "cmd:connect,fp:105201,tc:1,tp:5200");
+    relay_say(r, other, "cmd:connect,fp:105202,tc:1,tp:5200");
+    const std::vector<std::string> heard = relay_messages(r, host);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "fc:3,fp:105201,tp:5200,fa:" + mark + "|!connect!");
+    EXPECT_EQ(heard[1], "fc:4,fp:105202,tp:5200,fa:" + r.address_mark("127.0.0.3") + "|!connect!");
+    EXPECT_NE(r.address_mark("127.0.0.3"), mark);
+    for (const std::string& m : heard) EXPECT_EQ(m.find("127.0.0"), std::string::npos) << m;
+    // A relay of its own keys its own marks: a mark tells nothing across relays, nor an address tried against it.
+    qtvrelay::relay_t second;
+    EXPECT_NE(second.address_mark("127.0.0.2"), mark);
+    EXPECT_EQ(r.address_mark(""), "");
 }
 
 // Data goes to its client, or with client 0 only to the sender's own game: the clients at the other end of a
@@ -356,8 +374,8 @@ TEST(Relay, WhatAClientAnnouncesIsBoundedAndTheGameListFitsTheClientsCap) {
     EXPECT_GT(std::count(lists[0].begin(), lists[0].end(), '|'), 100) << "as many hosts as fit";
 }
 
-// Connections that have spoken are bounded in all and from one address: a refused one gets no id (the program
-// closes it), and a client that goes frees its place.
+// Connections that keep their places (each has said a word) are bounded in all and from one address: a refused one
+// gets no id (the program closes it), and a client that goes frees its place.
 TEST(Relay, ConnectionsAreBoundedInAllAndFromOneAddress) {
     qtvrelay::limits_t limits;
     limits.clients = 5;
@@ -372,7 +390,7 @@ TEST(Relay, ConnectionsAreBoundedInAllAndFromOneAddress) {
         const int32_t id = r.connect(address);
         EXPECT_EQ(id != 0, taken);
         if (id) ids.push_back(id);
-        if (id) relay_say(r, id, "pong:1");
+        if (id) relay_say(r, id, "cmd:query,plf:12,str:");
     }
     EXPECT_EQ(r.clients(), 5u);
     // The first client of 10.0.0.1 goes: its address may connect again, and the relay is full once more.
@@ -380,7 +398,7 @@ TEST(Relay, ConnectionsAreBoundedInAllAndFromOneAddress) {
     const int32_t again = r.connect("10.0.0.1");
     ASSERT_NE(again, 0);
     EXPECT_EQ(r.take_output(again).size(), 4u) << "its id";
-    relay_say(r, again, "pong:1");
+    relay_say(r, again, "cmd:query,plf:12,str:");
     EXPECT_EQ(r.connect("10.0.0.4"), 0);
     EXPECT_EQ(r.connect("10.0.0.1"), 0);
 }
@@ -427,11 +445,12 @@ TEST(Relay, AMessageLeftUnfinishedPastItsLimitDropsItsClient) {
     }
 }
 
-// A client that says nothing past the quiet limit, since it came or since its last whole message, is dropped with
-// one line naming it; one that speaks within it stays, and one with a message under way is left to that message's
-// own limit.
+// A client that says no word past the quiet limit, since it came or since its last word, is dropped with one line
+// naming it; one that speaks within it stays, one with a message under way is left to that message's own limit, and
+// messages that are no word (empty ones, junk, an answer to no ping) count for nothing. The relay pings every 100 ms.
 TEST(Relay, AClientThatSaysNothingPastTheQuietLimitIsDroppedAndNamed) {
     const std::string pong = relay_frame("pong:1");
+    const std::string empty = relay_frame(""), junk = relay_frame("hello") + relay_frame("pong:99");
     struct case_t {
         const char* name;
         std::vector<std::pair<uint64_t, std::string>> deliveries; // (time, bytes)
@@ -441,8 +460,17 @@ TEST(Relay, AClientThatSaysNothingPastTheQuietLimitIsDroppedAndNamed) {
     const case_t cases[] = {
         {"silent", {}, 11000, "since it came"},
         {"answers a ping, then nothing", {{10500, pong}}, 11500, "since its last message"},
-        {"answers every ping", {{10500, pong}, {11400, pong}, {12300, pong}, {13200, pong}}, 14200, "since its last"},
+        {"answers every ping",
+         {{10500, pong},
+          {11400, relay_frame("pong:10")},
+          {12300, relay_frame("pong:19")},
+          {13200, relay_frame("pong:28")}},
+         14200,
+         "since its last"},
         {"a message under way", {{10900, pong.substr(0, 5)}}, 11900, nullptr},
+        {"empty messages", {{10300, empty}, {10600, empty}, {10900, empty}}, 11000, "since it came"},
+        {"junk and an answer to no ping", {{10300, junk}, {10900, junk}}, 11000, "since it came"},
+        {"a ping answered twice", {{10500, pong}, {11000, pong}, {11400, pong}}, 11500, "since its last message"},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,6 +483,7 @@ TEST(Relay, AClientThatSaysNothingPastTheQuietLimitIsDroppedAndNamed) {
         r.take_output(id);
         for (uint64_t t = 10000; t <= c.last + 100; t += 100) {
             r.set_clock(t);
+            r.ping();
             for (const auto& [at, bytes] : c.deliveries)
                 if (at > t - 100 && at <= t) relay_bytes(r, id, bytes);
             testing::internal::CaptureStderr();
@@ -474,38 +503,215 @@ TEST(Relay, AClientThatSaysNothingPastTheQuietLimitIsDroppedAndNamed) {
     }
 }
 
-// Over the limit of connections in all or from one address, a newcomer takes the place of the client that has
-// said nothing since it came, longest (one of its own address over that limit); clients that have spoken keep
-// theirs, and with no silent one left the newcomer is refused.
-TEST(Relay, ANewcomerOverALimitTakesThePlaceOfTheLongestSilentClient) {
-    qtvrelay::limits_t limits;
-    limits.clients = 4;
-    limits.clients_per_address = 2;
-    qtvrelay::relay_t r(limits);
-    int32_t first[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        r.set_clock(1000 + uint64_t(i));
-        first[i] = r.connect(i % 2 ? "10.0.0.2" : "10.0.0.1");
-        ASSERT_NE(first[i], 0);
+// Over a limit of connections, in all or from one address, a newcomer takes the place of a client that does not keep
+// its own: one that has said no word (what a game program says) since the ping before the last. Of those, the relay
+// takes one of the address that holds the most places (of the newcomer's own over that address's limit), and there
+// the one quiet longest, since its last word or since it came. With every place kept the newcomer is refused: a real
+// program in a lobby or a game, which answers every ping, never loses its place. The relay pings every 10 s; the
+// newcomer comes at 95 s.
+TEST(Relay, ANewcomerOverALimitTakesAPlaceNotKeptOfTheAddressHoldingTheMost) {
+    enum class does_t {
+        nothing,
+        empty,          // an empty message as it comes and every 20 s
+        junk,           // a message that is no word as it comes and every 20 s
+        answers,        // answers every ping it was sent, half a second later
+        answered_until, // the same until 50 s, then nothing
+        query_once,     // asks for the game list as it comes, then nothing
+    };
+    struct member_t {
+        const char* address;
+        int arrives_s;
+        does_t does;
+    };
+    struct case_t {
+        const char* name;
+        std::vector<member_t> members;
+        const char* newcomer;
+        int goes; // the member whose place the newcomer takes, -1: refused
+    };
+    using enum does_t;
+    const char *A = "10.0.0.1", *B = "10.0.0.2", *C = "10.0.0.3", *D = "10.0.0.4", *E = "10.0.0.5";
+    const case_t cases[] = {
+        {"silent clients: the first of the address that holds the most",
+         {{B, 0, nothing}, {A, 1, nothing}, {A, 2, nothing}, {A, 3, nothing}, {B, 4, nothing}, {C, 5, nothing}},
+         D,
+         1},
+        {"empty messages are no word",
+         {{B, 0, empty}, {A, 1, empty}, {A, 2, empty}, {A, 3, empty}, {B, 4, empty}, {C, 5, empty}}, D, 1},
+        {"junk is no word",
+         {{B, 0, junk}, {A, 1, junk}, {A, 2, junk}, {A, 3, junk}, {B, 4, junk}, {C, 5, junk}},
+         D,
+         1},
+        {"players keep theirs: the stranger's address gives up one, though another's was quiet longer",
+         {{E, 0, nothing}, {A, 1, empty}, {A, 2, empty}, {A, 3, empty}, {C, 4, answers}, {D, 5, answers}}, B, 1},
+        {"in the address, the one quiet longest: one that came before another's last word",
+         {{A, 0, answered_until}, {A, 30, nothing}, {A, 60, empty},
+          {B, 1, answers}, {C, 2, answers}, {D, 3, answers}},
+         E, 1},
+        {"in the address, the one quiet longest: a last word before another came",
+         {{A, 0, answered_until}, {A, 60, nothing}, {A, 70, empty},
+          {B, 1, answers}, {C, 2, answers}, {D, 3, answers}},
+         E, 0},
+        {"a word since the ping before the last keeps a place",
+         {{A, 85, query_once}, {B, 0, answers}, {B, 1, answers}, {C, 2, answers}, {C, 3, answers}, {D, 4, nothing}},
+         E,
+         5},
+        {"a word before the ping before the last does not",
+         {{A, 75, query_once}, {B, 0, answers}, {B, 1, answers}, {C, 2, answers}, {C, 3, answers}, {D, 4, answers}},
+         E,
+         0},
+        {"everyone answers the pings: the newcomer is refused",
+         {{A, 0, answers}, {A, 1, answers}, {A, 2, answers}, {B, 3, answers}, {C, 4, answers}, {D, 5, answers}},
+         E,
+         -1},
+        {"an address at its limit gives up a place of its own only",
+         {{B, 0, nothing}, {A, 1, answers}, {A, 2, answers}, {A, 3, empty}}, A, 3},
+        {"an address at its limit whose clients all keep their places is refused",
+         {{B, 0, nothing}, {A, 1, answers}, {A, 2, answers}, {A, 3, answers}}, A, -1},
+    };
+    const std::vector<std::string> no_words = {"hello",        "pong:",        "pong:99",
+                                           "pong:1x",      "pong:-1",      "cmd:query",
+                                           "cmd:info,",    "cmd:info,id:7", "cmd:info,Up:1",
+                                           "cmd:send,fp:1,tc:2,tp:1|",     "cmd:send,fp:1,tc:2,tp:1|!connect!",
+                                           "cmd:send,fp:x,tc:2,tp:1|aGk=", "cmd:connect,fp:x,tc:1,tp:1",
+                                           "cmd:disconnect,fc:0,fp:1",     std::string("\0\x01\xff", 3)};
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        qtvrelay::limits_t limits;
+        limits.clients = 6;
+        limits.clients_per_address = 3;
+        limits.quiet_ms = 600000;
+        qtvrelay::relay_t r(limits);
+        std::vector<int32_t> ids(c.members.size(), 0);
+        size_t next_junk = 0;
+        for (int t = 0; t < 95000; t += 500) {
+            r.set_clock(uint64_t(t));
+            for (size_t i = 0; i < c.members.size(); ++i) {
+                const member_t& m = c.members[i];
+                if (m.arrives_s * 1000 == t) {
+                    ids[i] = r.connect(m.address);
+                    ASSERT_NE(ids[i], 0) << i;
+                }
+            }
+            if (t > 0 && t % 10000 == 0) r.ping();
+            for (size_t i = 0; i < c.members.size(); ++i) {
+                const member_t& m = c.members[i];
+                const int since = t - m.arrives_s * 1000;
+                if (since < 0) continue;
+                // A ping is answered when it was sent since the member came.
+                const bool answer = t % 10000 == 500 && since > 500;
+                if ((m.does == empty || m.does == junk) && since % 20000 == 0)
+                    relay_say(r, ids[i], m.does == empty ? std::string() : no_words[next_junk++ % no_words.size()]);
+                if ((m.does == answers || (m.does == answered_until && t <= 50500)) && answer)
+                    relay_say(r, ids[i], "pong:" + std::to_string(t / 10000));
+                if (m.does == query_once && since == 0) relay_say(r, ids[i], "cmd:query,plf:12,str:");
+                r.take_output(ids[i]);
+            }
+            ASSERT_TRUE(r.take_dropped().empty()) << "at " << t << " ms: nobody goes before the newcomer";
+        }
+        r.set_clock(95000);
+        testing::internal::CaptureStderr();
+        const int32_t newcomer = r.connect(c.newcomer);
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::set<int32_t> dropped = r.take_dropped();
+        if (c.goes < 0) {
+            EXPECT_EQ(newcomer, 0);
+            EXPECT_TRUE(dropped.empty());
+            EXPECT_NE(log.find("refused"), std::string::npos) << log;
+            continue;
+        }
+        EXPECT_NE(newcomer, 0);
+        EXPECT_EQ(dropped, std::set<int32_t>{ids[size_t(c.goes)]});
+        const std::string named = "client " + std::to_string(ids[size_t(c.goes)]) + " from " +
+                                  c.members[size_t(c.goes)].address + " (";
+        EXPECT_NE(log.find(named), std::string::npos) << log;
+        EXPECT_NE(log.find("dropped for a newcomer"), std::string::npos) << log;
     }
-    const int32_t a1 = first[0], b1 = first[1], a2 = first[2], b2 = first[3];
-    relay_say(r, a1, "cmd:query,plf:12,str:");
-    r.set_clock(2000);
-    // The relay is full: the silent client that came first goes, whatever its address.
-    const int32_t c1 = r.connect("10.0.0.3");
-    ASSERT_NE(c1, 0);
-    EXPECT_EQ(r.take_dropped(), std::set<int32_t>{b1});
-    r.disconnect(b1);
-    // 10.0.0.1 holds its two: its silent one makes room, never its talking one nor another address's.
-    const int32_t a3 = r.connect("10.0.0.1");
-    ASSERT_NE(a3, 0);
-    EXPECT_EQ(r.take_dropped(), std::set<int32_t>{a2});
-    r.disconnect(a2);
-    for (int32_t talker : {a3, b2, c1}) relay_say(r, talker, "pong:1");
-    EXPECT_EQ(r.connect("10.0.0.4"), 0) << "everyone has spoken";
-    EXPECT_EQ(r.connect("10.0.0.1"), 0);
-    EXPECT_TRUE(r.take_dropped().empty());
-    EXPECT_EQ(r.clients(), 4u);
+}
+
+// Six hundred connections from twenty addresses, under the limit of one address, each sending an empty message as
+// it comes and every 20 s, and coming again whenever one is closed, over three minutes of the relay's clock with a
+// ping every 10 s: a host who came before them keeps his place, and a player who comes among them gets one, finds
+// the host's game in the list, connects and plays with him; the relay holds no more than its limit all the while.
+TEST(Relay, EmptyMessagesFromTwentyAddressesKeepNoGameOut) {
+    const qtvrelay::limits_t limits;
+    qtvrelay::relay_t r(limits);
+    struct flood_t {
+        std::string address;
+        int32_t id = 0;
+        int came_s = 0;
+    };
+    std::vector<flood_t> flood;
+    for (int a = 1; a <= 20; ++a)
+        for (int i = 0; i < 30; ++i) flood.push_back({"10.1.0." + std::to_string(a)});
+    r.set_clock(0);
+    const int32_t host = r.connect("10.9.0.1");
+    ASSERT_NE(host, 0);
+    r.take_output(host);
+    relay_say(r, host, "cmd:info,nfr:3,nam:" + StringEncoder::base64_encode("Kate", false) + ",lng:0,plf:12");
+    int32_t player = 0;
+    bool connected = false;
+    int refused = 0, data_to_player = 0, data_to_host = 0;
+    // The relay closes the connections it gave up on; the flood connects again in their places.
+    const auto close_dropped = [&](int s) {
+        for (int32_t gone : r.take_dropped()) {
+            ASSERT_NE(gone, host) << "the host lost his place at " << s << " s";
+            ASSERT_NE(gone, player) << "the player lost his place at " << s << " s";
+            r.disconnect(gone);
+            for (flood_t& f : flood)
+                if (f.id == gone) f.id = 0;
+        }
+    };
+    for (int s = 1; s <= 200; ++s) {
+        r.set_clock(uint64_t(s) * 1000);
+        if (s % 10 == 0) r.ping();
+        for (flood_t& f : flood) {
+            if (f.id == 0) {
+                f.id = r.connect(f.address);
+                f.came_s = s;
+                refused += f.id == 0;
+                if (f.id != 0) relay_say(r, f.id, "");
+            } else if ((s - f.came_s) % 20 == 0) {
+                relay_say(r, f.id, "");
+            }
+        }
+        close_dropped(s);
+        ASSERT_EQ(r.clients(), limits.clients) << "the flood fills the relay at " << s << " s";
+        if (s == 60) {
+            player = r.connect("10.9.0.2");
+            ASSERT_NE(player, 0) << "the player was refused";
+            r.take_output(player);
+            relay_say(r, player, "cmd:query,plf:12,str:");
+        }
+        // The two programs answer the ping they were sent a second ago; in the game they send data each second.
+        for (int32_t program : {host, player}) {
+            if (program == 0) continue;
+            for (const std::string& m : relay_messages(r, program)) {
+                if (m.rfind("ping:", 0) == 0) relay_say(r, program, "pong:" + m.substr(5));
+                if (program == player && m.rfind("gamelist:", 0) == 0 && !connected) {
+                    EXPECT_NE(m.find("id:" + std::to_string(host) + ",lng:0,nam:"), std::string::npos)
+                        << m.substr(0, 200);
+                    relay_say(r, player, "cmd:connect,fp:105200,tc:" + std::to_string(host) + ",tp:5200");
+                }
+                if (program == player && m == "ack:ok") connected = true;
+                if (program == host && m.rfind("fc:" + std::to_string(player) + ",", 0) == 0) ++data_to_host;
+                if (program == player && m.rfind("fc:" + std::to_string(host) + ",", 0) == 0) ++data_to_player;
+            }
+        }
+        if (connected) {
+            relay_say(r, host, "cmd:send,fp:5200,tc:" + std::to_string(player) + ",tp:105200|aGk=");
+            relay_say(r, player, "cmd:send,fp:105200,tc:" + std::to_string(host) + ",tp:5200|aGk=");
+        }
+        for (const flood_t& f : flood)
+            if (f.id != 0) r.take_output(f.id);
+        r.check_stalls();
+        close_dropped(s);
+        ASSERT_LE(r.clients(), limits.clients);
+    }
+    EXPECT_TRUE(connected) << "the player never connected to the host's game";
+    EXPECT_GT(data_to_host, 100);
+    EXPECT_GT(data_to_player, 100);
+    EXPECT_EQ(refused, 0) << "a newcomer was refused while the places were held by empty messages";
 }
 
 // Unfinished messages of many clients together stay within their budget: the client whose message began longest
@@ -658,6 +864,39 @@ TEST(RelayProgram, SilentConnectionsInNumbersLockNobodyOut) {
     std::string message;
     EXPECT_TRUE(newcomer.receive_starting("gamelist:", message));
     EXPECT_TRUE(silent.front()->ended()) << "the first silent connection made room";
+}
+
+// Twenty addresses, thirty connections each, each sending an empty message as it comes, more than the relay takes: a
+// program that came before them keeps its place and its answers, each of them past the relay's limit takes the place
+// of another of theirs, and a newcomer gets its id and its answer.
+TEST(RelayProgram, ConnectionsSendingEmptyMessagesInNumbersLockNobodyOut) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    testsupport::RelayPeer player(relay.port(), "127.0.1.1");
+    ASSERT_NE(player.id(), 0);
+    std::string message;
+    ASSERT_TRUE(player.send("cmd:query,plf:12,str:"));
+    ASSERT_TRUE(player.receive_starting("gamelist:", message));
+    std::vector<std::unique_ptr<testsupport::RelayPeer>> flood;
+    for (int address = 2; address <= 21; ++address) {
+        const std::string from = "127.0.0." + std::to_string(address);
+        for (int i = 0; i < 30; ++i) {
+            flood.push_back(std::make_unique<testsupport::RelayPeer>(relay.port(), from.c_str()));
+            ASSERT_NE(flood.back()->id(), 0) << from << " " << i << ": refused";
+            ASSERT_TRUE(flood.back()->send(""));
+        }
+    }
+    testsupport::RelayPeer newcomer(relay.port(), "127.0.1.2");
+    ASSERT_NE(newcomer.id(), 0) << "locked out";
+    ASSERT_TRUE(newcomer.send("cmd:query,plf:12,str:"));
+    EXPECT_TRUE(newcomer.receive_starting("gamelist:", message));
+    // The program hears of every connection closed to make room: as many as came past the limit.
+    const int past = 600 + 2 - int(qtvrelay::limits_t{}.clients);
+    int closed = 0;
+    while (closed < past && player.receive_starting("disconnected:", message)) ++closed;
+    EXPECT_EQ(closed, past);
+    ASSERT_TRUE(player.send("cmd:query,plf:12,str:"));
+    EXPECT_TRUE(player.receive_starting("gamelist:", message)) << "the program that came first lost its place";
 }
 
 // A connection that says nothing is closed once the quiet limit has passed.
