@@ -281,6 +281,14 @@ class program_time_t : public kxclock::source_t {
     const std::thread::id test_thread_ = std::this_thread::get_id();
 };
 
+// The relay client's thread waits on the test's clock, so it ends before that clock goes (the program would end it
+// only after the test).
+struct relay_client_ended_first_t {
+    ~relay_client_ended_first_t() {
+        if (qtvserver::instance) qtvserver::instance->terminate();
+    }
+};
+
 class MainMenuReturn : public testsupport::program_here_test_t {
   protected:
     // The four ways back to the top menu without the relay, each followed by the first press.
@@ -311,6 +319,7 @@ TEST_F(MainMenuReturn, AfterJoinsListTheFirstPressActs) {
     ASSERT_TRUE(testsupport::program_uses_relay(relay.port())) << "qtv-relay did not start";
     testsupport::port_screens_t port(here);
     const program_time_t program_time(host->clock);
+    const relay_client_ended_first_t relay_client_ended_first;
     // The relay client's answers are read between frames.
     auto next_frame = std::chrono::steady_clock::now();
     player->between = [&next_frame] {
