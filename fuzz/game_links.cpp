@@ -2,13 +2,14 @@
 // client's link, cut into pieces of the first byte's size (the second byte picks the framing each starts in: the
 // hello with the build's digest after it, pre-game items or game-phase packets, or a connection just accepted,
 // which waits for its greeting and then its player's name: by the host in its lobby or in its running game, where
-// the name asks to join, or by the peer becoming host in a host change from a returning player's machine), so that
-// chunks straddle deliveries.
+// the name is challenged for a seat's key and the claim asks to join or to take an empire back, or by the peer
+// becoming host in a host change from a returning player's machine), so that chunks straddle deliveries.
 #include "fuzz/fuzz_support.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
@@ -18,9 +19,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+// A point of the curve (its generator) as a seat's public key: no input can sign for it.
+const uint8_t fuzz_point[SEAT_PUBLIC_KEY_SIZE] = {
+    0x04, 0x6b, 0x17, 0xd1, 0xf2, 0xe1, 0x2c, 0x42, 0x47, 0xf8, 0xbc, 0xe6, 0xe5, 0x63, 0xa4, 0x40, 0xf2,
+    0x77, 0x03, 0x7d, 0x81, 0x2d, 0xeb, 0x33, 0xa0, 0xf4, 0xa1, 0x39, 0x45, 0xd8, 0x98, 0xc2, 0x96,
+    0x4f, 0xe3, 0x42, 0xe2, 0xfe, 0x1a, 0x7f, 0x9b, 0x8e, 0xe7, 0xeb, 0x4a, 0x7c, 0x0f, 0x9e, 0x16,
+    0x2b, 0xce, 0x33, 0x57, 0x6b, 0x31, 0x5e, 0xce, 0xcb, 0xb6, 0x40, 0x68, 0x37, 0xbf, 0x51, 0xf5};
 
 // Whether the link is still held anywhere: what it parses may close and delete it.
 bool held(const MultiPlayer* link) {
@@ -69,15 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         SuperVisor = host;
         EN = host ? 1 : 2;
+        // The host's own name, which no newcomer may take.
+        std::snprintf(PlayerNev[1], sizeof PlayerNev[1], "%s", "Kate");
         MultiStartGame(false);
         GameStarted = start == 2 || (start == 3 && !host) || (start == 4 && host);
         MultiPlayer* link = nullptr;
         if (start == 4 && host) {
-            // A running game whose empire 4 a computer plays: a newcomer's name asks to join it.
+            // A running game whose empire 4 a computer plays, and whose empire 3 (a player who left) is known by a
+            // key: a newcomer's name and claim ask to join it, or to take 3 back.
             KapcsolatEl = true;
             PlayerKi[4] = 2;
             BirodalomEl[4] = 1;
             PlayerHanyasKliens[4] = -2;
+            PlayerKi[3] = 2;
+            BirodalomEl[3] = 1;
+            SeatKeyHeld[3] = true;
+            std::memcpy(SeatPublicKey[3], fuzz_point, SEAT_PUBLIC_KEY_SIZE);
             NewConnectionAccepted(connected_socket(9));
             for (MultiPlayer* waiting : MultiPendingLinks)
                 if (waiting) link = waiting;

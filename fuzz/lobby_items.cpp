@@ -16,7 +16,8 @@
 
 namespace {
 
-const int16_t item_types[] = {1, 2, 3, 4, 7, 8, 9, 10, 30, 31, 32, 33, 141, 5};
+// New types go at the end: the seeds pick types by their place.
+const int16_t item_types[] = {1, 2, 3, 4, 7, 8, 9, 10, 30, 31, 32, 33, 141, 5, 34, 35, 36};
 
 KeldraSocket* connected_socket(int client, int port) {
     auto* s = new KeldraSocket;

@@ -706,6 +706,38 @@ seeds_t game_links() {
         return std::string("\x09\0\x0b\0\0\0", 6) + char(id) + '\0' + std::string("Zed\0\0\0\0\0\0\0\0", 11);
     };
     const std::string item4 = std::string("\x01\0\x03\0\0\0\x04\0hi\0", 11);
+    // A pre-game item of the type, from the host.
+    const auto item_of = [](int type, const std::string& body) {
+        return std::string{char(type), '\0'} + testsupport::le32(uint32_t(body.size())) + std::string("\0\0", 2) + body;
+    };
+    // A claim (item 36) of the client id 3 for the empire, its signature's bytes all `fill` (none for empire 0).
+    const auto claim = [](int id, int empire, char fill) {
+        return std::string("\x24\0\x44\0\0\0", 6) + char(id) + '\0' + testsupport::le32(uint32_t(empire)) +
+               std::string(64, empire ? fill : '\0');
+    };
+    // The keys record of seat 2: the game's id, a "private key" of 20 bytes, seats 1 and 2 held with their points.
+    const auto keys_record = [] {
+        std::string r(748, '\0');
+        r.replace(0, 16, std::string(16, '\x42'));
+        r.replace(16, 4, testsupport::le32(2));
+        r.replace(20, 2, std::string("\x14\0", 2));
+        r.replace(22, 20, std::string(20, 'k'));
+        r[151] = r[152] = 1;
+        r.replace(160 + 65, 65, std::string(1, '\x04') + std::string(64, '\x01'));
+        r.replace(160 + 130, 65, std::string(1, '\x04') + std::string(64, '\x02'));
+        return r;
+    };
+    const auto name_as = [](int id, const std::string& text) {
+        std::string payload(11, '\0');
+        payload.replace(0, text.size(), text);
+        return std::string("\x09\0\x0b\0\0\0", 6) + char(id) + '\0' + payload;
+    };
+    std::string chat_flood;
+    for (int i = 0; i < 8; ++i) chat_flood += item;
+    // A running game's newcomer asks for other empires: the computer's offered already, a player's, none.
+    const auto seat_request = [](int id, int empire) {
+        return std::string("\x08\0\x04\0\0\0", 6) + char(id) + '\0' + testsupport::le32(uint32_t(empire));
+    };
     // Turn data of empire 2 (link 1) for turn 14 with records: its own fleet order; one of another empire; another
     // empire's leaving (1028); a pause (1031); and a whole turn (packet 21) outside a host change.
     const auto u16 = [](int v) { return std::string{char(v & 0xff), char((v >> 8) & 0xff)}; };
@@ -743,7 +775,31 @@ seeds_t game_links() {
             {"running_game_join", std::string("\x06\x04") + greeting + name(3) +
                                       std::string("\x20\0\x04\0\0\0\x03\0\0\0\0\0", 12)},
             {"oversized_name", std::string("\x05\x03") + greeting + std::string("\x09\0\x1e\0\0\0\x04\0", 8) +
-                                   std::string(30, 'n')}};
+                                   std::string(30, 'n')},
+            // In the running game: a claim of no key and Ready (a question), a claim of empire 3 with a made-up
+            // signature, a name of the player of empire 3, a second claim, a claim of another size.
+            {"running_game_claim", std::string("\x07\x04") + greeting + name(3) + claim(3, 0, '\0') +
+                                       std::string("\x20\0\x04\0\0\0\x03\0\0\0\0\0", 12)},
+            {"running_game_forged_claim", std::string("\x0d\x04") + greeting + name(3) + claim(3, 3, '\x11')},
+            {"running_game_claims_twice",
+             std::string("\x0b\x04") + greeting + name(3) + claim(3, 0, '\0') + claim(3, 3, '\x22')},
+            {"running_game_short_claim", std::string("\x09\x04") + greeting + name(3) +
+                                             std::string("\x24\0\x05\0\0\0\x03\0", 8) + std::string(5, '\x01')},
+            // A client's link: the host's challenge and its keys record (seat 2 with a private key that is none,
+            // every seat's point), and in the game a seat's new public key (packet 33) and one of another size.
+            {"client_challenge_keys", std::string("\x0f\x01") + item_of(35, std::string(48, '\x07')) +
+                                          item_of(34, keys_record())},
+            {"client_seat_key", std::string("\x0a\x02") + std::string("\x21\0\x48\0\0\0", 6) +
+                                    testsupport::le32(3) + std::string(68, '\x04') +
+                                    std::string("\x21\0\x10\0\0\0", 6) + std::string(16, '\0')},
+            // The lobby's rule of names and chat: the host's own name again (letter case aside), a name of control
+            // bytes, a seated client's flood of chat lines, and a running game's newcomer asking for other empires
+            // while his question is open.
+            {"name_taken", std::string("\x06\x03") + greeting + name_as(4, " kATE")},
+            {"name_unshown", std::string("\x06\x03") + greeting + name_as(4, "\x01\x1b[2J")},
+            {"chat_flood", std::string("\x0c\x01") + chat_flood},
+            {"join_seat_moves", std::string("\x07\x04") + greeting + name(3) + seat_request(3, 4) +
+                                    seat_request(3, 2) + seat_request(3, 9)}};
 }
 
 seeds_t host_change_turns() {
@@ -857,7 +913,12 @@ seeds_t lobby_items() {
             {"picture", std::string("\x0e\x01") + picture},
             {"start", std::string("\x07\x00") + std::string("\x09\0", 2)},
             {"where", std::string("\x1b\x05") + std::string("where\0", 6)},
-            {"inforpl", std::string("\x1b\x05") + std::string("inforpl\0\x03\0\0\0\x02\0\0\0", 16)}};
+            {"inforpl", std::string("\x1b\x05") + std::string("inforpl\0\x03\0\0\0\x02\0\0\0", 16)},
+            // The seats' items: a client takes a challenge (35) and answers it, a keys record (34); the host in the
+            // lobby drops a claim (36).
+            {"challenge", std::string("\x1f\x00") + std::string(48, '\x33')},
+            {"seat_keys", std::string("\x1d\x00") + testsupport::le32(2) + std::string(744, '\0')},
+            {"claim", std::string("\x20\x01") + testsupport::le32(2) + std::string(64, '\x05')}};
 }
 
 seeds_t relay_messages() {

@@ -5,12 +5,14 @@
 // of two peers in two processes playing 60 days (the soak test's game), and that game again beside a client that
 // floods both players' game ports through the relay at the rate loopback takes, with 6-byte and with 1 MB
 // messages: nobody honest is dropped, the worlds stay one, the relay's memory stays bounded, and the game takes at
-// most half as long again as the same game played just before without the flood.
+// most half as long again as the same game played just before without the flood; and a game whose host is away
+// under a stranger's questions, whose date never stands still for them.
 #include "bench/goal.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/lockstep_soak.h"
 #include "tests/support/relay_process.h"
+#include "tests/support/relay_stranger.h"
 
 #include "kxlib/Game/game.h"
 #include "kxlib/Tools/StringEncoder.h"
@@ -147,6 +149,55 @@ void BM_TwoProcessSoak(benchmark::State& state) {
 BENCHMARK(BM_TwoProcessSoak)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 QTV_BENCH_GOAL("BM_TwoProcessSoak/iterations:1/real_time", "real_time", at_most, 60, "s",
                "two peers in two processes play 60 game days through the relay, 0 desyncs");
+
+// A network game of two peers in two processes whose host is away (he answers no question) beside six relay clients
+// of a stranger, each asking to join it as a program without a key does (its name, its claim, Ready) again a second
+// after each refusal: the share of the game's played time in which its date stood still for a second or more at a
+// time, on the peer where it stood longest (a question that holds the game stops it for up to a minute).
+void BM_FrozenShareUnderAQuestionStorm(benchmark::State& state) {
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        std::atomic<int> asked{0};
+        std::vector<std::thread> storm;
+        testsupport::soak_options_t options;
+        options.ticks = int(state.range(0));
+        options.while_running = [&](const testsupport::soak_ids_t& ids) {
+            for (int i = 0; i < 6; ++i)
+                storm.emplace_back([&stop, &asked, ids, i] {
+                    testsupport::relay_stranger_t stranger(ids.relay_port, ids.host);
+                    while (!stop) {
+                        if (!stranger.greet_and_ask("Zed" + std::to_string(i), 0, true, 10000)) continue;
+                        ++asked;
+                        for (int waited = 0; waited < 90 && !stop && stranger.next_refusal(1000) == 0; ++waited) {
+                        }
+                        std::this_thread::sleep_for(std::chrono::seconds(1));
+                    }
+                });
+            return std::string();
+        };
+        const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
+        stop = true;
+        for (std::thread& t : storm) t.join();
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            return;
+        }
+        double frozen = 0, played = 0;
+        for (const testsupport::soak_peer_result_t* peer : {&run.host, &run.client}) {
+            const double share = 100.0 * peer->number("frozen_ms") / std::max(1, peer->number("played_ms"));
+            if (share >= frozen) {
+                frozen = share;
+                played = peer->number("played_ms") / 1000.0;
+            }
+        }
+        state.counters["frozen_percent"] = frozen;
+        state.counters["played_s"] = played;
+        state.counters["asked"] = asked.load();
+    }
+}
+BENCHMARK(BM_FrozenShareUnderAQuestionStorm)->Arg(2400)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+QTV_BENCH_GOAL("BM_FrozenShareUnderAQuestionStorm/2400/iterations:1/real_time", "frozen_percent", at_most, 0, "%",
+               "the share of a network game's time its date stood still under a stranger's questions, host away");
 
 // The relay's peak resident memory so far, in kB (0 when it cannot be read).
 long peak_kb(int pid) {

@@ -1,4 +1,4 @@
-// Encoders, digests and ciphers. The digests, AES and RSA are libtomcrypt's (with libtommath); the CRC,
+// Encoders, digests and ciphers. The digests, AES, RSA and ECDSA are libtomcrypt's (with libtommath); the CRC,
 // base64, URL encoding and the two keystreams are ours.
 #include "kxlib/Tools/StringEncoder.h"
 
@@ -57,6 +57,8 @@ bool yarrow_started = false;
 bool rsakey_loaded = false;
 int hash_idx = -1;
 int prng_idx = -1;
+int sha256_idx = -1;
+int system_prng_idx = -1;
 prng_state yarrow;
 rsa_key rsakey;
 
@@ -259,6 +261,79 @@ void StringEncoder::inittomcrypt() {
     register_hash(&sha1_desc);
     prng_idx = find_prng("yarrow");
     hash_idx = find_hash("sha1");
+    register_prng(&sprng_desc);
+    register_hash(&sha256_desc);
+    system_prng_idx = find_prng("sprng");
+    sha256_idx = find_hash("sha256");
+}
+
+std::string StringEncoder::sha256_hash(const std::string& data) {
+    inittomcrypt();
+    if (sha256_idx < 0) return {};
+    unsigned char digest[32];
+    unsigned long length = sizeof(digest);
+    if (hash_memory(sha256_idx, bytes(data), data.size(), digest, &length) != CRYPT_OK) return {};
+    return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+std::string StringEncoder::random_bytes(size_t n) {
+    std::string out(n, '\0');
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = getrandom(out.data() + got, n - got, 0);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return {};
+        got += size_t(r);
+    }
+    return out;
+}
+
+bool StringEncoder::ecdsa_make_key(std::string& private_der, std::string& public_point) {
+    inittomcrypt();
+    if (system_prng_idx < 0) return false;
+    ecc_key key;
+    // 32 bytes: the P-256 curve.
+    if (ecc_make_key(nullptr, system_prng_idx, 32, &key) != CRYPT_OK) return false;
+    unsigned char der[256], point[128];
+    unsigned long der_length = sizeof(der), point_length = sizeof(point);
+    const bool ok = ecc_export(der, &der_length, PK_PRIVATE, &key) == CRYPT_OK &&
+                    ecc_ansi_x963_export(&key, point, &point_length) == CRYPT_OK;
+    ecc_free(&key);
+    if (ok) {
+        private_der.assign(reinterpret_cast<const char*>(der), der_length);
+        public_point.assign(reinterpret_cast<const char*>(point), point_length);
+    }
+    std::memset(der, 0, sizeof(der));
+    return ok;
+}
+
+std::string StringEncoder::ecdsa_sign(const std::string& private_der, const std::string& digest) {
+    inittomcrypt();
+    if (system_prng_idx < 0 || private_der.empty() || digest.size() != 32) return {};
+    ecc_key key;
+    if (ecc_import(bytes(private_der), private_der.size(), &key) != CRYPT_OK) return {};
+    unsigned char signature[128];
+    unsigned long length = sizeof(signature);
+    const bool ok = key.type == PK_PRIVATE &&
+                    ecc_sign_hash_rfc7518(bytes(digest), digest.size(), signature, &length, nullptr, system_prng_idx,
+                                          &key) == CRYPT_OK;
+    ecc_free(&key);
+    return ok ? std::string(reinterpret_cast<const char*>(signature), length) : std::string();
+}
+
+bool StringEncoder::ecdsa_verify(const std::string& public_point, const std::string& digest,
+                                 const std::string& signature) {
+    inittomcrypt();
+    // Only the uncompressed point of P-256 and the two 32-byte halves of its signature are looked at.
+    if (public_point.size() != 65 || uint8_t(public_point[0]) != 4 || digest.size() != 32 || signature.size() != 64)
+        return false;
+    ecc_key key;
+    if (ecc_ansi_x963_import(bytes(public_point), public_point.size(), &key) != CRYPT_OK) return false;
+    int valid = 0;
+    const int err =
+        ecc_verify_hash_rfc7518(bytes(signature), signature.size(), bytes(digest), digest.size(), &valid, &key);
+    ecc_free(&key);
+    return err == CRYPT_OK && valid == 1;
 }
 
 std::string StringEncoder::sha1_hash(const std::string& data) {

@@ -1,5 +1,5 @@
 // Byte-string transformations: CRC-32, base64 (standard and URL-safe), URL percent-encoding, hex digits,
-// SHA-1, AES-ECB, RSA over libtomcrypt, and the program's own keystreams: the scrambler for small stored
+// SHA-1, SHA-256, AES-ECB, RSA and ECDSA over libtomcrypt, the kernel's random bytes, and the program's own keystreams: the scrambler for small stored
 // data and the positional asset cipher. Strings hold arbitrary bytes.
 #pragma once
 
@@ -28,10 +28,21 @@ class StringEncoder {
     static char to_hex(char v);
     static char from_hex(char c);
 
-    // Selects LibTomMath and registers Yarrow and SHA-1, once per process.
+    // Selects LibTomMath and registers Yarrow, the system generator, SHA-1 and SHA-256, once per process.
     static void inittomcrypt();
     // The raw 20-byte digest; empty on failure.
     static std::string sha1_hash(const std::string& data);
+    // The raw 32-byte SHA-256 digest; empty on failure.
+    static std::string sha256_hash(const std::string& data);
+    // n bytes from the kernel's generator (getrandom), unguessable; empty when it gives none.
+    static std::string random_bytes(size_t n);
+    // A fresh P-256 signing key from the kernel's generator: its private half as libtomcrypt's DER, its public half
+    // as the 65-byte uncompressed point. False on failure.
+    static bool ecdsa_make_key(std::string& private_der, std::string& public_point);
+    // The 64-byte signature (r and s) of a 32-byte digest under a private key made above; empty on failure.
+    static std::string ecdsa_sign(const std::string& private_der, const std::string& digest);
+    // Whether the signature is the digest's under the public point; false for anything malformed.
+    static bool ecdsa_verify(const std::string& public_point, const std::string& digest, const std::string& signature);
     // AES-ECB over data zero-padded to whole blocks; key of 16, 24 or 32 bytes. Empty on failure.
     static std::string aes256_encdec(const std::string& data, const std::string& key, bool encrypt);
     // PKCS #1 v1.5 signature over the SHA-1 of message, key a DER public key.

@@ -2,6 +2,8 @@
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/network/lobby.h"
 
+#include "sources_base/galaxy/battle_news.h"
+
 #include "sources_base/colony/colony_economy.h"
 #include "sources_base/computer/mi.h"
 #include "sources_base/diplomacy/diplomac_state.h"
@@ -254,6 +256,36 @@ void jelentes(int A, int D, int P, int tulajA, int tulaj2, int32_t eroA, int32_t
     AddSzoveg(CString(szoveg.c_str()), szin);
 }
 
+// What a side of a battle settled at once fields, for the local player's news: its fleet's ships and, on the
+// planet's side, the planet's space bases; their strength, the planet's guns' with it.
+struct side_count_t {
+    int ships = 0;
+    int64_t strength = 0;
+};
+
+side_count_t side_count(int fleet, int planet) {
+    side_count_t c;
+    if (FlottaHasznalt(fleet)) {
+        for (int h = 1; h <= OsszHanyHajo; ++h) c.ships += Hajok[h].hTerv != SZABAD_TERV && Hajok[h].hFlotta == fleet;
+        c.strength += Flottak[fleet].fOsszEro;
+    }
+    if (LetezoBolygo(planet)) {
+        const BolygoTipus& b = Bolygok[planet];
+        for (int i = 1; i <= std::clamp(b.pSpBaseHany, 0, 10); ++i) {
+            ++c.ships;
+            if (const TervTipus* t = b.pSpBase[i] >= 1 ? TervRekord(b.pTulaj, b.pSpBase[i]) : nullptr) c.strength += t->tEro;
+        }
+        for (int s = 1; s <= BuildingSlots(planet); ++s) {
+            const EpuletTipus& e = Epuletek[planet][s];
+            if (e.eTipus >= GUN_ELSO && e.eTipus <= GUN_UTOLSO && e.eEpIdo == 0)
+                c.strength += TalalmanyokrEro[EpuletekLeiro[e.eTipus].Talalmany];
+        }
+    }
+    return c;
+}
+
+std::string count_text(int64_t n) { return std::to_string(n); }
+
 } // namespace
 
 int SimulateSpBattle(int A, int D, int P) {
@@ -404,9 +436,17 @@ void SpaceWarIndit(int A, int D, int P) {
         mutat = (MultiplayerBattleStatusz == 0 || MultiplayerBattleStatusz == 1) && vanEmber && emberek == 2;
 
     if (mutat) {
-        for (int i = 1; i <= SpWarHanyFlotta; ++i) FlottaMozgat(spFlottak[i].flotta, 0, 0, 0.0f, 0.0f);
+        // The listed fleets stop: an order a fleet of the player's had ends here, and he is told so when the
+        // battle is over.
+        for (int i = 1; i <= SpWarHanyFlotta; ++i) {
+            BattleNewsFleetStopped(spFlottak[i].flotta, i == 1 ? b : a);
+            FlottaMozgat(spFlottak[i].flotta, 0, 0, 0.0f, 0.0f);
+        }
         // Without a free slot the battle does not start; its fleets stay stopped.
-        if (SpaceWar_NewBattle() >= 0 && (helyi || MultiplayerBattleStatusz == 0 || MultiplayerBattleStatusz == 1)) {
+        const int slot = SpaceWar_NewBattle();
+        if (slot < 0)
+            for (int i = 1; i <= SpWarHanyFlotta; ++i) BattleNewsForget(spFlottak[i].flotta);
+        if (slot >= 0 && (helyi || MultiplayerBattleStatusz == 0 || MultiplayerBattleStatusz == 1)) {
             AktKepKell = SCREEN_SPACE_BATTLE;
             if (!MultiPlayerMode) {
                 SetIdoSpeed(1, false);
@@ -419,7 +459,10 @@ void SpaceWarIndit(int A, int D, int P) {
         return;
     }
 
-    const int w = SimulateSpBattle(A, D, spKozeliBolygo);
+    const bool mienA = a == EN;
+    const int bolygo = spKozeliBolygo;
+    const side_count_t elotte[2] = {side_count(A, 0), side_count(D, bolygo)};
+    const int w = SimulateSpBattle(A, D, bolygo);
     nyertCsatat(w);
     if (helyi) {
         const bool nyert = w == EN;
@@ -427,6 +470,13 @@ void SpaceWarIndit(int A, int D, int P) {
             ScrollUzenetG1(nyert ? 15 : 16, "", false, false);
         else
             ScrollUzenetG1(nyert ? 17 : 18, "", false, false);
+        // The ticker's line goes by: the messages keep what the battle cost each side.
+        const side_count_t utana[2] = {side_count(A, 0), side_count(D, bolygo)};
+        const int mi = mienA ? 0 : 1, ok = 1 - mi;
+        BattleNews(nyert ? BATTLE_NEWS_SPACE_WON : BATTLE_NEWS_SPACE_LOST,
+                   {BattleNewsEmpire(mienA ? b : a), count_text(elotte[mi].ships - utana[mi].ships),
+                    count_text(elotte[ok].ships - utana[ok].ships), count_text(elotte[mi].strength - utana[mi].strength),
+                    count_text(elotte[ok].strength - utana[ok].strength)});
     }
     if (FlottaHasznalt(A) && Flottak[A].fHanyHajo > 0 && Flottak[A].fHanyTank > 0 && P > 0)
         GroundWarIndit(A, P);
@@ -481,6 +531,10 @@ void GroundWarIndit(int F, int P) {
             BolygoElfoglal(P, fo);
             nyertCsatat(fo);
         }
+        const std::string bolygo = BattleNewsPlanet(P);
+        const bool megvan = bolygoTulaj(P) == EN;
+        if (po == EN) BattleNews(megvan ? BATTLE_NEWS_PLANET_HELD : BATTLE_NEWS_PLANET_LOST, {bolygo, BattleNewsEmpire(fo)});
+        if (fo == EN) BattleNews(megvan ? BATTLE_NEWS_LANDING_WON : BATTLE_NEWS_LANDING_BEATEN, {bolygo, BattleNewsEmpire(po)});
     }
     GroundWarSetBattleStatus();
 }

@@ -5,6 +5,7 @@
 
 #include "sources_base/colony/colony_elements.h"
 #include "sources_base/colony/colony_screen.h"
+#include "sources_base/galaxy/battle_news.h"
 #include "sources_base/ground_battle/utkeresg.h"
 #include "sources_base/information/info_charts.h"
 #include "sources_base/menus/tutorial_events.h"
@@ -335,6 +336,11 @@ void GroundWarFinished(int planet, int result, bool quiet) {
         if (result >= 1 && result <= 18) ++BattlesWon[result - 1];
     }
     if (HanyEpulet[planet] == 0) BolygoElfoglal(planet, 0);
+    // A planet of the player's lost in a battle he watched: the ticker's line goes by, the message stays. One
+    // settled unseen is told by its caller.
+    if (!quiet && owner == EN && b.pTulaj != EN)
+        BattleNews(b.pTulaj > 0 ? BATTLE_NEWS_PLANET_FALLEN : BATTLE_NEWS_PLANET_EMPTY,
+                   {BattleNewsPlanet(planet), BattleNewsEmpire(b.pTulaj)});
     if (!quiet) Story_GroundBattleFinishedCheck();
     LandingZones[planet - 1].Free();
     std::fill(std::begin(field->retreat), std::end(field->retreat), 0);

@@ -89,8 +89,10 @@ void FADER_DrawOver() {
             if (late && SuperVisor) panel(boxes[i].x, boxes[i].y + 80, DRAWOVER_BOX_W, DRAWOVER_KICK_H, box_style);
         }
     } else if (late) {
-        if (SuperVisor && JoiningPlayerReady) panel(40, 150, 560, 30, frame_style);
-        if (SuperVisor) panel(40, 190, 560, 30, frame_style);
+        if (SuperVisor && Multi_JoinQuestionOpen()) {
+            panel(40, 150, 560, 30, frame_style);
+            panel(40, 190, 560, 30, frame_style);
+        }
         panel(40, 240, 560, 30, frame_style);
     }
     FaderHanyadikMenet = 1;
@@ -112,20 +114,21 @@ void GFX_DrawOver() {
         }
         if (late) KiirStr(text(5), 320, 340, 70, 3, 7, lit(DRAWOVER_EXIT));
     } else {
-        // How long the question may still hold the game: the host's ends refused then.
+        // How long the host's question has before it ends refused by itself.
         const int seconds = DrawOver_JoinSecondsLeft(now(), SuperVisor);
-        const std::string left = FillTemplate(text(SuperVisor ? 14 : 15), std::to_string(seconds).c_str());
+        const std::string left = FillTemplate(text(14), std::to_string(seconds).c_str());
+        const bool question = SuperVisor && Multi_JoinQuestionOpen();
         if (!SuperVisor) {
             KiirStr(text(8), 320, 90, 70, 3, 7, COLOUR_PLAIN);
-            if (seconds >= 0) KiirStr(left.c_str(), 320, 110, 70, 3, 7, COLOUR_PLAIN);
         } else {
             const int joining = MultiPlayer_ClientJoinNo >= 1 && MultiPlayer_ClientJoinNo <= 18 ? MultiPlayer_ClientJoinNo : 0;
-            KiirStr(text(JoiningPlayerReady ? 6 : 7), 320, 110, 70, 3, 7, COLOUR_PLAIN);
+            KiirStr(text(question ? 6 : 7), 320, 110, 70, 3, 7, COLOUR_PLAIN);
             if (seconds >= 0) KiirStr(left.c_str(), 320, 128, 70, 3, 7, COLOUR_PLAIN);
-            join_line(9, PlayerNev[joining], 70);
+            // The name he asks under: the empire's own stays until he is let in.
+            join_line(9, *Multi_JoinerName() ? Multi_JoinerName() : PlayerNev[joining], 70);
             join_line(10, Birodalom_Nev[joining], 90);
-            if (late) {
-                if (JoiningPlayerReady) KiirStr(text(11), 320, 160, 70, 3, 7, lit(DRAWOVER_ACCEPT));
+            if (late && question) {
+                KiirStr(text(11), 320, 160, 70, 3, 7, lit(DRAWOVER_ACCEPT));
                 KiirStr(text(12), 320, 200, 70, 3, 7, lit(DRAWOVER_REFUSE));
             }
         }
@@ -135,7 +138,7 @@ void GFX_DrawOver() {
 }
 
 void MOUSE_DrawOver() {
-    if (!WaitingForVector.enabled && !DEBUGX) DrawOverMode = 0;
+    if (!DrawOver_StaysOpen(DEBUGX)) DrawOverMode = 0;
     DrawOver_Select(Mouse_x, Mouse_y, now(), SuperVisor, DEBUGX);
     if (!DrawOverSelected || !Mouse_Bal) return;
     const int selected = DrawOverSelected;
@@ -152,6 +155,8 @@ void MOUSE_DrawOver() {
         Multi_KickJoiningPlayer();
         break;
     case DrawOverPress::accept:
+        Multi_LetJoinerIn();
+        break;
     case DrawOverPress::none:
         break;
     }

@@ -127,6 +127,11 @@ void draw_seats() {
         std::snprintf(name, sizeof name, "%.*s", LOBBY_NAME_SIZE - 1, PlayerNev[s]);
         const int colour = !human ? 12 : s == ServerBirodalom ? 7 : 37;
         KiirStr(name, x, 113 * r + 108, 12, 2, flags, colour);
+        // The host's remove button under another player's name: red, white under the pointer.
+        if (Start_SeatRemovable(s)) {
+            const int lit = AktIkon2 == START_REMOVE_ZONE + s - 1 ? 2 : 6;
+            KiirStr(GetString(14, 5, 13), x + 2, Start_RemoveButton(s).y + 3, 10, 2, flags, lit);
+        }
     }
 }
 
@@ -258,6 +263,15 @@ void StartGfx2D_1() {
     MainBlokk4 = visibility(0.1f, 0.0f);
     panel(475, 394, 70, 27, MainBlokk4, 0.1f, 0.0f, true, 639, 479);
     panel(185, 462, 295, 17, MainBlokk4, 0.1f, 0.0f, false, 0, 0);
+    // The remove buttons come with their seats, after every panel above so that those keep their slots.
+    const float t = MainKilepes ? MainKilepesValtozo : MainMainAtlatszosaga;
+    for (int s = 1; s <= LOBBY_SEATS; ++s) {
+        const int d = GetKivo(s, t);
+        if (d < 0 || !Start_SeatRemovable(s)) continue;
+        const StartRect b = Start_RemoveButton(s);
+        const int x = s <= 4 ? b.x - d : b.x + d;
+        panel(float(x), float(b.y), float(b.w), float(b.h), 1 - t, 1.0f, 0.0f, false, 0, 0);
+    }
     DrawSparks();
     FaderHanyadikMenet = 1;
 }

@@ -91,6 +91,17 @@ void tell_why_not_started() {
 
 } // namespace
 
+bool Start_SeatRemovable(int seat) {
+    return SuperVisor && MultiPlayerMode && !GameStarted && !StartNowStarting && seat >= 1 &&
+           seat <= std::clamp<int>(ProgramPlayers, 0, LOBBY_SEATS) && seat != EN && Start_HumanSeat(seat) &&
+           PlayerHanyasKliens[seat] > 0;
+}
+
+StartRect Start_RemoveButton(int seat) {
+    const int r = seat <= 4 ? seat - 1 : seat - 5;
+    return {seat <= 4 ? 25 : 560, 113 * r + 119, 64, 13};
+}
+
 void Start_ChatLineFull() {
     // Once until something else is said: a player who keeps typing is not answered at every key.
     const char* notice = GetString(14, 5, 9);
@@ -146,6 +157,10 @@ void Start_MouseInit() {
     MouseIkonKep = nullptr;
     for (int n = 1; n <= START_ZONES; ++n) Mouse_Szoveg_Set(n, 0, 0, 0, 0, 0, "", false, 1);
     for (const zone_t& z : start_zones) Mouse_Szoveg_Set(z.zone, 0, z.x, z.y, z.w, z.h, "", z.once, 1);
+    for (int s = 1; s <= LOBBY_SEATS; ++s) {
+        const StartRect b = Start_RemoveButton(s);
+        Mouse_Szoveg_Set(START_REMOVE_ZONE + s - 1, 0, b.x, b.y, b.w, b.h, "", true, 1);
+    }
     Mouse_Szoveg_Off_Range(1, START_ZONES);
 }
 
@@ -166,6 +181,8 @@ void Start_MouseInit2() {
         Mouse_Szoveg_Off(39);
     }
     Mouse_Szoveg_Off_Range(19, 20);
+    for (int s = 1; s <= LOBBY_SEATS; ++s)
+        if (Start_SeatRemovable(s)) Mouse_Szoveg_On(START_REMOVE_ZONE + s - 1);
 }
 
 void Start_Main() {
@@ -186,6 +203,9 @@ void Start_Main() {
         if (StartNowStarting || Start_HumanSeat(seat)) return;
         Mouse_FelengedesMajdMegvar = true;
         Start_ChooseSeat(seat);
+    } else if (zone >= START_REMOVE_ZONE && zone < START_REMOVE_ZONE + LOBBY_SEATS) {
+        const int seat = zone - START_REMOVE_ZONE + 1;
+        if (Start_SeatRemovable(seat)) Start_RemovePlayer(seat);
     } else if (zone == 37) {
         leave_lobby();
     } else if (zone == 38) {

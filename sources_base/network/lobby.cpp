@@ -6,11 +6,13 @@
 #include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/stdh/clock.h"
 #include "kxlib/stdh/log_file.h"
+#include "sources_base/galaxy/starmap.h"
 #include "sources_base/menus/game_setups.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/options.h"
@@ -24,6 +26,7 @@
 #include "sources_base/world/multipl.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/world/routines_texts.h"
 #include "sources_base/world/texts_builtin.h"
 
 #include <SDL_log.h>
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 char PlayerIPAddr[19][LOBBY_ADDRESS_SIZE];
@@ -147,6 +151,94 @@ void swap_seats(int a, int b) {
 
 int seats() { return std::clamp<int>(ProgramPlayers, 0, LOBBY_SEATS); }
 
+// Who the lobby's status and addresses go to: in the lobby every machine; in a running game only the program seated
+// for its join (a program still answering the challenge would find no seat of its own in them), else nobody.
+constexpr int NOBODY = -2;
+int lobby_key() {
+    if (!GameStarted) return -1;
+    const int e = MultiPlayer_ClientJoinNo;
+    return e >= 1 && e <= LOBBY_SEATS && PlayerHanyasKliens[e] > 0 ? PlayerHanyasKliens[e] : NOBODY;
+}
+
+// The host's listed link of a connection id, null when none.
+MultiPlayer* listed_link_of(int id) {
+    for (int i = 0; i < MultiListNum; ++i)
+        if (MultiList[i] && MultiList[i]->id == id && id > 0) return MultiList[i];
+    return nullptr;
+}
+
+int relay_client_of(int id) {
+    const MultiPlayer* link = listed_link_of(id);
+    return link && link->socket ? int(link->socket->peerclient) : 0;
+}
+
+// The addresses whose seat the host removed or the lobby freed, oldest first: their programs take no seat of this
+// game again. Bounded: past it the oldest goes.
+std::vector<std::string> held_off_addresses;
+constexpr size_t HELD_OFF_ADDRESSES_MAX = 64;
+
+void hold_off(const std::string& address) {
+    if (address.empty() || Start_AddressHeldOff(address)) return;
+    if (held_off_addresses.size() >= HELD_OFF_ADDRESSES_MAX) held_off_addresses.erase(held_off_addresses.begin());
+    held_off_addresses.push_back(address);
+}
+
+// The name's characters without the spaces around them.
+std::string trimmed_name(const char* name, size_t length) {
+    size_t from = 0, to = strnlen(name, std::min<size_t>(length, LOBBY_NAME_SIZE - 1));
+    while (from < to && name[from] == ' ') ++from;
+    while (to > from && name[to - 1] == ' ') --to;
+    return std::string(name + from, to - from);
+}
+
+// What each seat's program may still say in the lobby's chat: lines of credit, one back every LOBBY_CHAT_LINE_MS up
+// to LOBBY_CHAT_BURST, kept per connection id; told whether it was told of lines dropped since its credit was last
+// whole.
+struct chat_credit_t {
+    int16_t id = 0; // 0: a free entry
+    uint32_t at = 0;
+    uint32_t credit_ms = 0;
+    bool told = false;
+};
+chat_credit_t chat_credits[MULTI_LIST_SIZE];
+constexpr uint32_t CHAT_CREDIT_FULL_MS = LOBBY_CHAT_BURST * LOBBY_CHAT_LINE_MS;
+
+// Whether the line of the connection id is taken; a dropped one tells the sender and the host once.
+bool chat_line_taken(int16_t id, int seat, uint32_t now) {
+    chat_credit_t* entry = nullptr;
+    for (chat_credit_t& c : chat_credits)
+        if (c.id == id) entry = &c;
+    for (chat_credit_t& c : chat_credits)
+        if (!entry && c.id == 0) entry = &c;
+    if (!entry) {
+        // More senders than links: the longest quiet one's credit is whole by now anyway.
+        entry = &chat_credits[0];
+        for (chat_credit_t& c : chat_credits)
+            if (int32_t(c.at - entry->at) < 0) entry = &c;
+        entry->id = 0;
+    }
+    if (entry->id != id) *entry = chat_credit_t{id, now, CHAT_CREDIT_FULL_MS, false};
+    // Signed: a clock that steps back a little is no time passed.
+    const int32_t passed = std::max<int32_t>(0, int32_t(now - entry->at));
+    entry->at = now;
+    entry->credit_ms = uint32_t(std::min<int64_t>(int64_t(entry->credit_ms) + passed, CHAT_CREDIT_FULL_MS));
+    if (entry->credit_ms == CHAT_CREDIT_FULL_MS) entry->told = false;
+    if (entry->credit_ms >= LOBBY_CHAT_LINE_MS) {
+        entry->credit_ms -= LOBBY_CHAT_LINE_MS;
+        return true;
+    }
+    if (!entry->told) {
+        entry->told = true;
+        const std::string name = trimmed_name(PlayerNev[seat], LOBBY_NAME_SIZE);
+        SDL_Log("NETWORK: %s (seat %d, relay client %d) sends more than %d chat lines at once; the rest are dropped",
+                name.c_str(), seat, relay_client_of(id), LOBBY_CHAT_BURST);
+        Start_NewChatText(FillTemplate(GetString(14, 5, 11), name.c_str()).c_str(), 2);
+        const CString told = GetString(14, 5, 12);
+        Newgame_Send(LOBBY_ITEM_CHAT, 0, told.GetLength() + 1, static_cast<const char*>(told), id);
+    }
+    return false;
+}
+
 } // namespace
 
 // --- Seats ---------------------------------------------------------------------------------------------------------
@@ -168,6 +260,52 @@ int Start_SeatOf(int id) {
     return 0;
 }
 
+int Start_NameRefusal(const char* name, size_t length, int seat) {
+    if (!name) return LOBBY_REFUSE_NAME_UNSHOWN;
+    const size_t n = strnlen(name, std::min<size_t>(length, LOBBY_NAME_SIZE - 1));
+    for (size_t i = 0; i < n; ++i)
+        if (uint8_t(name[i]) < 32 || uint8_t(name[i]) == 127) return LOBBY_REFUSE_NAME_UNSHOWN;
+    const std::string wanted = trimmed_name(name, n);
+    if (wanted.empty()) return LOBBY_REFUSE_NAME_UNSHOWN;
+    for (int s = 1; s <= seats(); ++s)
+        if (s != seat && Start_HumanSeat(s) && strcasecmp(trimmed_name(PlayerNev[s], LOBBY_NAME_SIZE).c_str(),
+                                                          wanted.c_str()) == 0)
+            return LOBBY_REFUSE_NAME_TAKEN;
+    return 0;
+}
+
+std::string Start_AddressOf(int id) {
+    const MultiPlayer* link = listed_link_of(id);
+    if (!link || !link->socket) return {};
+    const int client = link->socket->peerclient;
+    const std::string seen = qtvserver::instance ? qtvserver::instance->peeraddress(client) : std::string();
+    return seen.empty() ? "client_" + std::to_string(client) : seen;
+}
+
+bool Start_AddressHeldOff(const std::string& address) {
+    return !address.empty() &&
+           std::find(held_off_addresses.begin(), held_off_addresses.end(), address) != held_off_addresses.end();
+}
+
+bool Start_RemovePlayer(int seat) {
+    if (!MultiPlayerMode || !SuperVisor || seat < 1 || seat > seats() || seat == EN || !Start_HumanSeat(seat))
+        return false;
+    const int id = PlayerHanyasKliens[seat];
+    if (id <= 0) return false;
+    const std::string name = trimmed_name(PlayerNev[seat], LOBBY_NAME_SIZE);
+    const std::string address = Start_AddressOf(id);
+    hold_off(address);
+    SDL_Log("NETWORK: the host removed %s (seat %d, relay client %d, address %s); that address takes no seat of this "
+            "game again",
+            name.c_str(), seat, relay_client_of(id), address.empty() ? "unknown" : address.c_str());
+    const std::string note = FillTemplate(GetString(14, 5, 10), name.c_str());
+    // Last: the kick frees the seat (the lobby's departure) or hands the empire on (the game's).
+    if (GameStarted) AddSzoveg(CString(note.c_str()), 6);
+    else Start_NewChatText(note.c_str(), 2);
+    MultiKickClient(id, MULTI_REASON_KICKED_BY_HOST);
+    return true;
+}
+
 void Start_OwnName(char out[LOBBY_NAME_SIZE]) {
     // The settings store allows 99 characters; a seat holds 10.
     copy_text(out, LOBBY_NAME_SIZE, MultiplayerNev[0] ? MultiplayerNev : "Player");
@@ -185,6 +323,8 @@ void Start_LoadStrings() {
 }
 
 void Start_Init() {
+    // A new lobby is a new game: the keys of the last one are the store's now.
+    SeatKeys_Clear();
     StartVoltKepem = StartFirstDataArrived = StartNowStarting = YouAreReadyToJoin = StartRejoinMode = 0;
     StartHanyChatSzoveg = 0;
     JoiningPlayerReady = 0;
@@ -225,6 +365,11 @@ void Start_Init() {
     for (int p = 1; p <= LOBBY_SEATS; ++p) {
         KepLetoltve[p] = 0;
         KepUj[p] = false;
+    }
+    // The host's new lobby: the addresses another one held off may come.
+    if (SuperVisor) {
+        held_off_addresses.clear();
+        for (chat_credit_t& c : chat_credits) c = chat_credit_t{};
     }
 }
 
@@ -367,9 +512,14 @@ StatusRecord Start_BuildStatus() {
         std::memcpy(b + STATUS_AT(ipAddr) + size_t(s) * LOBBY_ADDRESS_SIZE, PlayerIPAddr[s], LOBBY_ADDRESS_SIZE);
     }
     for (int e = 0; e <= 18; ++e) b[STATUS_AT(birodalomEl) + size_t(e)] = BirodalomEl[e];
-    // A player joining the running game already shows on his seat.
-    if (GameStarted && MultiPlayer_ClientJoinNo >= 1 && MultiPlayer_ClientJoinNo <= LOBBY_SEATS)
+    // A player joining the running game already shows on his seat, under his name (the host's tables take it only
+    // as he is let in).
+    if (GameStarted && MultiPlayer_ClientJoinNo >= 1 && MultiPlayer_ClientJoinNo <= LOBBY_SEATS) {
         b[STATUS_AT(playerKi) + size_t(MultiPlayer_ClientJoinNo)] = 1;
+        if (*Multi_JoinerName())
+            copy_text(reinterpret_cast<char*>(b + STATUS_AT(playerNev) + size_t(MultiPlayer_ClientJoinNo) * LOBBY_NAME_SIZE),
+                      LOBBY_NAME_SIZE, Multi_JoinerName());
+    }
     return r;
 }
 
@@ -432,7 +582,8 @@ void Start_SendAktStatusz() {
     if (SuperVisor) ServerBirodalom = EN;
     const StatusRecord r = Start_BuildStatus();
     SendServerParams();
-    Newgame_Send(LOBBY_ITEM_STATUS, 0, STATUS_RECORD_SIZE, r.bytes, -1);
+    const int key = lobby_key();
+    if (key != NOBODY) Newgame_Send(LOBBY_ITEM_STATUS, 0, STATUS_RECORD_SIZE, r.bytes, key);
 }
 
 void Start_SendIPAddrs() {
@@ -440,10 +591,68 @@ void Start_SendIPAddrs() {
     uint8_t bytes[9 * LOBBY_ADDRESS_SIZE];
     for (int s = 0; s <= LOBBY_SEATS; ++s)
         std::memcpy(bytes + size_t(s) * LOBBY_ADDRESS_SIZE, PlayerIPAddr[s], LOBBY_ADDRESS_SIZE);
-    Newgame_Send(LOBBY_ITEM_ADDRESSES, 0, int(sizeof bytes), bytes, -1);
+    const int key = lobby_key();
+    if (key != NOBODY) Newgame_Send(LOBBY_ITEM_ADDRESSES, 0, int(sizeof bytes), bytes, key);
 }
 
 // --- Arrivals and departures ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The name a newcomer's link gave first (the item that took it out of the waiting links); false with none queued.
+bool queued_name(int id, std::string& name) {
+    const MultiPlayer* link = listed_link_of(id);
+    if (!link) return false;
+    for (const MultiItem& item : link->items) {
+        if (item.type != LOBBY_ITEM_NAME) continue;
+        const char* text = reinterpret_cast<const char*>(item.bytes.data());
+        name.assign(text, strnlen(text, std::min<size_t>(item.bytes.size(), LOBBY_NAME_SIZE - 1)));
+        return true;
+    }
+    return false;
+}
+
+// Refuses a newcomer with the reason his menu shows; the log says why.
+void refuse_newcomer(int id, int reason, const std::string& why) {
+    SDL_Log("NETWORK: relay client %d (address %s) %s; refused", relay_client_of(id), Start_AddressOf(id).c_str(),
+            why.c_str());
+    MultiKickClient(id, reason);
+}
+
+// What refuses a newcomer before any seat or question: an address the host held off, and a name that is not his to
+// take. True when he was refused.
+bool refused_by_rule(int id, bool lobby) {
+    const std::string address = Start_AddressOf(id);
+    if (Start_AddressHeldOff(address)) {
+        refuse_newcomer(id, LOBBY_REFUSE_HELD_OFF, "comes from an address whose seat the host removed or freed");
+        return true;
+    }
+    if (lobby && !address.empty()) {
+        int seated = 0;
+        for (int s = 1; s <= seats(); ++s)
+            seated += Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && Start_AddressOf(PlayerHanyasKliens[s]) == address;
+        if (seated >= LOBBY_SEATS_PER_ADDRESS) {
+            refuse_newcomer(id, LOBBY_REFUSE_ADDRESS_FULL,
+                            "comes from an address that holds " + std::to_string(seated) + " seats already");
+            return true;
+        }
+    }
+    std::string name;
+    const int refusal = queued_name(id, name) ? Start_NameRefusal(name.c_str(), name.size(), 0) : 0;
+    // In a running game the name of a player in it is his who shows that empire's key: judged with his claim.
+    if (refusal == LOBBY_REFUSE_NAME_TAKEN && !lobby) return false;
+    if (refusal == LOBBY_REFUSE_NAME_TAKEN) {
+        refuse_newcomer(id, refusal, "names himself " + name + ", the name of a player here");
+        return true;
+    }
+    if (refusal) {
+        refuse_newcomer(id, refusal, "gives a name that is empty or holds control bytes");
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void Start_ClientArrived(int id, const char* address) {
     if (!MultiPlayerMode) return;
@@ -451,6 +660,7 @@ void Start_ClientArrived(int id, const char* address) {
         MultiKickClient(id, LOBBY_REFUSE_STARTING);
         return;
     }
+    if (refused_by_rule(id, true)) return;
     int seat = 0;
     for (int s = 1; s <= seats() && !seat; ++s)
         if (!Start_HumanSeat(s) && !Start_ComputerSeat(s)) seat = s;
@@ -478,38 +688,10 @@ void Start_ClientArrived(int id, const char* address) {
 
 void Start_ClientJoined(int id, const char* address) {
     if (!MultiPlayerMode) return;
-    if (MultiPlayer_ClientJoinNo != 0) {
-        MultiKickClient(id, LOBBY_REFUSE_JOIN_PENDING);
-        return;
-    }
-    int seat = 0;
-    for (int s = 1; s <= seats() && !seat; ++s)
-        if (Start_ComputerSeat(s)) seat = s;
-    int picture = 0;
-    for (int p = 1; p <= LOBBY_SEATS && !picture; ++p)
-        if (PlayerPicKonvert[p] < 0) picture = p;
-    if (!seat || !picture) {
-        MultiKickClient(id, LOBBY_REFUSE_NO_JOIN_SEAT);
-        return;
-    }
-    if (__X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ && __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__) {
-        MultiKickClient(id, LOBBY_REFUSE_BATTLES);
-        return;
-    }
-    PlayerHanyasKliens[seat] = int16_t(id);
-    MultiPlayer_ClientJoinNo = seat;
-    copy_text(PlayerIPAddr[seat], LOBBY_ADDRESS_SIZE, address);
-    JoiningPlayerReady = 0;
-    MultiPlayer_JoinLock = Multi_ido + 10;
-    MultiPlayer_JoinLockUnlocked = 0;
-    Start_SendIPAddrs();
-    Start_SendAktStatusz();
-    for (int s = 1; s <= seats(); ++s)
-        if (s != seat && Start_HumanSeat(s)) Start_SendPic(s, seat);
-    const int32_t join_turn = Multi_ido + 11;
-    int32_t seat32 = seat;
-    Multi_Send(2, EN, 4, &seat32, 4, &join_turn, 0);
-    Multi_JoinAsked(force_atoi(address), seat, kxclock::ticks());
+    // A name or an address the lobby's rules refuse is refused before anything; nobody is seated before his program
+    // answers the challenge for a seat's key, and then his claim decides.
+    if (refused_by_rule(id, false)) return;
+    SeatKeys_Challenge(int16_t(id), force_atoi(address), kxclock::ticks());
 }
 
 void Start_ClientDeleted(int id) {
@@ -532,6 +714,8 @@ void Start_ClientDeleted(int id) {
     Start_NewChatText(GetString(14, 5, 3), 1);
     // A host that never answered the greeting hosts nothing: the game the player found has ended.
     mark_disconnected(MultiLink_HostNeverAnswered() ? int(MULTI_REASON_GAME_ENDED) : int(LOBBY_DISCONNECT_HOST_LOST));
+    SDL_Log("NETWORK: the link to the host closed (reason %d: %s)", int(YouAreDisconnectedReason),
+            static_cast<const char*>(GetString(18, 4, YouAreDisconnectedReason)));
     if (IrcEntered) {
         AktKepKell = SCREEN_CHAT;
     } else {
@@ -639,6 +823,8 @@ void ReadyToJoinClient() {
     if (!SuperVisor || s < 1 || s > LOBBY_SEATS) return;
     PlayerKi[s] = 1;
     ++ProgramMachines;
+    // His keys before the state: a newcomer is given his empire's, a player back in his own keeps his.
+    SeatKeys_SendToJoiner(s, PlayerHanyasKliens[s], !Multi_JoinerReturning());
     if (const uint8_t* state = GetSavedGame(s))
         Newgame_Send(LOBBY_ITEM_JOIN_STATE, 0, le_get32(state) + 8, state, PlayerHanyasKliens[s]);
     SetNewgamePermit(s);
@@ -649,7 +835,9 @@ void ReadyToJoinClient() {
 
 namespace {
 
-// Items 1: chat lines of any machine.
+// Items 1: chat lines of any machine. The host shows a seat's line and passes it on to every machine under that
+// seat's connection id, each machine showing it under the name it holds for that seat; only as many as the lobby
+// takes from a seat, and never more than a line's limit.
 bool take_chat() {
     bool took = false;
     char text[LOBBY_CHAT_TEXT_MAX + 2];
@@ -659,9 +847,12 @@ bool take_chat() {
         took = true;
         text[std::clamp(length, 0, LOBBY_CHAT_TEXT_MAX + 1)] = 0;
         const int seat = Start_SeatOf(sender);
+        if (SuperVisor && seat && !chat_line_taken(sender, seat, kxclock::ticks())) continue;
         char line[LOBBY_CHAT_WIDTH];
         std::snprintf(line, sizeof line, "%.10s: %s", seat ? PlayerNev[seat] : "!Unknown!", text);
         Start_NewChatText(line, 3);
+        if (SuperVisor && seat && !GameStarted)
+            Newgame_Send(LOBBY_ITEM_CHAT, sender, int(std::strlen(text)) + 1, text, -1);
     }
     return took;
 }
@@ -695,6 +886,7 @@ bool take_status() {
 // The common start on a client: the host's seed arrived.
 void client_start(int32_t seed) {
     RandomSeedNumber = seed;
+    Start_LogSeats();
     ProgramPlayers2 = ProgramPlayers;
     InitNewGame(seed, NEWGAME_MULTIPLAYER, 0, 1);
     Atlepes = true;
@@ -723,13 +915,94 @@ bool take_one_i32(int16_t type, int16_t& sender, int32_t& value) {
 void seat_change(int16_t sender, int t) {
     const int r = Start_SeatOf(sender);
     if (!r || t < 1 || t > seats() || Start_HumanSeat(t) || r == t) return;
-    const bool join = GameStarted && MultiPlayer_ClientJoinNo != 0;
-    if (join) MultiPlayer_ClientJoinNo = t;
-    if (!join && !Start_HumanSeat(r)) return;
+    // In a running game only the newcomer's seat moves, to another empire that had no human; the empires' tables
+    // are the game's, alike on every peer.
+    if (GameStarted) {
+        if (r == MultiPlayer_ClientJoinNo && Multi_JoinMovesTo(t)) Start_SendAktStatusz();
+        return;
+    }
+    if (!Start_HumanSeat(r)) return;
     swap_seats(r, t);
     std::swap(PlayerReady[r], PlayerReady[t]);
     std::swap(PlayerClientReady[r], PlayerClientReady[t]);
     Start_SendAktStatusz();
+}
+
+// The address the host's link of the client id names its machine by.
+void link_address(int16_t id, char (&out)[LOBBY_ADDRESS_SIZE]) {
+    out[0] = 0;
+    for (int i = 0; i < MultiListNum; ++i) {
+        MultiPlayer* link = MultiList[i];
+        if (!link || link->id != id || !link->socket) continue;
+        int port = 0;
+        link->socket->GetPeerName(out, int(sizeof out), port);
+    }
+}
+
+// Item 36 on the host of a running game: the program's claim decides whether it takes its own empire back, asks to
+// join for one that had no human, or is refused.
+void newcomer_claims(int16_t sender, const uint8_t* record, int length) {
+    int relay = 0;
+    std::string name;
+    if (!SeatKeys_Challenged(sender, &relay, &name)) {
+        KXLOG_REPEATED("NETWORK: client %d claims a seat unasked; its link is closed", int(sender));
+        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
+        return;
+    }
+    int empire = 0;
+    const SeatClaim claim = SeatKeys_CheckClaim(sender, record, length, &empire);
+    SeatKeys_Forget(sender);
+    if (claim == SeatClaim::no_challenge) {
+        KXLOG_REPEATED("NETWORK: relay client %d answers its challenge with %d bytes; its link is closed", relay, length);
+        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
+        return;
+    }
+    const uint32_t now = kxclock::ticks();
+    int seat = 0;
+    bool returning = false;
+    int reason = Multi_JoinDecision(relay, name.c_str(), claim, empire, &seat, &returning, now);
+    // A name a player in the game has is refused to whoever does not show his empire's key.
+    if (!reason && !returning && Start_NameRefusal(name.c_str(), name.size(), 0) == LOBBY_REFUSE_NAME_TAKEN) {
+        KXLOG_REPEATED("NETWORK: relay client %d (%.10s) asks to enter the running game under the name of a player "
+                       "in it; refused (reason %d)",
+                       relay, name.c_str(), int(LOBBY_REFUSE_NAME_TAKEN));
+        reason = LOBBY_REFUSE_NAME_TAKEN;
+    }
+    if (reason) {
+        MultiKickClient(sender, reason);
+        return;
+    }
+    Multi_JoinSeated(sender, relay, name.c_str(), seat, returning, now);
+    char address[LOBBY_ADDRESS_SIZE];
+    link_address(sender, address);
+    copy_text(PlayerIPAddr[seat], LOBBY_ADDRESS_SIZE, address);
+    Start_SendIPAddrs();
+    Start_SendAktStatusz();
+    for (int s = 1; s <= seats(); ++s)
+        if (s != seat && Start_HumanSeat(s)) Start_SendPic(s, seat);
+}
+
+// Items 34 to 36: the seats' keys, the host's challenge and a program's claim.
+bool take_seat_keys() {
+    bool took = false;
+    int16_t sender = 0;
+    int length = 0;
+    uint8_t keys[SEAT_KEYS_RECORD_SIZE];
+    while (Newgame_Get(LOBBY_ITEM_SEAT_KEYS, sender, keys, int(sizeof keys), &length)) {
+        took = true;
+        if (!SuperVisor && sender == 0) SeatKeys_Take(keys, length);
+    }
+    uint8_t challenge[SEAT_CHALLENGE_RECORD_SIZE];
+    while (Newgame_Get(LOBBY_ITEM_SEAT_CHALLENGE, sender, challenge, int(sizeof challenge), &length)) {
+        took = true;
+        if (!SuperVisor && sender == 0) SeatKeys_AnswerChallenge(challenge, length);
+    }
+    uint8_t claim[SEAT_CLAIM_RECORD_SIZE];
+    while (Newgame_Get(LOBBY_ITEM_SEAT_CLAIM, sender, claim, int(sizeof claim), &length)) {
+        took = true;
+        if (SuperVisor && GameStarted) newcomer_claims(sender, claim, length);
+    }
+    return took;
 }
 
 bool take_pictures() {
@@ -756,12 +1029,12 @@ bool take_pictures() {
 } // namespace
 
 bool Start_TakesItem(int type, bool fromHost) {
-    static constexpr int16_t from_host[] = {LOBBY_ITEM_CHAT,    LOBBY_ITEM_STATUS,     LOBBY_ITEM_SEED,
-                                            LOBBY_ITEM_START,   LOBBY_ITEM_PICTURE,    LOBBY_ITEM_JOIN_STATE,
-                                            LOBBY_ITEM_ADDRESSES};
+    static constexpr int16_t from_host[] = {LOBBY_ITEM_CHAT,       LOBBY_ITEM_STATUS,        LOBBY_ITEM_SEED,
+                                            LOBBY_ITEM_START,      LOBBY_ITEM_PICTURE,       LOBBY_ITEM_JOIN_STATE,
+                                            LOBBY_ITEM_ADDRESSES,  LOBBY_ITEM_SEAT_KEYS,     LOBBY_ITEM_SEAT_CHALLENGE};
     static constexpr int16_t from_client[] = {LOBBY_ITEM_CHAT,    LOBBY_ITEM_START_ACK,  LOBBY_ITEM_SEAT,
                                               LOBBY_ITEM_NAME,    LOBBY_ITEM_PICTURE,    LOBBY_ITEM_JOIN_TAKEN,
-                                              LOBBY_ITEM_JOIN_READY, LOBBY_ITEM_READY};
+                                              LOBBY_ITEM_JOIN_READY, LOBBY_ITEM_READY,  LOBBY_ITEM_SEAT_CLAIM};
     const auto in = [type](const auto& list) { return std::find(std::begin(list), std::end(list), type) != std::end(list); };
     return fromHost ? in(from_host) : in(from_client);
 }
@@ -770,6 +1043,8 @@ void ReceiveStartData() {
     if (!MultiPlayerMode) return;
     for (int rounds = 0; Newgame_IsAny() && rounds < 1000; ++rounds) {
         bool took = take_chat();
+        // The keys before the seed and the join state: a program keeps its seat's key before its game begins.
+        took |= take_seat_keys();
         took |= take_status();
         int16_t sender = 0;
         int32_t value = 0;
@@ -794,8 +1069,10 @@ void ReceiveStartData() {
         if (take_one_i32(LOBBY_ITEM_JOIN_TAKEN, sender, value)) took = true;
         if (take_one_i32(LOBBY_ITEM_JOIN_READY, sender, value)) {
             took = true;
-            if (SuperVisor && MultiPlayer_ClientJoinNo != 0 && Start_SeatOf(sender) == MultiPlayer_ClientJoinNo)
+            if (SuperVisor && MultiPlayer_ClientJoinNo != 0 && Start_SeatOf(sender) == MultiPlayer_ClientJoinNo) {
                 JoiningPlayerReady = 1;
+                Multi_JoinerReady(kxclock::ticks());
+            }
         }
         if (take_one_i32(LOBBY_ITEM_READY, sender, value)) {
             took = true;
@@ -833,10 +1110,27 @@ void ReceiveStartData() {
             int length = 0;
             while (Newgame_Get(LOBBY_ITEM_NAME, sender, name, LOBBY_NAME_SIZE, &length)) {
                 took = true;
+                if (!SuperVisor) continue;
+                // In a running game a name is kept with the program's challenge: it goes onto an empire only as
+                // the program is let in.
+                if (GameStarted) {
+                    name[std::clamp(length, 0, LOBBY_NAME_SIZE - 1)] = 0;
+                    SeatKeys_NoteName(sender, name);
+                    continue;
+                }
                 const int seat = Start_SeatOf(sender);
-                if (!SuperVisor || !seat) continue;
+                if (!seat) continue;
+                // The newcomer's first name was judged before he was seated; a later one that is not his to take
+                // is dropped, and the seat keeps the name it has.
+                const size_t n = size_t(std::clamp(length, 0, LOBBY_NAME_SIZE - 1));
+                if (const int refusal = Start_NameRefusal(name, n, seat)) {
+                    KXLOG_REPEATED("NETWORK: seat %d (relay client %d) asks for the name %.*s, %s; dropped", seat,
+                                   relay_client_of(sender), int(strnlen(name, n)), name,
+                                   refusal == LOBBY_REFUSE_NAME_TAKEN ? "another player's" : "empty or unshown");
+                    continue;
+                }
                 std::memset(PlayerNev[seat], 0, LOBBY_NAME_SIZE);
-                std::memcpy(PlayerNev[seat], name, size_t(std::clamp(length, 0, LOBBY_NAME_SIZE - 1)));
+                std::memcpy(PlayerNev[seat], name, n);
                 Start_SendAktStatusz();
             }
         }
@@ -865,6 +1159,23 @@ int GetKivo(int seat, float t) {
 
 // --- The start -----------------------------------------------------------------------------------------------------
 
+void Start_LogSeats() {
+    std::string line;
+    char seat[96];
+    for (int s = 1; s <= seats(); ++s) {
+        if (Start_HumanSeat(s))
+            std::snprintf(seat, sizeof seat, "; %d %.10s (%s%s)", s, PlayerNev[s],
+                          s == ServerBirodalom ? "host" : PlayerIPAddr[s], SeatKeys_Held(s) ? ", keyed" : "");
+        else if (Start_ComputerSeat(s))
+            std::snprintf(seat, sizeof seat, "; %d computer", s);
+        else
+            std::snprintf(seat, sizeof seat, "; %d empty", s);
+        line += seat;
+    }
+    SDL_Log("NETWORK: the network game starts (seed %d, this program seat %d) with the seats%s", int(RandomSeedNumber),
+            int(EN), line.c_str());
+}
+
 void start_multi() {
     AktKep = STARTSCREEN;
     if (Start_MultiHook) Start_MultiHook();
@@ -883,9 +1194,13 @@ void Start_FreeSilentSeats(uint32_t now) {
         const bool unanswered =
             StartNowStarting && !PlayerReady[seat] && int32_t(now - StartBegunAt) > int32_t(LOBBY_START_ANSWER_MS);
         if (!quiet && !unanswered) continue;
-        SDL_Log("NETWORK: relay client %d (seat %d, %.10s) %s; its seat is freed",
+        const std::string address = Start_AddressOf(link->id);
+        SDL_Log("NETWORK: relay client %d (seat %d, %.10s) %s; its seat is freed, and its address %s takes no seat of "
+                "this game again",
                 link->socket ? int(link->socket->peerclient) : 0, seat, PlayerNev[seat],
-                quiet ? "said nothing and pressed no Ready for too long" : "did not answer the start");
+                quiet ? "gave the lobby no answer (no seat, picture or Ready) for too long" : "did not answer the start",
+                address.c_str());
+        hold_off(address);
         silent[n++] = link->id;
     }
     for (int i = 0; i < n; ++i) MultiKickClient(silent[i], MULTI_REASON_NO_ANSWER);
@@ -900,7 +1215,9 @@ void FRISSIT_Start() {
     c_srand(kxclock::ticks());
     RandomSeedNumber = random(0x7fffffff);
     Start_SendAktStatusz();
+    SeatKeys_IssueAtStart();
     send_i32(LOBBY_ITEM_SEED, RandomSeedNumber, -1);
+    Start_LogSeats();
     MultiStartGame(false);
     ProgramPlayers2 = ProgramPlayers;
     InitNewGame(RandomSeedNumber, NEWGAME_MULTIPLAYER, 0, 1);
@@ -929,6 +1246,8 @@ QTV_AT_START(Legacy_RegisterReset([] {
         KepBufferHossz[p] = 0;
         KepUj[p] = false;
     }
+    held_off_addresses.clear();
+    for (chat_credit_t& c : chat_credits) c = chat_credit_t{};
     ProgramMode = 0;
     MultiplayerBattleStatusz = 0;
     MultiplayerStartStory = 0;

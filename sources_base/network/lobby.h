@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr int LOBBY_SEATS = 8;
@@ -34,6 +35,11 @@ enum : int16_t {
     LOBBY_ITEM_JOIN_TAKEN = 31,
     LOBBY_ITEM_JOIN_READY = 32,
     LOBBY_ITEM_READY = 33,
+    // A running game's entry by the seat's key (network/seat_keys): the host's keys record, its challenge, the
+    // program's claim.
+    LOBBY_ITEM_SEAT_KEYS = 34,
+    LOBBY_ITEM_SEAT_CHALLENGE = 35,
+    LOBBY_ITEM_SEAT_CLAIM = 36,
     LOBBY_ITEM_ADDRESSES = 141,
 };
 
@@ -51,7 +57,18 @@ enum : int {
     LOBBY_DISCONNECT_NO_SEAT = 5,
     LOBBY_DISCONNECT_RELAY_LOST = 11,
     LOBBY_DISCONNECT_HOST_LOST = 13,
+    // The host rules his lobby: a program from an address whose seat he removed (or whose silent seat the lobby
+    // freed) takes no seat of that game again; a name is one player's only and must show; one address holds at most
+    // LOBBY_SEATS_PER_ADDRESS seats.
+    LOBBY_REFUSE_HELD_OFF = 17,
+    LOBBY_REFUSE_NAME_TAKEN = 18,
+    LOBBY_REFUSE_NAME_UNSHOWN = 19,
+    LOBBY_REFUSE_ADDRESS_FULL = 20,
 };
+
+// Players behind one router share the address the relay sees: three of them may sit in one lobby beside the host,
+// and the other four seats stay for players elsewhere, so that one address cannot fill a lobby.
+constexpr int LOBBY_SEATS_PER_ADDRESS = 3;
 
 // --- Seats (entries 1 to 8; the tables have 19 entries like every empire table) -----------------------------------
 
@@ -119,6 +136,22 @@ bool Start_ComputerSeat(int s);
 int Start_HumanCount();
 // The first seat 1 to ProgramPlayers played by the connection id, 0 none.
 int Start_SeatOf(int id);
+// Whether a player may take the name: 0 when he may, else the reason he is refused: a name that is empty (or only
+// spaces) or holds a control byte shows nothing true on the other screens, and a name another human seat than
+// `seat` holds already (letter case and the spaces around it aside) would speak for that player.
+int Start_NameRefusal(const char* name, size_t length, int seat);
+
+// --- The host's rule of his lobby ---------------------------------------------------------------------------------
+
+// The address the relay sees the program of a connection id at; "client_N" (its relay client) when the relay named
+// none. Empty for a connection id no link has.
+std::string Start_AddressOf(int id);
+// Host: removes the player of the seat (the lobby's Remove, "/kick NAME"): his program is told that the host removed
+// him (reason 2), his address is held off, the chat and the log say so. A running game's player leaves it alike.
+// False (nothing done) for the host's own seat or a seat no program holds.
+bool Start_RemovePlayer(int seat);
+// Host: whether a program at the address may take no seat of this game (its seat was removed or freed).
+bool Start_AddressHeldOff(const std::string& address);
 // The seat's picture number 1 to 8 (the last one its machine owns), 0 none.
 int Start_PictureOf(int seat);
 
@@ -170,15 +203,19 @@ int GetKivo(int seat, float t);
 
 // --- The start -----------------------------------------------------------------------------------------------------
 
-// A seat is the lobby's only while its program answers: a seat not Ready whose program has said nothing of its own
-// (its name, a chat line, a seat asked for) for LOBBY_QUIET_MS, or that has not answered the host's start within
-// LOBBY_START_ANSWER_MS, is freed (its machine told MULTI_REASON_NO_ANSWER), so that a program that only greeted
-// and named itself holds no seat of a lobby for long and stops no start.
+// A seat is the lobby's only while its program answers: a seat not Ready whose program has given the lobby no answer
+// (a seat or a picture chosen) for LOBBY_QUIET_MS, or that has not answered the host's start within
+// LOBBY_START_ANSWER_MS, is freed (its machine told MULTI_REASON_NO_ANSWER), so that a program that only greeted,
+// named itself and chats holds no seat of a lobby for long and stops no start; its address takes no seat of that
+// game again.
 // Host, each pump of the lobby: frees the seats of programs that do not answer.
 void Start_FreeSilentSeats(uint32_t now);
 // The lobby's part of every scheduler pump: the pre-game items, the seats of programs that do not answer, then on
 // the host the start once every human seat has acknowledged it.
 void FRISSIT_Start();
+// Logs the seats the network game starts with: each human one's name and machine (and whether a key is known for it),
+// the computer ones and the empty ones.
+void Start_LogSeats();
 // Sets the screen to the first game screen and switches the main menu's side lights off.
 void start_multi();
 // What the main menu's scene does as the game starts (its lights go out); filled by the lobby screen.

@@ -3,6 +3,7 @@
 
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/le_bytes.h"
@@ -17,6 +18,7 @@
 #include <SDL_log.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -36,8 +38,23 @@ held_off_t held_off[16];
 bool paused = false;
 uint32_t paused_until = 0;
 int pauses_in_row = 0;
-// A question being ended: the newcomer's link closes on the way, which is no leaving of his own.
-bool ending_question = false;
+// A join being ended: the seated program's link closes on the way, which is no leaving of its own.
+bool ending_join = false;
+
+// The program the host has seated for its join (MultiPlayer_ClientJoinNo its empire), and what the seat held before.
+struct joiner_t {
+    int16_t client = 0;
+    int relay = 0;
+    char name[LOBBY_NAME_SIZE] = {};
+    bool returning = false;
+    bool asked = false;   // its question is put to the host
+    uint32_t seatedAt = 0;
+    int16_t seatClient = -2;
+    char seatAddress[LOBBY_ADDRESS_SIZE] = {};
+};
+joiner_t joiner;
+// Every peer: the empire of the join announced (record 2) was known by a key then: its player comes back.
+bool join_was_keyed = false;
 
 bool holds_at(const held_off_t& h, uint32_t now) { return h.client != 0 && int32_t(h.until - now) > 0; }
 
@@ -51,7 +68,7 @@ uint32_t pause_ms(int in_row) {
 // The question ended without the join: logged, and the machine that asked is held off.
 void question_ended(const char* how) {
     const uint32_t now = kxclock::ticks();
-    const int client = MultiPlayer_JoinAsker;
+    const int client = MultiPlayer_JoinAsker ? MultiPlayer_JoinAsker : joiner.relay;
     SDL_Log("NETWORK: the join of relay client %d for empire %d %s; it may ask again in %u s", client,
             int(MultiPlayer_ClientJoinNo), how, unsigned(MULTI_JOIN_HOLD_OFF_MS / 1000));
     MultiPlayer_JoinAsker = 0;
@@ -73,16 +90,35 @@ void question_ended(const char* how) {
     *at = {client, now + MULTI_JOIN_HOLD_OFF_MS};
 }
 
-// Removes the held newcomer; the next step cancels the join.
-void refuse_joiner(const char* how) {
-    if (!SuperVisor || MultiPlayer_JoinLock == 0 || MultiPlayer_JoinLockUnlocked) return;
+// The join ends without the program: the seat gets back what it held, and a hold begun is cancelled at the next
+// step (the join record with empire 0).
+void end_seat() {
     const int e = MultiPlayer_ClientJoinNo;
-    question_ended(how);
-    ending_question = true;
-    if (e >= 1 && e <= 8) MultiKickClient(PlayerHanyasKliens[e], MULTI_REASON_JOINER_REMOVED);
-    ending_question = false;
+    if (e >= 1 && e <= 8 && joiner.client != 0 && PlayerHanyasKliens[e] == joiner.client) {
+        PlayerHanyasKliens[e] = joiner.seatClient;
+        std::memcpy(PlayerIPAddr[e], joiner.seatAddress, sizeof joiner.seatAddress);
+    }
     MultiPlayer_ClientJoinNo = 0;
     MultiPlayer_JoinLockUnlocked = 1;
+    MultiPlayer_JoinAsker = 0;
+    JoiningPlayerReady = 0;
+    joiner = joiner_t{};
+}
+
+// Removes the seated program, told the reason; a newcomer's question that ends so holds his machine off.
+void remove_joiner(int reason, const char* how) {
+    const int e = MultiPlayer_ClientJoinNo;
+    if (!SuperVisor || e == 0) return;
+    if (joiner.returning) {
+        SDL_Log("NETWORK: the return of %.10s (relay client %d) to empire %d %s", joiner.name, joiner.relay, e, how);
+    } else {
+        question_ended(how);
+    }
+    const int16_t client = e >= 1 && e <= 8 ? PlayerHanyasKliens[e] : int16_t(0);
+    end_seat();
+    ending_join = true;
+    if (client > 0) MultiKickClient(client, reason);
+    ending_join = false;
 }
 
 QTV_AT_START(Legacy_RegisterReset([] {
@@ -92,7 +128,9 @@ QTV_AT_START(Legacy_RegisterReset([] {
     paused = false;
     paused_until = 0;
     pauses_in_row = 0;
-    ending_question = false;
+    ending_join = false;
+    joiner = joiner_t{};
+    join_was_keyed = false;
 }));
 
 // Copies at most size - 1 characters of a field that may lack its NUL, and terminates.
@@ -104,31 +142,219 @@ void join_text(char* to, size_t size, const char* from, size_t from_size) {
     std::memset(to + k, 0, size - k);
 }
 
+bool same_name(const char* a, const char* b) {
+    if (!*a || !*b) return false;
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
+// The empire a newcomer without a key may join for: the first that is played by the computer, still in the game,
+// and never a human's (no key is known for it).
+int free_empire() {
+    for (int e = 1; e <= ProgramPlayers && e <= 8; ++e)
+        if (PlayerKi[e] != 1 && BirodalomEl[e] && !SeatKeys_Held(e)) return e;
+    return 0;
+}
+
+bool battle_on() {
+    return __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ && __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__;
+}
+
+// A refusal of a program that asks to enter the running game, logged.
+int refused(int reason, int relay_client, const char* name, const char* why) {
+    // Bounded: a stranger may ask as often as he likes.
+    KXLOG_REPEATED("NETWORK: relay client %d (%.10s) asks to enter the running game: %s; refused (reason %d)",
+                   relay_client, name, why, reason);
+    return reason;
+}
+
+// Whether the empire is played now: the host's own, or one on a link of its own.
+bool played_now(int e) {
+    return PlayerKi[e] == 1 && (e == EN || (PlayerHanyasKliens[e] > 0 && MultiLink_Connected(PlayerHanyasKliens[e])));
+}
+
 } // namespace
 
 void Multi_PrepareJoin(int empire, int turn) {
     MultiPlayerJoinIdo = turn;
     MultiPlayerJoinKi = empire;
+    // Every peer alike: a player taking his own empire back is known by its key already; a newcomer's is made later.
+    join_was_keyed = SeatKeys_Held(empire);
 }
 
-void Multi_KickJoiningPlayer() { refuse_joiner("was refused by the host"); }
+void Multi_KickJoiningPlayer() {
+    if (MultiPlayer_ClientJoinNo == 0 || (MultiPlayer_JoinLock != 0 && MultiPlayer_JoinLockUnlocked)) return;
+    remove_joiner(MULTI_REASON_JOINER_REMOVED, "was refused by the host");
+}
+
+int Multi_JoinDecision(int relay_client, const char* name, SeatClaim claim, int empire, int* seat, bool* returning,
+                       uint32_t now) {
+    *seat = 0;
+    *returning = false;
+    char why[96];
+    if (claim == SeatClaim::wrong) {
+        std::snprintf(why, sizeof why, "its key for empire %d is not the empire's", empire);
+        return refused(MULTI_REASON_SEAT_KEY_WRONG, relay_client, name, why);
+    }
+    if (claim == SeatClaim::proved) {
+        if (played_now(empire)) {
+            std::snprintf(why, sizeof why, "it holds the key of empire %d, which is still played on its link", empire);
+            return refused(MULTI_REASON_EMPIRE_PLAYED, relay_client, name, why);
+        }
+        if (!BirodalomEl[empire]) {
+            std::snprintf(why, sizeof why, "it holds the key of empire %d, which has fallen", empire);
+            return refused(LOBBY_REFUSE_NO_JOIN_SEAT, relay_client, name, why);
+        }
+        if (MultiPlayer_ClientJoinNo != 0) {
+            // A newcomer's question gives way to a player who takes his own empire back; a join under way does not.
+            if (joiner.client == 0 || joiner.returning || MultiPlayer_JoinLock != 0)
+                return refused(MULTI_REASON_JOIN_BUSY, relay_client, name, "another player's join is under way");
+            SDL_Log("NETWORK: the join of relay client %d for empire %d gives way to a player taking his own empire "
+                    "back",
+                    joiner.relay, int(MultiPlayer_ClientJoinNo));
+            const int16_t client = PlayerHanyasKliens[MultiPlayer_ClientJoinNo];
+            end_seat();
+            ending_join = true;
+            MultiKickClient(client, MULTI_REASON_JOIN_BUSY);
+            ending_join = false;
+        }
+        if (battle_on()) return refused(LOBBY_REFUSE_BATTLES, relay_client, name, "a battle is on");
+        *seat = empire;
+        *returning = true;
+        return 0;
+    }
+    for (int e = 1; e <= ProgramPlayers && e <= 8; ++e)
+        if (SeatKeys_Held(e) && same_name(name, PlayerNev[e])) {
+            std::snprintf(why, sizeof why, "it is named like the player of empire %d without his key", e);
+            return refused(MULTI_REASON_SEAT_KEY_MISSING, relay_client, name, why);
+        }
+    if (Multi_JoinHeldOff(relay_client, now)) return MULTI_REASON_JOIN_HELD_OFF;
+    if (Multi_JoinPaused(relay_client, now)) return MULTI_REASON_JOIN_PAUSED;
+    if (MultiPlayer_ClientJoinNo != 0)
+        return refused(MULTI_REASON_JOIN_BUSY, relay_client, name, "another player's join is under way");
+    const int e = free_empire();
+    if (!e) return refused(LOBBY_REFUSE_NO_JOIN_SEAT, relay_client, name, "no empire that had no human is free");
+    if (battle_on()) return refused(LOBBY_REFUSE_BATTLES, relay_client, name, "a battle is on");
+    *seat = e;
+    return 0;
+}
+
+void Multi_JoinSeated(int16_t client, int relay_client, const char* name, int empire, bool returning, uint32_t now) {
+    if (empire < 1 || empire > 8) return;
+    joiner = joiner_t{};
+    joiner.client = client;
+    joiner.relay = relay_client;
+    join_text(joiner.name, sizeof joiner.name, name ? name : "", LOBBY_NAME_SIZE);
+    joiner.returning = returning;
+    joiner.seatedAt = now;
+    joiner.seatClient = PlayerHanyasKliens[empire];
+    std::memcpy(joiner.seatAddress, PlayerIPAddr[empire], sizeof joiner.seatAddress);
+    PlayerHanyasKliens[empire] = client;
+    MultiPlayer_ClientJoinNo = empire;
+    MultiPlayer_JoinLock = 0;
+    MultiPlayer_JoinLockUnlocked = 0;
+    MultiPlayer_JoinAsker = 0;
+    JoiningPlayerReady = 0;
+    if (returning)
+        SDL_Log("NETWORK: relay client %d (%.10s) holds the key of empire %d: seated to take it back once its game "
+                "is ready",
+                relay_client, joiner.name, empire);
+    else
+        SDL_Log("NETWORK: relay client %d (%.10s) holds no key of this game: seated for empire %d, the host is "
+                "asked once its game is ready",
+                relay_client, joiner.name, empire);
+}
+
+void Multi_JoinerReady(uint32_t now) {
+    if (!SuperVisor || MultiPlayer_ClientJoinNo == 0 || joiner.client == 0 || MultiPlayer_JoinLock != 0) return;
+    if (joiner.returning) {
+        Multi_LetJoinerIn();
+        return;
+    }
+    if (!joiner.asked) Multi_JoinAsked(joiner.relay, MultiPlayer_ClientJoinNo, now);
+}
+
+bool Multi_JoinQuestionOpen() {
+    return SuperVisor && MultiPlayer_ClientJoinNo != 0 && joiner.client != 0 && joiner.asked &&
+           MultiPlayer_JoinLock == 0;
+}
+
+void Multi_LetJoinerIn() {
+    const int e = MultiPlayer_ClientJoinNo;
+    if (!SuperVisor || e < 1 || e > 8 || joiner.client == 0 || MultiPlayer_JoinLock != 0) return;
+    if (!joiner.returning && !joiner.asked) return;
+    // The game goes on ten turns, then stops until the newcomer is fed in: released at once, as he is ready.
+    MultiPlayer_JoinLock = Multi_ido + 10;
+    MultiPlayer_JoinLockUnlocked = 1;
+    const int32_t join_turn = Multi_ido + 11;
+    int32_t seat32 = e;
+    Multi_Send(2, EN, 4, &seat32, 4, &join_turn, 0);
+    MultiPlayer_JoinAsker = 0;
+    if (joiner.returning)
+        SDL_Log("NETWORK: %.10s (relay client %d) takes his empire %d back at turn %d", joiner.name, joiner.relay, e,
+                int(join_turn));
+    else
+        SDL_Log("NETWORK: the host lets %.10s (relay client %d) in for empire %d at turn %d", joiner.name,
+                joiner.relay, e, int(join_turn));
+}
+
+bool Multi_JoinMovesTo(int empire) {
+    const int e = MultiPlayer_ClientJoinNo;
+    if (!SuperVisor || e < 1 || e > 8 || joiner.client == 0 || joiner.returning || MultiPlayer_JoinLock != 0 ||
+        empire < 1 || empire > 8 || empire > ProgramPlayers || empire == e || PlayerKi[empire] == 1 ||
+        !BirodalomEl[empire] || SeatKeys_Held(empire))
+        return false;
+    char address[LOBBY_ADDRESS_SIZE];
+    std::memcpy(address, PlayerIPAddr[e], sizeof address);
+    PlayerHanyasKliens[e] = joiner.seatClient;
+    std::memcpy(PlayerIPAddr[e], joiner.seatAddress, sizeof joiner.seatAddress);
+    joiner.seatClient = PlayerHanyasKliens[empire];
+    std::memcpy(joiner.seatAddress, PlayerIPAddr[empire], sizeof joiner.seatAddress);
+    PlayerHanyasKliens[empire] = joiner.client;
+    std::memcpy(PlayerIPAddr[empire], address, sizeof address);
+    MultiPlayer_ClientJoinNo = empire;
+    return true;
+}
+
+const char* Multi_JoinerName() { return joiner.client != 0 ? joiner.name : ""; }
+bool Multi_JoinerReturning() { return joiner.client != 0 && joiner.returning; }
 
 void Multi_JoinAsked(int relay_client, int empire, uint32_t now) {
     MultiPlayer_JoinAskedAt = now;
     MultiPlayer_JoinAsker = relay_client;
+    joiner.asked = true;
     SDL_Log("NETWORK: relay client %d asks to join the running game for empire %d; refused unless let in within %u s",
             relay_client, empire, unsigned(MULTI_JOIN_QUESTION_MS / 1000));
 }
 
 void Multi_ExpireJoinQuestion(uint32_t now) {
-    if (!SuperVisor || MultiPlayer_ClientJoinNo == 0 || MultiPlayer_JoinLock == 0 || MultiPlayer_JoinLockUnlocked)
+    if (!SuperVisor) return;
+    for (const int16_t client : SeatKeys_ExpiredChallenges(now)) {
+        SDL_Log("NETWORK: client %d did not answer the challenge for its seat's key within %u s; its link is closed",
+                int(client), unsigned(MULTI_NAME_MS / 1000));
+        MultiKickClient(client, MULTI_REASON_NO_ANSWER);
+    }
+    if (MultiPlayer_ClientJoinNo == 0) return;
+    char how[96];
+    std::snprintf(how, sizeof how, "was not answered within %u s and is refused", unsigned(MULTI_JOIN_QUESTION_MS / 1000));
+    // A hold that waits for the host's release (the join asked about while the game stood) ends as a question does.
+    if (MultiPlayer_JoinLock != 0) {
+        if (!MultiPlayer_JoinLockUnlocked && int32_t(now - MultiPlayer_JoinAskedAt) > int32_t(MULTI_JOIN_QUESTION_MS))
+            remove_joiner(MULTI_REASON_JOINER_REMOVED, how);
         return;
+    }
+    if (joiner.client == 0) return;
     // Signed: a clock that steps back a little is no time passed.
-    if (int32_t(now - MultiPlayer_JoinAskedAt) <= int32_t(MULTI_JOIN_QUESTION_MS)) return;
-    char how[64];
-    std::snprintf(how, sizeof how, "was not answered within %u s and is refused",
+    if (joiner.asked) {
+        if (int32_t(now - MultiPlayer_JoinAskedAt) > int32_t(MULTI_JOIN_QUESTION_MS))
+            remove_joiner(MULTI_REASON_JOINER_REMOVED, how);
+        return;
+    }
+    if (int32_t(now - joiner.seatedAt) <= int32_t(MULTI_JOIN_QUESTION_MS)) return;
+    std::snprintf(how, sizeof how, "ended as its game did not say Ready within %u s",
                   unsigned(MULTI_JOIN_QUESTION_MS / 1000));
-    refuse_joiner(how);
+    remove_joiner(MULTI_REASON_NO_ANSWER, how);
 }
 
 bool Multi_JoinHeldOff(int relay_client, uint32_t now) {
@@ -150,8 +376,13 @@ bool Multi_JoinPaused(int relay_client, uint32_t now) {
 }
 
 void Multi_JoinerLeft() {
-    if (ending_question) return;
-    question_ended("ended as its link closed before the answer");
+    if (ending_join || MultiPlayer_ClientJoinNo == 0) return;
+    if (joiner.returning)
+        SDL_Log("NETWORK: the return of %.10s (relay client %d) to empire %d ended as its link closed", joiner.name,
+                joiner.relay, int(MultiPlayer_ClientJoinNo));
+    else
+        question_ended("ended as its link closed before the answer");
+    end_seat();
 }
 
 void Multi_BuildJoinRecord(int empire, uint8_t out[MULTI_JOIN_RECORD_SIZE]) {
@@ -172,6 +403,7 @@ void ReceiveMultiJoinModify(const IngameStatuszValtozasTipus* record) {
         SDL_Log("NETWORK: a join record names empire %d; dropped", e);
         return;
     }
+    if (e == 0) SDL_Log("NETWORK: the join the host announced for turn %d ended without the newcomer", MultiPlayerJoinIdo);
     if (e != 0) {
         // Names are at most 10 characters, addresses 49: the wire's fields may come without their NUL.
         join_text(PlayerIPAddr[e], sizeof PlayerIPAddr[e], record->address, sizeof record->address);
@@ -198,11 +430,19 @@ bool Multi_JoinHolds(int turn) {
     // The release runs for the current turn only; a look ahead (the stock count) just sees the hold.
     if (turn != Multi_ido || !MultiPlayer_JoinLockUnlocked) return true;
     const int e = MultiPlayer_ClientJoinNo;
+    // The newcomer's name goes onto his empire only now, on every peer alike (the join record, the state he loads):
+    // a join that ended before changed no name.
+    if (e >= 1 && e <= 8 && joiner.client != 0 && PlayerHanyasKliens[e] == joiner.client) {
+        join_text(PlayerNev[e], sizeof PlayerNev[e], joiner.name, sizeof joiner.name);
+        SDL_Log("NETWORK: %.10s (relay client %d) %s empire %d at turn %d", joiner.name, joiner.relay,
+                joiner.returning ? "is back in his" : "is let in for", e, Multi_ido + 1);
+    }
     uint8_t record[MULTI_JOIN_RECORD_SIZE];
     Multi_BuildJoinRecord(e, record);
     Multi_SendFromServer(MULTI_PACKET_JOIN_RECORD, MULTI_JOIN_RECORD_SIZE, record, e);
     MultiPlayerJoinKi = e;
     if (e < 1 || e > 8) {
+        SDL_Log("NETWORK: the join announced for turn %d ended without the newcomer", MultiPlayerJoinIdo);
         MultiPlayer_JoinLock = 0;
         return true;
     }
@@ -218,6 +458,7 @@ bool Multi_JoinHolds(int turn) {
         SDL_Log("NETWORK: internal check: a join released at turn %d for empire %d, announced %d for %d", Multi_ido, e,
                 MultiPlayerJoinIdo, MultiPlayerJoinKi);
     ReadyToJoinClient();
+    joiner = joiner_t{};
     MultiPlayer_JoinLock = 0;
     HandleSendFullData();
     return true;
@@ -227,6 +468,8 @@ void Multi_JoinTakesEffect(int turn) {
     if (turn != MultiPlayerJoinIdo) return;
     const int e = MultiPlayerJoinKi;
     if (e >= 1 && e <= ProgramPlayers && e <= 8) {
+        SDL_Log("NETWORK: %.10s %s empire %d at turn %d", PlayerNev[e],
+                join_was_keyed ? "is back in his" : "is let in for", e, turn);
         if (PlayerKi[e] != 1) ++ProgramMachines;
         PlayerKi[e] = 1;
         // The newcomer seeds its C generator from the state it loads, which is this turn's: every peer already in

@@ -35,24 +35,55 @@ constexpr int MULTI_JOIN_RECORD_SIZE = 72;
 // stranger's other relay clients would otherwise hold the game question after question. The host's clock alone
 // decides: the end reaches the other peers as a refusal by the host does, in the join record and the turns it
 // sends on.
-extern uint32_t MultiPlayer_JoinAskedAt; // host: when the question was asked (kxclock ticks)
+extern uint32_t MultiPlayer_JoinAskedAt; // host: when the question was put to the host (kxclock ticks)
 extern int32_t MultiPlayer_JoinAsker;    // host: the relay client that asked; 0 none
-// Host: the relay client's player asks to join for the empire (the lobby's Start_ClientJoined); logs it.
+
+// How a running game takes a program that asks to enter it. The host challenges it for a seat's key (network/
+// seat_keys); by its claim the program takes back the empire whose key it holds, without a question, or, holding
+// none, asks to join for an empire that no human has played. Either is refused at once, told why, where that may
+// not be: a key that is not the empire's, a name of a player known by a key without that key, a question in the
+// pause after one that ended without the join or from a machine whose question ended so, another join under way,
+// no such empire free, a battle on. A seated newcomer's program says Ready; then a returning player's hold begins
+// at once, and a newcomer's question is put to the host, who decides while the game goes on: the hold (the game
+// stopped at the agreed turn while the newcomer loads it) begins only when he lets him in.
+enum class SeatClaim;
+// Host: 0 when the program may be seated for the empire it claims or for a free one (*seat, *returning), else the
+// reason it is refused with; every refusal logged with the relay client and the name.
+int Multi_JoinDecision(int relay_client, const char* name, SeatClaim claim, int empire, int* seat, bool* returning,
+                       uint32_t now);
+// Host: the program is seated for its join (MultiPlayer_ClientJoinNo := empire); the seat's entries are kept to be
+// put back should it not join. Logs it.
+void Multi_JoinSeated(int16_t client, int relay_client, const char* name, int empire, bool returning, uint32_t now);
+// Host: the seated program said Ready: a returning player's hold begins, a newcomer's question is put to the host.
+void Multi_JoinerReady(uint32_t now);
+// Host: whether a newcomer's question waits for the host's answer (the game goes on meanwhile).
+bool Multi_JoinQuestionOpen();
+// Host: the host lets the newcomer in: the hold begins (record 2, the game stopped after ten turns until he is fed
+// in). Nothing without an open question.
+void Multi_LetJoinerIn();
+// Host: the seated newcomer asks for another empire that had no human: his seat moves there (the one he leaves gets
+// back what it held); false when it may not.
+bool Multi_JoinMovesTo(int empire);
+// Host: the seated program's name and whether it takes its own empire back ("" and false without one).
+const char* Multi_JoinerName();
+bool Multi_JoinerReturning();
+// Host: the question is put to the host for the relay client's player and the empire; logs it.
 void Multi_JoinAsked(int relay_client, int empire, uint32_t now);
-// Host, each scheduler pass: an unanswered question whose time has run out ends refused (the newcomer removed
-// with reason 8, as the host's Refuse does).
+// Host, each scheduler pass: a seated program that has not said Ready, or a question the host has not answered,
+// within MULTI_JOIN_QUESTION_MS ends without the join (the program removed, told why), and a challenge unanswered
+// within MULTI_NAME_MS closes its link.
 void Multi_ExpireJoinQuestion(uint32_t now);
 // Host: whether the relay client may not ask to join yet; logs the refusal.
 bool Multi_JoinHeldOff(int relay_client, uint32_t now);
 // Host: whether no machine may ask to join yet, in the pause after a question that ended without the join;
 // logs the refusal of the relay client.
 bool Multi_JoinPaused(int relay_client, uint32_t now);
-// Host: the newcomer's link closed before his question was answered.
+// Host: the seated program's link closed before its join.
 void Multi_JoinerLeft();
 
 // Every peer, at the replay of record 2: the empire becomes human at the replay of that turn.
 void Multi_PrepareJoin(int empire, int turn);
-// Host: removes the newcomer (reason 8) while the game is held and not yet released; the next step cancels the join.
+// Host: refuses the seated newcomer (reason 8) before his hold is released; the next step cancels a hold begun.
 void Multi_KickJoiningPlayer();
 // Client: stores a received join record. A record whose empire is neither 0 nor 1 to ProgramPlayers is dropped.
 void ReceiveMultiJoinModify(const IngameStatuszValtozasTipus* record);

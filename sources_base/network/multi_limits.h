@@ -23,9 +23,14 @@ constexpr uint32_t MULTI_RELAY_CLIENT_KEPT_MS = 6 * MULTI_GREETING_MS;
 
 // --- The lobby -------------------------------------------------------------------------------------------------------
 
-// A seat not Ready whose program has said nothing of its own (its name, a chat line, a seat asked for) for this long
-// is freed: a friend reading the lobby says a word or presses Ready well within it.
+// A seat not Ready whose program has given the lobby no answer (a seat or a picture chosen, Ready; a chat line is
+// none) for this long is freed: a friend choosing his seat or pressing Ready does so well within it.
 constexpr uint32_t LOBBY_QUIET_MS = 5 * 60 * 1000;
+// The lobby's chat takes from one seat LOBBY_CHAT_BURST lines at once and then one line every this long; the rest is
+// dropped (neither shown nor passed on), the sender and the host told once. A player typing never reaches it, and a
+// flood pushes nobody's lines out of the box.
+constexpr int LOBBY_CHAT_BURST = 3;
+constexpr uint32_t LOBBY_CHAT_LINE_MS = 1000;
 // A seat whose program has not answered the host's start within this is freed; every program answers at once.
 constexpr uint32_t LOBBY_START_ANSWER_MS = 20000;
 

@@ -12,10 +12,12 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/tutorial_events.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_reset.h"
@@ -195,10 +197,11 @@ MultiPlayer* hold_pending(KeldraSocket* socket) {
     return link;
 }
 
-// What a client's program says to the lobby: its name as it comes, then what its player does (chat, a seat asked
-// for, Ready) and its answer to the start.
+// What answers the lobby: what its player chooses (a seat, which is a race and a colour, or a picture), Ready and
+// the answer to the start. A name comes by itself, and a chat line answers nothing: a program that only chats holds no
+// seat past the silent seat's limit.
 bool spoken_item(int type) {
-    return type == LOBBY_ITEM_NAME || type == LOBBY_ITEM_CHAT || type == LOBBY_ITEM_SEAT || type == LOBBY_ITEM_READY ||
+    return type == LOBBY_ITEM_SEAT || type == LOBBY_ITEM_PICTURE || type == LOBBY_ITEM_READY ||
            type == LOBBY_ITEM_JOIN_READY || type == LOBBY_ITEM_START_ACK;
 }
 
@@ -376,6 +379,7 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
     case MultiLinkState::wait_names:
     case MultiLinkState::wait_vector:
     case MultiLinkState::join_record:
+    case MultiLinkState::seat_key:
         read_game_body(chunk);
         return;
     }
@@ -397,6 +401,11 @@ void MultiPlayer::read_disconnect(const uint8_t* chunk) {
     // A program of another build hears why only here: the host told it.
     if (YouAreDisconnectedReason == MULTI_REASON_VERSION)
         SDL_Log("NETWORK: the host refused this program: the game runs another version of it");
+    else
+        SDL_Log("NETWORK: the host ended this program's link with reason %d: %s", int(YouAreDisconnectedReason),
+                YouAreDisconnectedReason >= 1 && YouAreDisconnectedReason <= MULTI_REASON_LAST
+                    ? static_cast<const char*>(GetString(18, 4, YouAreDisconnectedReason))
+                    : "an unknown reason");
 }
 
 void MultiPlayer::read_hello(const uint8_t* chunk) {
@@ -502,9 +511,8 @@ void MultiPlayer::read_item_body(const uint8_t* chunk) {
     itemCount = int(items.size());
     MultiItem& item = items.back();
     item.bytes.assign(chunk, chunk + item.length);
-    // Only chat lines are for every machine; the rest of what a client sends is the host's business.
-    if (SuperVisor && !GameStarted && item.type == LOBBY_ITEM_CHAT)
-        Newgame_Send(item.type, item.sender, item.length, item.bytes.data(), -1);
+    // What a client sends is the host's business: even a chat line reaches the others only as the lobby passes it on
+    // (a seat's lines that it takes, in a line's size).
     if (SuperVisor && spoken_item(item.type)) heardAt = kxclock::ticks();
     const bool named = stage == MultiLinkStage::waiting_name && item.type == LOBBY_ITEM_NAME;
     // The game-phase framing starts after the item that takes the newcomer into the game.
@@ -558,6 +566,14 @@ void MultiPlayer::read_game_header(const uint8_t* chunk) {
                                                   : MultiLinkState::join_record,
                word);
         return;
+    case MULTI_PACKET_SEAT_KEY:
+        // Only the host gives a seat its key.
+        if (SuperVisor || SuperVisorLesz || word != SEAT_KEY_PACKET_SIZE) {
+            faulty("a seat key packet", word, type);
+            return;
+        }
+        expect(MultiLinkState::seat_key, word);
+        return;
     case 40: {
         std::vector<uint8_t> pong;
         put16(pong, 41);
@@ -579,6 +595,8 @@ void MultiPlayer::read_game_header(const uint8_t* chunk) {
 void MultiPlayer::read_game_body(const uint8_t* chunk) {
     if (state == MultiLinkState::join_record) {
         Multi_ReceiveJoinRecord(chunk);
+    } else if (state == MultiLinkState::seat_key) {
+        SeatKeys_TakePacket(chunk, chunckLength);
     } else {
         std::vector<uint8_t> packet = header;
         packet.insert(packet.end(), chunk, chunk + chunckLength);
@@ -706,6 +724,7 @@ void MultiPlayer::OnCloseSocket() {
     }
     if (SuperVisor || SuperVisorLesz) {
         closed = 1;
+        if (id > 0) SeatKeys_Forget(id);
         // A returning player whose link ends while the new host waits for the others has not come back: he may try
         // again, and if he does not, the wait's end hands his empire on as any absent player's.
         if (SuperVisorLesz) {
@@ -721,8 +740,6 @@ void MultiPlayer::OnCloseSocket() {
         if (empire) {
             if (empire == MultiPlayer_ClientJoinNo) {
                 Multi_JoinerLeft();
-                MultiPlayer_ClientJoinNo = 0;
-                MultiPlayer_JoinLockUnlocked = 1;
             } else {
                 SDL_Log("NETWORK: the link of %.10s (empire %d, relay client %d) closed; the empire leaves the game",
                         PlayerNev[empire], empire, socket ? int(socket->peerclient) : 0);
@@ -842,19 +859,9 @@ void NewConnectionAccepted(KeldraSocket* socket) {
         link->newgamePermit = 0;
         return;
     }
-    if (GameStarted && MultiPlayer_ClientJoinNo != 0) {
-        refuse(socket, MULTI_REASON_JOIN_BUSY);
-        return;
-    }
-    if (GameStarted && Multi_JoinHeldOff(socket->peerclient, kxclock::ticks())) {
-        refuse(socket, MULTI_REASON_JOINER_REMOVED);
-        return;
-    }
-    if (GameStarted && Multi_JoinPaused(socket->peerclient, kxclock::ticks())) {
-        refuse(socket, MULTI_REASON_JOIN_BUSY);
-        return;
-    }
-    // The client id and the hello follow the greeting (introduce), the slot and the seat the player's name (admit).
+    // The client id and the hello follow the greeting (introduce), the slot and the seat the player's name (admit);
+    // in a running game the program's claim to a seat decides whether it may enter, and what it is told if not: its
+    // build is checked first, and a player taking his own empire back is not held off by another's question.
     hold_pending(socket);
 }
 

@@ -30,7 +30,7 @@ constexpr int MULTI_LIST_SIZE = 16;
 constexpr int MULTI_PENDING_SIZE = 16;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
-constexpr int MULTI_WIRE_VERSION = 4;
+constexpr int MULTI_WIRE_VERSION = 5;
 // The greeting's seven bytes: "QTVp", the wire version as one base-36 digit and the save stream's version (which
 // the join state a joining player loads shares) as two: a peer of another build refuses the link (reason 12).
 const char* Multi_ProtocolIdentity();
@@ -64,7 +64,18 @@ enum : int {
     MULTI_REASON_GAME_ENDED = 15,
     // The lobby heard nothing from the player's program (no Ready, no word, no answer to the start) in time.
     MULTI_REASON_NO_ANSWER = 16,
-    MULTI_REASON_LAST = MULTI_REASON_NO_ANSWER,
+    // Reasons 17 to 20 are the lobby's rule of its seats (lobby.h).
+    // A running game: the program named itself as a player of the game known by a key, or asked for his empire,
+    // without the key; or it showed a key that is not the empire's.
+    MULTI_REASON_SEAT_KEY_MISSING = 21,
+    MULTI_REASON_SEAT_KEY_WRONG = 22,
+    // A running game takes no newcomer's question in the pause after one that ended without the join, nor from a
+    // machine whose question ended so a moment ago.
+    MULTI_REASON_JOIN_PAUSED = 23,
+    MULTI_REASON_JOIN_HELD_OFF = 24,
+    // The empire whose key the program showed is still played by a link of its own (its old link not yet gone).
+    MULTI_REASON_EMPIRE_PLAYED = 25,
+    MULTI_REASON_LAST = MULTI_REASON_EMPIRE_PLAYED,
 };
 
 // One queued pre-game item of a link.
@@ -95,6 +106,7 @@ enum class MultiLinkState : int {
     wait_names = 30,      // MULTI_PACKET_WAIT_NAMES's body
     wait_vector = 31,     // MULTI_PACKET_WAIT_VECTOR's body
     join_record = 32,     // MULTI_PACKET_JOIN_RECORD's body
+    seat_key = 33,        // MULTI_PACKET_SEAT_KEY's body
 };
 
 // How far the host has let in a connection it accepted. A client's link to its host is listed from the start.
@@ -149,8 +161,8 @@ public:
     // A pending link: since when it was accepted and when it greeted (kxclock ticks).
     uint32_t acceptedAt = 0;
     uint32_t greetedAt = 0;
-    // Host: when the link's program last spoke to the lobby of its own accord (its name, a chat line, a seat asked
-    // for, Ready, the start answered); the lobby frees a seat whose program stays silent.
+    // Host: when the link's program last answered the lobby (a seat or a picture chosen, Ready, the start answered;
+    // a chat line is no answer); the lobby frees a seat whose program gives none.
     uint32_t heardAt = 0;
 
 private:

@@ -42,10 +42,14 @@ int DrawOver_Boxes(DrawOverBox (&boxes)[8], bool all) {
 }
 
 void DrawOver_Open(uint32_t now, bool debug) {
-    if (!WaitingForVector.enabled || debug) return;
+    if (debug) return;
+    const bool question = Multi_JoinQuestionOpen();
+    if (!WaitingForVector.enabled && !question) return;
     if (DrawOverMode == 0) acttime = now;
-    DrawOverMode = MultiPlayerJoinIdo > 0 ? 2 : 1;
+    DrawOverMode = MultiPlayerJoinIdo > 0 || question ? 2 : 1;
 }
+
+bool DrawOver_StaysOpen(bool debug) { return WaitingForVector.enabled || debug || Multi_JoinQuestionOpen(); }
 
 void DrawOver_Geometry() {
     DrawOverX = 40;
@@ -54,7 +58,9 @@ void DrawOver_Geometry() {
     DrawOverYm = DrawOverMode == 2 ? 90 : 270;
 }
 
-bool DrawOver_ButtonsShown(uint32_t now) { return now - acttime >= DRAWOVER_BUTTONS_AFTER_MS; }
+bool DrawOver_ButtonsShown(uint32_t now) {
+    return (DrawOverMode == 2 && Multi_JoinQuestionOpen()) || now - acttime >= DRAWOVER_BUTTONS_AFTER_MS;
+}
 
 int DrawOver_Select(int x, int y, uint32_t now, bool host, bool all) {
     DrawOverSelected = 0;
@@ -69,21 +75,18 @@ int DrawOver_Select(int x, int y, uint32_t now, bool host, bool all) {
         }
         if (on_bar(x, y, 330)) DrawOverSelected = DRAWOVER_EXIT;
     } else if (DrawOverMode == 2) {
-        if (on_bar(x, y, 150)) DrawOverSelected = DRAWOVER_ACCEPT;
-        if (on_bar(x, y, 190)) DrawOverSelected = DRAWOVER_REFUSE;
+        if (host && Multi_JoinQuestionOpen()) {
+            if (on_bar(x, y, 150)) DrawOverSelected = DRAWOVER_ACCEPT;
+            if (on_bar(x, y, 190)) DrawOverSelected = DRAWOVER_REFUSE;
+        }
         if (on_bar(x, y, 240)) DrawOverSelected = DRAWOVER_EXIT;
     }
     return DrawOverSelected;
 }
 
 int DrawOver_JoinSecondsLeft(uint32_t now, bool host) {
-    if (DrawOverMode != 2) return -1;
-    uint32_t from = acttime;
-    if (host) {
-        if (MultiPlayer_ClientJoinNo == 0 || MultiPlayer_JoinLock == 0 || MultiPlayer_JoinLockUnlocked) return -1;
-        from = MultiPlayer_JoinAskedAt;
-    }
-    const int32_t left = int32_t(from + MULTI_JOIN_QUESTION_MS - now);
+    if (DrawOverMode != 2 || !host || !Multi_JoinQuestionOpen()) return -1;
+    const int32_t left = int32_t(MultiPlayer_JoinAskedAt + MULTI_JOIN_QUESTION_MS - now);
     return left <= 0 ? 0 : int((left + 999) / 1000);
 }
 
@@ -96,15 +99,13 @@ DrawOverPress DrawOver_Press() {
     if (DrawOverMode != 2) return DrawOverPress::none;
     switch (DrawOverSelected) {
     case DRAWOVER_ACCEPT:
-        if (!JoiningPlayerReady || MultiPlayer_JoinLock == 0) return DrawOverPress::none;
-        MultiPlayer_JoinLockUnlocked = 1;
+        if (!Multi_JoinQuestionOpen()) return DrawOverPress::none;
         DrawOverMode = 0;
         return DrawOverPress::accept;
     case DRAWOVER_REFUSE:
-        if (MultiPlayer_JoinLock == 0) return DrawOverPress::none;
+        if (!Multi_JoinQuestionOpen()) return DrawOverPress::none;
         DrawOverMode = 0;
-        // Once released the join goes ahead: only a held joining player is dropped.
-        return MultiPlayer_JoinLockUnlocked ? DrawOverPress::none : DrawOverPress::refuse;
+        return DrawOverPress::refuse;
     case DRAWOVER_EXIT:
         DrawOverMode = 0;
         return DrawOverPress::exit;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-extern int32_t DrawOverMode;     // 0 off, 1 waiting for players' turn data, 2 a join is pending
+extern int32_t DrawOverMode;     // 0 off, 1 waiting for players' turn data, 2 a join is pending or asked about
 extern int32_t DrawOverSelected; // the button under the mouse: 0 none; mode 1: an empire's kick (1 to 8) or exit
 extern uint32_t acttime;         // when the current wait began (ms of the clock)
 extern int32_t DrawOverX, DrawOverY, DrawOverXm, DrawOverYm; // the panel, set by each frame's panels
@@ -28,21 +28,24 @@ struct DrawOverBox {
 // The boxes of the awaited empires 1 to ProgramPlayers (of every empire when all is set, the debug view), four to a
 // row from (50, 60) at 140 pixels; answers how many.
 int DrawOver_Boxes(DrawOverBox (&boxes)[8], bool all);
-// Opens the overlay while the waiting indicator is on (unless debug): mode 2 while a join is pending, else 1. A
-// wait that continues keeps its start; one opened from off starts now.
+// Opens the overlay while the waiting indicator is on (unless debug): mode 2 while a join is pending, else 1; and on
+// the host in mode 2 while a newcomer's question waits for his answer (the game goes on beneath). A wait that
+// continues keeps its start; one opened from off starts now.
 void DrawOver_Open(uint32_t now, bool debug);
+// Whether the overlay stays open: the waiting indicator is on, or the host's question waits (or debug).
+bool DrawOver_StaysOpen(bool debug);
 // Sets the panel's rectangle for the mode.
 void DrawOver_Geometry();
-// Whether the wait has lasted long enough for the buttons.
+// Whether the buttons show: a wait's once it has lasted long enough, a join question's at once (its answer is wanted
+// while the game goes on, and the first press over them takes).
 bool DrawOver_ButtonsShown(uint32_t now);
 // Sets DrawOverSelected to the button under the point (0 none, and 0 before the buttons come): the kick boxes only
 // on the host.
 int DrawOver_Select(int x, int y, uint32_t now, bool host, bool all);
-// How many seconds the join question may still hold the game, rounded up; -1 when there is none to count. The host
-// counts from when the player asked (his question ends refused then); another player, who learns of the question
-// later, counts from when his own wait began, which ends no sooner.
+// How many seconds are left of the host's join question before it ends refused by itself, rounded up; -1 when there
+// is none (another player never waits for a question: the game stops only for a newcomer let in).
 int DrawOver_JoinSecondsLeft(uint32_t now, bool host);
 // A press of the selected button: closes the overlay where the button does, and answers what the screen must do
-// (for a kick, DrawOverSelected names the empire). Accept needs a ready joining player and the join lock, refuse the
-// lock; either does nothing without.
+// (for a kick, DrawOverSelected names the empire). Accept and refuse answer the host's open question; either does
+// nothing without one.
 DrawOverPress DrawOver_Press();

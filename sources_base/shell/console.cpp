@@ -24,6 +24,7 @@
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/messages/messages_screen.h"
+#include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/research/research.h"
 #include "sources_base/shell/frame_drawing.h"
@@ -709,25 +710,18 @@ int named_player(const char* rest) {
     return 0;
 }
 
+// A kick's refusal where the host typed it: the lobby's chat before the game, the message log in it.
+void say_of_kick(const char* text) {
+    if (GameStarted) say(text, REFUSE);
+    else Start_NewChatText(text, 2);
+}
+
 void multiplayer_line(const char* line) {
     if (strcasecmp(line, "/clearlog") == 0 && DebugData[DEBUG_LOG_OFF] == 0) {
         send(CMD_CLEAR_LOG);
         return;
     }
-    if (SuperVisor && (strncasecmp(line, "/kick ", 6) == 0 || strncasecmp(line, "/kill ", 6) == 0)) {
-        const char* rest = line + 6;
-        while (*rest == ' ') ++rest;
-        const int n = named_player(rest);
-        if (n >= 1 && PlayerKi[n] == 1) {
-            if (n == EN)
-                say("Cannot kick yourself.", REFUSE);
-            else
-                MultiKickClient(PlayerHanyasKliens[n], MULTI_REASON_KICKED_BY_HOST);
-        } else {
-            say("No such player.", REFUSE);
-        }
-        return;
-    }
+    if (Console_KickLine(line)) return;
     send_text(CMD_CHAT, line);
 }
 
@@ -740,6 +734,21 @@ QTV_AT_START(Legacy_RegisterReset([] {
 }));
 
 } // namespace
+
+bool Console_KickLine(const char* line) {
+    if (!SuperVisor || !line || (strncasecmp(line, "/kick ", 6) != 0 && strncasecmp(line, "/kill ", 6) != 0))
+        return false;
+    const char* rest = line + 6;
+    while (*rest == ' ') ++rest;
+    const int n = named_player(rest);
+    if (n >= 1 && PlayerKi[n] == 1) {
+        if (n == EN) say_of_kick("Cannot kick yourself.");
+        else if (!Start_RemovePlayer(n)) say_of_kick("No such player.");
+    } else {
+        say_of_kick("No such player.");
+    }
+    return true;
+}
 
 void ExecuteString(char* line) {
     if (!line) return;

@@ -44,6 +44,10 @@ extern bool KellZold;
 
 // Interprets one finished chat line. The text may be changed in place (the story command cuts it at "/").
 void ExecuteString(char* line);
+// The host's "/kick NAME" (or "/kill NAME"), typed in the game's chat line or the lobby's: the player named (a seat
+// number 1 to 8, a race or a player name) is removed (Start_RemovePlayer); a name of nobody, or the host's own, is
+// answered where it was typed. True when the line was such a command, which then goes to nobody as chat.
+bool Console_KickLine(const char* line);
 
 // The console's own refusals, shown in colour 6: a number that names no empire, planet or fleet, a file name with
 // other characters than letters, digits, '_' and '-', and a command that would change the world of one peer only.

@@ -184,6 +184,8 @@ void lobby_line() {
             MultiplayerStartStory = story;
             std::snprintf(line, sizeof line, "Starting story set to %d", story);
             Start_NewChatText(line, 2);
+        } else if (Console_KickLine(text)) {
+            // The host's command: answered in the chat, sent to nobody.
         } else {
             std::snprintf(line, sizeof line, "%.10s: %s", EN >= 0 && EN <= 18 ? PlayerNev[EN] : "", text);
             Start_NewChatText(line, 6);

@@ -96,6 +96,12 @@ void fegyverekAlap() {
 
 // Race number of each model family 1..18 (the digit in the ship model names).
 constexpr int fajSzam[19] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 1, 1, 4, 1, 6, 1, 8, 8, 8, 8};
+} // namespace
+
+int SpwModelRace(int family) { return family >= 0 && family <= 18 ? fajSzam[family] : 0; }
+
+namespace {
+
 constexpr float cirkaloMeret[9] = {0, 0.003f, 0.0035f, 0.004f, 0.0045f, 0.005f, 0.004f, 0.0035f, 0.0045f};
 constexpr float csatahajoMeret[9] = {0, 0.005f, 0.007f, 0.009f, 0.011f, 0.013f, 0.008f, 0.01f, 0.012f};
 

@@ -93,3 +93,7 @@ int tipus2felallashely(int tipus);
 // The weapon row of a fighter type: 30 + type, kept within the fighter rows 30..39 (a fighter hull beyond them would
 // read past the table).
 int vadaszFegyverSor(int fighterType);
+// The race whose models and plating a model family's ships wear (1 to 8; 0 for family 0, the asteroids).
+int SpwModelRace(int family);
+// The colours fighter craft are drawn in: one per race's plating.
+constexpr int SPW_FIGHTER_COLOURS = 8;

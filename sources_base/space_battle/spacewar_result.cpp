@@ -15,17 +15,15 @@
 
 #include <SDL_log.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-// Items of text group 11/1.
-constexpr int TEXT_WON = 30, TEXT_LOST = 31, TEXT_OVER = 32, TEXT_WINNER = 33, TEXT_COLUMNS = 34, TEXT_ROWS = 37,
-              TEXT_GO_ON = 42;
-
-// The panel in the middle of the battle area, clear of the top bar, the control bar and the button column.
-constexpr int PANEL_X = 170, PANEL_Y = 140, PANEL_W = 300, PANEL_H = 178;
+// Items of text group 11/1; the rows' captions in the order of SPACEWAR_RESULT_ROWS.
+constexpr int TEXT_WON = 30, TEXT_LOST = 31, TEXT_OVER = 32, TEXT_WINNER = 33, TEXT_COLUMNS = 34, TEXT_GO_ON = 42;
+constexpr int TEXT_ROWS[10] = {37, 38, 45, 46, 39, 40, 47, 48, 49, 41};
 
 // The colours of the battle's overview: the player's side, its enemies, the others; captions.
 constexpr int COLUMN_COLOUR[3] = {41, 42, 33};
@@ -58,14 +56,25 @@ spacewar_result_t SpaceWarResult(const SpwC& s) {
     const auto column = [&](int e) { return e == me ? 0 : me >= 1 && me <= 18 && s.haboru[me][e] == 1 ? 1 : 2; };
     for (int e = 1; e <= 18; ++e) {
         const oldaltipus& o = s.oldalak[e];
-        if (o.shipsIn == 0 && o.fightersIn == 0 && o.veszteseg == 0) continue;
+        if (o.shipsIn == 0 && o.basesIn == 0 && o.fightersIn == 0 && o.gunsIn == 0 && o.strengthLost == 0) continue;
         spacewar_result_side_t& c = r.sides[column(e)];
         c.ships_in += o.shipsIn;
         c.ships_lost += o.shipsLost;
+        c.bases_in += o.basesIn;
+        c.bases_lost += o.basesLost;
         c.fighters_in += o.fightersIn;
         c.fighters_lost += o.fightersLost;
-        c.strength_lost += o.veszteseg;
+        c.guns_in += o.gunsIn;
+        c.guns_lost += o.gunsLost;
+        c.strength_in += o.strengthIn;
+        c.strength_lost += o.strengthLost;
         r.others = r.others || column(e) == 2;
+    }
+    // The ships and the strength always; the bases, fighters and guns where any side brought some.
+    for (int pair = 0; pair < 5; ++pair) {
+        bool any = pair == 0 || pair == 4;
+        for (const spacewar_result_side_t& c : r.sides) any = any || c.*SPACEWAR_RESULT_ROWS[2 * pair] != 0;
+        r.shown[2 * pair] = r.shown[2 * pair + 1] = any;
     }
     r.winner = s.gyoztes >= 1 && s.gyoztes <= 18 ? s.gyoztes : 0;
     r.title = r.winner == 0 ? TEXT_OVER : r.winner == me ? TEXT_WON : column(r.winner) == 1 ? TEXT_LOST : TEXT_OVER;
@@ -88,10 +97,30 @@ void SpaceWarResultGoOn(SpwC& s) {
     SetIdoLelassit(0);
 }
 
-void SpaceWarResultPanel() {
+spacewar_result_layout_t SpaceWarResultLayout(const spacewar_result_t& r) {
+    spacewar_result_layout_t l;
+    int rows = 0;
+    for (bool shown : r.shown) rows += shown;
+    // Five rows fit the panel as it first stood; each further row makes it taller, half of it upwards, so that it
+    // stays clear of the control bar.
+    const int more = std::max(0, rows - 5) * spacewar_result_layout_t::ROW_STEP;
+    l.y -= more / 2;
+    l.h += more;
+    l.title_y = l.y + 12;
+    l.winner_y = l.y + 32;
+    l.columns_y = l.y + 56;
+    l.first_row_y = l.columns_y + 16;
+    l.go_on_y = l.y + l.h - 16;
+    l.columns = r.others ? 3 : 2;
+    l.first_column_x = l.x + l.w - 14 - l.columns * spacewar_result_layout_t::COLUMN_STEP;
+    return l;
+}
+
+void SpaceWarResultPanel(const SpwC& s) {
+    const spacewar_result_layout_t l = SpaceWarResultLayout(SpaceWarResult(s));
     const int32_t menet = FaderHanyadikMenet;
     FaderHanyadikMenet = 2;
-    FadeKerettelKerekit(PANEL_X, PANEL_Y, PANEL_W, PANEL_H, 0, 15, 25, 200, 0, 40, 60, 120, false, 0, 0, 0, 0);
+    FadeKerettelKerekit(l.x, l.y, l.w, l.h, 0, 15, 25, 200, 0, 40, 60, 120, false, 0, 0, 0, 0);
     FaderHanyadikMenet = menet;
 }
 
@@ -101,33 +130,38 @@ void SpaceWarResultTexts(const SpwC& s) {
         return;
     }
     const spacewar_result_t r = SpaceWarResult(s);
+    const spacewar_result_layout_t l = SpaceWarResultLayout(r);
     const std::string title = text(r.title);
     const std::string winner = r.winner ? text(TEXT_WINNER) + " " + empire_name(r.winner) : std::string();
-    const int columns = r.others ? 3 : 2;
     if (logged != &s) {
         logged = &s;
         const spacewar_result_side_t &own = r.sides[0], &enemy = r.sides[1];
-        SDL_Log("space battle result: %s; winner %d; ships %d in, %d lost; enemy ships %d in, %d lost", title.c_str(),
-                r.winner, own.ships_in, own.ships_lost, enemy.ships_in, enemy.ships_lost);
+        SDL_Log("space battle result: %s; winner %d; ships %d in, %d lost; enemy ships %d in, %d lost; bases %d in, "
+                "%d lost; guns %d in, %d lost; strength %d in, %d lost; enemy strength %d in, %d lost",
+                title.c_str(), r.winner, own.ships_in, own.ships_lost, enemy.ships_in, enemy.ships_lost, own.bases_in,
+                own.bases_lost, own.guns_in, own.guns_lost, own.strength_in, own.strength_lost, enemy.strength_in,
+                enemy.strength_lost);
     }
     const int32_t szorzo = KiirStrSzinSzorzo;
     KiirStrSzinSzorzo = 100;
-    const int middle = PANEL_X + PANEL_W / 2;
-    KiirStr(title.c_str(), middle, PANEL_Y + 12, 24, 4, 3, TITLE_COLOUR);
-    if (!winner.empty()) KiirStr(winner.c_str(), middle, PANEL_Y + 32, 36, 3, 3, CAPTION_COLOUR);
+    const int middle = l.x + l.w / 2;
+    KiirStr(title.c_str(), middle, l.title_y, 24, 4, 3, TITLE_COLOUR);
+    if (!winner.empty()) KiirStr(winner.c_str(), middle, l.winner_y, 36, 3, 3, CAPTION_COLOUR);
 
     // A table: the captions at the left, a right-aligned column of five characters per side.
-    const int left = PANEL_X + 14, first = PANEL_X + PANEL_W - 14 - columns * 48;
-    int y = PANEL_Y + 56;
-    for (int c = 0; c < columns; ++c)
-        KiirStr(text(TEXT_COLUMNS + c).c_str(), first + c * 48, y, 6, 3, 2, COLUMN_COLOUR[c]);
-    y += 16;
-    for (int row = 0; row < 5; ++row, y += 13) {
-        KiirStr(text(TEXT_ROWS + row).c_str(), left, y, 18, 3, 0, CAPTION_COLOUR);
-        for (int c = 0; c < columns; ++c)
-            KiirStr(figure(r.sides[c].*SPACEWAR_RESULT_ROWS[row]).c_str(), first + c * 48, y, 6, 3, 2,
-                    COLUMN_COLOUR[c]);
+    const int left = l.x + 14;
+    for (int c = 0; c < l.columns; ++c)
+        KiirStr(text(TEXT_COLUMNS + c).c_str(), l.first_column_x + c * l.COLUMN_STEP, l.columns_y, 6, 3, 2,
+                COLUMN_COLOUR[c]);
+    int y = l.first_row_y;
+    for (int row = 0; row < 10; ++row) {
+        if (!r.shown[row]) continue;
+        KiirStr(text(TEXT_ROWS[row]).c_str(), left, y, 18, 3, 0, CAPTION_COLOUR);
+        for (int c = 0; c < l.columns; ++c)
+            KiirStr(figure(r.sides[c].*SPACEWAR_RESULT_ROWS[row]).c_str(), l.first_column_x + c * l.COLUMN_STEP, y, 6,
+                    3, 2, COLUMN_COLOUR[c]);
+        y += l.ROW_STEP;
     }
-    KiirStr(text(TEXT_GO_ON).c_str(), middle, PANEL_Y + PANEL_H - 16, 60, 2, 3, GO_ON_COLOUR);
+    KiirStr(text(TEXT_GO_ON).c_str(), middle, l.go_on_y, 60, 2, 3, GO_ON_COLOUR);
     KiirStrSzinSzorzo = szorzo;
 }

@@ -66,7 +66,7 @@ void SpwC::freeArrays() {
     delete[] static_cast<char*>(munkaPuffer);
     munkaPuffer = nullptr;
     freeefektparticles();
-    for (int g = 0; g < 4; ++g) {
+    for (int g = 0; g < SPW_FIGHTER_COLOURS; ++g) {
         delete[] fighterParticles[g];
         fighterParticles[g] = nullptr;
         fighterParticleCount[g] = 0;

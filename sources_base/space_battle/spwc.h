@@ -47,9 +47,11 @@ struct oldaltipus {
     bool gepi = false;     // the computer conducts this side
     int32_t ero = 0;       // current fighting strength
     int32_t veszteseg = 0; // fighting strength lost
-    // What the empire brought into the battle and lost in it, ships by their original owner and fighter craft: the
-    // result the player reads at the end.
+    // What the empire brought into the battle and lost in it, ships and space bases by their original owner,
+    // fighter craft, the planet's armed guns, and their strength (each unit's design strength once, a gun its
+    // invention's): the result the player reads at the end.
     int32_t shipsIn = 0, shipsLost = 0, fightersIn = 0, fightersLost = 0;
+    int32_t basesIn = 0, basesLost = 0, gunsIn = 0, gunsLost = 0, strengthIn = 0, strengthLost = 0;
     hajolistatipus* belepoHajok = nullptr; // the place list (new[])
     int32_t belepoHajoDarab = 0;
     int32_t belepoVadaszDarab = 0;
@@ -183,6 +185,8 @@ struct vadasztipus {
     int32_t units = 0; // craft this record stands for
     int32_t fighterAttack = 0;
     int32_t particleGroup = 0, particleIndex = 0;
+    // Presentation: the particle of the shown battle that draws the record, in the set of its owner's colour.
+    int32_t shownSet = -1, shownIndex = -1;
     // Attack cycle.
     float fighterTurn = 0;                          // squared size of the last heading correction
     float fighterAimDist = 0, fighterPrevAimDist = 0; // distance to the chased point, this tick and the last
@@ -204,6 +208,7 @@ struct bolygofegyvertipus {
     urhajotipus* gunAttacker = nullptr;
     float gunScale = 1;
     int32_t gunIndex = 0;
+    int32_t strength = 0; // its invention's strength, for the battle's result
     // Presentation: marker timers as on ships, and the selection before a drag selection.
     bool shownSelected = false, savedGunSelected = false;
     int32_t selectTime = 0, deselectTime = 0, targetTime = 0;
@@ -455,14 +460,16 @@ struct SpwCAdat {
     int32_t variantCounts[6] = {}; // the player's selected ships by model variant
     // Presentation: scene objects, effect particles and view state of the shown battle.
     int32_t effectNext[5] = {};            // the record each effect set's next particle overwrites
-    PARTICLETYPE* fighterParticles[4] = {}; // new[] at graphics build, fighterGroupCounts each
-    int32_t fighterParticleCount[4] = {};
+    // The fighter craft drawn in their owners' colours: a set of particles for each colour (the plating of the
+    // race whose ships the owner's designs make), new[] at graphics build for the records of that colour.
+    PARTICLETYPE* fighterParticles[SPW_FIGHTER_COLOURS] = {};
+    int32_t fighterParticleCount[SPW_FIGHTER_COLOURS] = {};
     textureDescriptor_* effectTextures[5] = {};
     textureDescriptor_* barTexture = nullptr;
-    XVBStruct* fighterMesh = nullptr;
+    XVBStruct* fighterMeshes[SPW_FIGHTER_COLOURS] = {};
     XVBStruct* shipContainer = nullptr;
     meshid planetMesh, cloudMesh1, cloudMesh2, shipContainerMesh, effectEmitter, lineBox, spareBox, radarBox;
-    meshid fighterBoxes[4], heightPlates[2];
+    meshid fighterBoxes[SPW_FIGHTER_COLOURS], heightPlates[2];
     bool heightPlatesLoaded = false;
     PONTTYPE savedGalaxyPivot = {}; // the galaxy map's view the exit flight returns to
     float savedGalaxyYaw = 0, savedGalaxyPitch = 0, savedGalaxyDistance = 0;
@@ -681,6 +688,8 @@ public:
     void csatabeszed(const urhajotipus* ship, int event);
     // The value of a ship record: its members' design strengths, a space base's mounts against class 4.
     int32_t hajoertek(const urhajotipus* ship) const;
+    // The design strength of one member of a ship record (a space base's by the planet's list), for the result.
+    int32_t memberStrength(const urhajotipus* ship, int member) const;
 
     // --- Fighters (spwc_vadasz) ----------------------------------------------------------------------------------
     void SpaceVadaszok();

@@ -4,6 +4,7 @@
 
 #include "kxlib/stdh/clock.h"
 #include "sources_base/draw3d/rotate.h"
+#include "sources_base/galaxy/battle_news.h"
 #include "sources_base/galaxy/starmap_battle.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/legacy_codes.h"
@@ -289,6 +290,7 @@ bool SpwC::vegevizsgal() {
 void SpwC::SpaceWarVege() {
     SpWarKiNyert = gyoztes;
     Story_SpaceBattleFinished(flottak, std::clamp(flottaDarab, 0, 30), 1);
+    BattleNewsBattleEnded(flottak, std::clamp(flottaDarab, 0, 30));
     EndSpaceWar();
 }
 

@@ -259,7 +259,12 @@ void SpwC::felallit(int side) {
         const hajolistatipus& e = oldal.belepoHajok[i];
         if (e.listSlot < 0 || e.listSlot >= 120) continue;
         urhajok[e.listSlot].hasznalt = false;
-        if (e.listOwner >= 1 && e.listOwner <= 18) --oldalak[e.listOwner].shipsIn;
+        if (e.listOwner >= 1 && e.listOwner <= 18) {
+            oldaltipus& o = oldalak[e.listOwner];
+            --(e.listShip < 0 ? o.basesIn : o.shipsIn);
+            if (Tervek[e.listOwner] && e.listDesign >= 1 && e.listDesign <= OsszHanyTerv[e.listOwner])
+                o.strengthIn -= Tervek[e.listOwner][e.listDesign].tEro;
+        }
     }
 
     // The groups already on the field, each as the unit vector from the grid centre to its centre.

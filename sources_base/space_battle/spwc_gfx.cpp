@@ -20,6 +20,7 @@
 #include "sources_base/world/routines.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -148,6 +149,13 @@ void SpwC::savestarmapparticles() {
     }
 }
 
+int SpwFighterColour(const vadasztipus& v) {
+    const int race = SpwModelRace(std::clamp(v.fighterFamily, 0, 18));
+    return race >= 1 && race <= SPW_FIGHTER_COLOURS ? race - 1 : 0;
+}
+
+std::string SpwFighterModel(int colour) { return "vad10_" + std::to_string(std::clamp(colour, 0, 7) + 1) + ".xvb"; }
+
 XVBStruct* SpwC::LoadUrhajoMesh(int family, int shipClass) {
     if (spacewareditormode) family = 18, shipClass = 7;
     if (family < 0 || family >= 20 || shipClass < 0 || shipClass >= 12) return nullptr;
@@ -246,16 +254,27 @@ void SpwC::initgfx() {
     MoveObj(&spwmainmeshid, kozeppont.x, kozeppont.y, kozeppont.z);
     ScaleObj(&spwmainmeshid, sceneScale, sceneScale, sceneScale);
 
-    for (int k = 0; k < 4; ++k) {
-        nemkellboxszamolas = 1;
-        XVBStruct* m = LoadBox("vad10.xvb", true);
-        if (m) fighterMesh = m;
+    // The craft are drawn in their owners' colours, each record by a particle of the set of its colour: one model
+    // for all of them once made the enemy's craft the colour of no ship of theirs.
+    int craft[SPW_FIGHTER_COLOURS] = {};
+    for (int i = 0; vadaszok && i < vadaszDarab; ++i) {
+        vadasztipus& v = vadaszok[i];
+        v.shownSet = SpwFighterColour(v);
+        v.shownIndex = craft[v.shownSet]++;
+    }
+    for (int k = 0; k < SPW_FIGHTER_COLOURS; ++k) {
+        XVBStruct* m = nullptr;
+        if (craft[k] > 0) {
+            nemkellboxszamolas = 1;
+            m = LoadBox(SpwFighterModel(k).c_str(), true);
+        }
+        fighterMeshes[k] = m;
         scene->fighterEmitters[k] = {};
         scene->fighterEmitters[k].mesh = m;
         scene->fighterEmitters[k].meshflag = m ? 1 : 0;
         scene->fighterEmitters[k].blend = 100.0f;
         delete[] fighterParticles[k];
-        fighterParticleCount[k] = std::max(fighterGroupCounts[k], 0);
+        fighterParticleCount[k] = m ? craft[k] : 0;
         fighterParticles[k] = fighterParticleCount[k] ? new (std::nothrow) PARTICLETYPE[size_t(fighterParticleCount[k])]() : nullptr;
         if (!fighterParticles[k]) fighterParticleCount[k] = 0;
         for (int i = 0; i < fighterParticleCount[k]; ++i) {
@@ -290,9 +309,8 @@ void SpwC::initgfx() {
     AddToScene(shipContainer, spwmainxvb, 1, &shipContainerMesh);
     for (int i = 0; i < shipSlots(); ++i) loadurhajogfx(i);
 
-    for (meshid* h : {&lineBox, &effectEmitter, &spareBox, &fighterBoxes[0], &fighterBoxes[1], &fighterBoxes[2],
-                      &fighterBoxes[3]})
-        AddNullBox(spwmainxvb, h);
+    for (meshid* h : {&lineBox, &effectEmitter, &spareBox}) AddNullBox(spwmainxvb, h);
+    for (meshid& h : fighterBoxes) AddNullBox(spwmainxvb, &h);
 
     XVBStruct* darabModellek[3] = {LoadMaxLevelBox("darab1.xvb", true), LoadMaxLevelBox("darab2.xvb", true),
                                    LoadMaxLevelBox("darab3.xvb", true)};
@@ -321,9 +339,8 @@ void SpwC::initgfx() {
         PropertiesOn(&p, 4);
     }
 
-    for (meshid* h : {&lineBox, &effectEmitter, &spareBox, &fighterBoxes[0], &fighterBoxes[1], &fighterBoxes[2],
-                      &fighterBoxes[3]})
-        PropertiesOn(h, 0x10000);
+    for (meshid* h : {&lineBox, &effectEmitter, &spareBox}) PropertiesOn(h, 0x10000);
+    for (meshid& h : fighterBoxes) PropertiesOn(&h, 0x10000);
     // The craft are drawn in their own colours: lit by the lights the particles take (the scene's first), most of
     // them showed their shaded faces, dark specks against the dark.
     for (meshid& h : fighterBoxes) SetObjShade(&h, false);
@@ -331,7 +348,7 @@ void SpwC::initgfx() {
 
     SetParticle(&Starmap_gombmesh2, &particles, 1);
     SetParticle(&effectEmitter, scene->effectSets, 5);
-    for (int k = 0; k < 4; ++k) SetParticle(&fighterBoxes[k], &scene->fighterEmitters[k], 1);
+    for (int k = 0; k < SPW_FIGHTER_COLOURS; ++k) SetParticle(&fighterBoxes[k], &scene->fighterEmitters[k], 1);
     SetRenderOther(&effectEmitter, lovedekekkirak, 0);
 
     initpanelek();
@@ -469,8 +486,10 @@ void SpwC::unloadgfx() {
         h.meshid = meshid();
         kivesz(h.plate);
     }
-    if (fighterMesh) FreeXVB(fighterMesh, false);
-    fighterMesh = nullptr;
+    for (XVBStruct*& m : fighterMeshes) {
+        if (m) FreeXVB(m, false);
+        m = nullptr;
+    }
     for (PARTICLESTYPE& e : scene->fighterEmitters) e = {};
     // Shapes that share a model free it once.
     for (int r = 0; r < 40; ++r)
@@ -487,9 +506,9 @@ void SpwC::unloadgfx() {
     // The children of this build leave the scene now, so that a rebuild (fleets joining a shown battle) does not
     // leave the first build's models behind, and nothing in the galaxy scene points into the battle any more.
     for (meshid* h : {&planetMesh, &cloudMesh1, &cloudMesh2, &shipContainerMesh, &effectEmitter, &lineBox, &spareBox,
-                      &radarBox, &fighterBoxes[0], &fighterBoxes[1], &fighterBoxes[2], &fighterBoxes[3],
-                      &heightPlates[0], &heightPlates[1]})
+                      &radarBox, &heightPlates[0], &heightPlates[1]})
         kivesz(*h);
+    for (meshid& h : fighterBoxes) kivesz(h);
     for (karikatipus& k : karikak) kivesz(k.mesh);
     for (darabtipus& d : darabok) {
         kivesz(d.mesh);

@@ -8,6 +8,7 @@
 #include "sources_base/draw3d/3drout.h"
 #include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/particle_types.h"
+#include "sources_base/space_battle/Spwartab.h"
 
 #include <cstdint>
 #include <string>
@@ -17,12 +18,13 @@ struct textureDescriptor_;
 struct sGestureData;
 class SpwC;
 struct urhajotipus;
+struct vadasztipus;
 
 // --- Graphics (spwc_gfx) -----------------------------------------------------------------------------------------
 // The drawing records of a battle slot, beside its record (SpwC::scene) so that the battle rules hold no emitters.
 struct SpwCScene {
     PARTICLESTYPE effectSets[5] = {};      // explosions and smoke; records live with the battle
-    PARTICLESTYPE fighterEmitters[4] = {}; // one per fighter size class
+    PARTICLESTYPE fighterEmitters[SPW_FIGHTER_COLOURS] = {}; // one per owner's colour
     XVMStruct formationMaterials[10] = {}; // a weapon button's icon material with the formation texture
 };
 // The emitter of each projectile shape (indexed like fegyveralakok), drawn by the shape's emitter child; its
@@ -106,11 +108,20 @@ int ButtonWordsWidth(const std::string& words);
 // The words beside button i (0 to 9) of the column as the slot offers it now, and their colour.
 std::string SpwButtonWords(const SpwC& s, int i);
 int SpwButtonWordsColour(const SpwC& s, int i);
+// The caption of a running battle in which the player has no ship to move, items of text group 11/1: 50 when his
+// planet's guns fight, 51 otherwise; 0 while he has ships there, once the battle is over, or in a battle he does
+// not fight in. Item 52 follows it: how to watch the battle run.
+int SpwNothingToCommand(const SpwC& s);
 // The tooltip of weapon button i: what a click does (its words name it), the retreat's name for the tenth.
 std::string SpwButtonTooltip(int i);
 // Where the tooltip of the button under the pointer stands: right-aligned to the ring, on the line under its words
 // (at the pointer it came up under the ring); other zones' tooltips are left where the pointer put them.
 void SpwButtonTooltipPlace(const SpwC& s);
+
+// The colour a fighter record is drawn in (0 to SPW_FIGHTER_COLOURS - 1): the plating of the race whose models
+// its design's family wears, as its owner's ships of that family wear it; and the model of that colour.
+int SpwFighterColour(const vadasztipus& v);
+std::string SpwFighterModel(int colour);
 
 // The least scale a fighter's model is drawn at, in pixels of the logical screen a unit of the model (the generated
 // craft shows some nine pixels long): at its make's size, a few hundredths of a ship's, it was a speck of two or

@@ -280,7 +280,7 @@ void SpwC::screenfrissites() {
     frameLast = nowMs;
     if (!Mouse_Bal && SPWRetreatWindow) HandleRetreatWindow();
     if (SPWRetreatWindow) ShowRetreatWindow();
-    if (SpaceWarResultShown(*this)) SpaceWarResultPanel();
+    if (SpaceWarResultShown(*this)) SpaceWarResultPanel(*this);
     fegyverpanelfrissit();
     kijelolesanim(frameDelta);
     animracs();
@@ -359,6 +359,12 @@ void SpwC::screenfrissites() {
         KiirStrSzinSzorzo = KiirStrSzinSzorzo * fegyverPanelek[0].appear * 100 / 50 / 100;
         felirat(4);
     }
+    // A battle the player only watches opens paused like any other: the caption says why nothing answers his
+    // clicks on the field and how it runs.
+    if (const int semmi = SpwNothingToCommand(*this)) {
+        felirat(semmi);
+        felirat(52);
+    }
     // Each button's words beside it: the rings alone said nothing, their tooltips came up at the pointer half
     // under them, and a weapon group switched off showed a red cross without a word.
     for (int i = 0; i < 10; ++i) {
@@ -387,6 +393,20 @@ void SpwC::screenfrissites() {
     }
     if (SPWRetreatWindow) WriteRetreatWindow();
     SpaceWarResultTexts(*this);
+}
+
+int SpwNothingToCommand(const SpwC& s) {
+    const int me = s.jatekos;
+    if (!s.aktiv || s.battleOver || s.exitFlight || me < 1 || me > 18 || !s.urhajok) return 0;
+    bool fights = false;
+    for (int i = 0; i < s.resztvevoDarab; ++i) fights = fights || s.resztvevok[i] == me;
+    if (!fights) return 0;
+    for (int i = 0; i < s.shipSlots(); ++i)
+        if (s.urhajok[i].hasznalt && s.urhajok[i].tulaj == me) return 0;
+    bool guns = false;
+    for (int g = 0; s.bolygoFegyverek && g < std::clamp(s.bolygoFegyverDarab, 0, 50); ++g)
+        guns = guns || (s.bolygoFegyverek[g].building != 0 && s.bolygoFegyverek[g].mount.fegyver != -1);
+    return guns && s.bolygoTulaj == me ? 50 : 51;
 }
 
 int ButtonWordsWidth(const std::string& words) {

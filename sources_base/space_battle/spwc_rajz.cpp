@@ -340,10 +340,11 @@ void SpwC::SpaceWarLovedekKirajzol(alaktipus* shape, int shapeindex) {
 void SpwC::SpaceVadaszKirajzol(const PONTTYPE* kamera) {
     for (int i = 0; vadaszok && i < vadaszDarab; ++i) {
         const vadasztipus& v = vadaszok[i];
-        const int g = v.particleGroup;
-        if (g < 0 || g > 3 || !fighterParticles[g] || v.particleIndex < 0 || v.particleIndex >= fighterParticleCount[g])
+        const int g = v.shownSet;
+        if (g < 0 || g >= SPW_FIGHTER_COLOURS || !fighterParticles[g] || v.shownIndex < 0 ||
+            v.shownIndex >= fighterParticleCount[g])
             continue;
-        PARTICLETYPE& q = fighterParticles[g][v.particleIndex];
+        PARTICLETYPE& q = fighterParticles[g][v.shownIndex];
         if (!v.hasznalt || i == aktvadasz) {
             q.size = 0;
             continue;

@@ -371,7 +371,11 @@ int SpwC::AddUjUrhajo(int family, int design, int owner, int shipIndex, int colo
             for (int k = 0; k < hajo->utpontDarab; ++k) hajo->utpontok[k] = h.slotWaypoints[k];
         }
     }
-    if (owner >= 1 && owner <= 18) ++oldalak[owner].shipsIn;
+    if (owner >= 1 && owner <= 18) {
+        oldaltipus& o = oldalak[owner];
+        ++(shipIndex < 0 ? o.basesIn : o.shipsIn);
+        o.strengthIn += memberStrength(hajo, hajo->darab - 1);
+    }
 
     if (terv) {
         static const struct {
@@ -490,6 +494,7 @@ void SpwC::AddUjVadasz(int family, int typeRow, int owner, int fleet, int design
         ++vadaszDarab;
         ++fighterTotal;
         oldalak[owner].fightersIn += darab;
+        oldalak[owner].strengthIn += darab * ero;
     }
 }
 
@@ -508,6 +513,11 @@ void SpwC::bolygofegyverhozzaad(int invention, int barrels, int mountArg, int bu
     a = {};
     if (sor >= 0) {
         a.mount = felszerel(sor, barrels, mountArg, true);
+        a.strength = invention < 193 ? TalalmanyokrEro[invention] : 0;
+        if (bolygoTulaj >= 1 && bolygoTulaj <= 18) {
+            ++oldalak[bolygoTulaj].gunsIn;
+            oldalak[bolygoTulaj].strengthIn += a.strength;
+        }
     } else {
         a.mount.fegyver = -1;
     }

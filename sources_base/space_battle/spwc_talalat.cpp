@@ -52,6 +52,19 @@ int32_t SpwC::hajoertek(const urhajotipus* ship) const {
     return int32_t(std::clamp<int64_t>(ertek, INT32_MIN, INT32_MAX));
 }
 
+int32_t SpwC::memberStrength(const urhajotipus* ship, int member) const {
+    if (!ship->hajok || member < 0 || member >= ship->darab) return 0;
+    const int e = ship->eredetiTulaj, idx = ship->hajok[member];
+    int terv = 0;
+    if (idx < 0) {
+        if (bolygo < 1 || bolygo > 200 || -idx > std::clamp(Bolygok[bolygo].pSpBaseHany, 0, 10)) return 0;
+        terv = Bolygok[bolygo].pSpBase[-idx];
+    } else if (Hajok && idx >= 1 && idx <= OsszHanyHajo) {
+        terv = Hajok[idx].hTerv;
+    }
+    return e >= 1 && e <= 18 && Tervek[e] && terv >= 1 && terv <= OsszHanyTerv[e] ? Tervek[e][terv].tEro : 0;
+}
+
 void SpwC::Talalat(lovedektipus* p) {
     urhajotipus* t = static_cast<urhajotipus*>(p->celpont);
     const fegyvertipus& sor = *static_cast<const fegyvertipus*>(p->fegyverRekord);
@@ -155,8 +168,12 @@ void SpwC::felrobban(urhajotipus* ship, int member, urhajotipus*, bool showDeath
     if (member < 0 || member >= ship->darab) member = 0;
     const bool tulajdonos = ship->tulaj >= 1 && ship->tulaj <= 18;
     if (real && tulajdonos) oldalak[ship->tulaj].veszteseg += hajoertek(ship);
-    if (real && ship->tulaj != 0 && ship->darab > 0 && ship->eredetiTulaj >= 1 && ship->eredetiTulaj <= 18)
-        ++oldalak[ship->eredetiTulaj].shipsLost;
+    if (real && ship->tulaj != 0 && ship->darab > 0 && ship->eredetiTulaj >= 1 && ship->eredetiTulaj <= 18) {
+        // The result's tally: this member alone, as the empire it came from brought it in.
+        oldaltipus& o = oldalak[ship->eredetiTulaj];
+        ++(ship->hajok && ship->hajok[member] < 0 ? o.basesLost : o.shipsLost);
+        o.strengthLost += memberStrength(ship, member);
+    }
     if (ship->darab <= 1 || !real) {
         ship->hasznalt = false;
         delete ship->villam;
@@ -234,6 +251,10 @@ void SpwC::FoldTalalat(lovedektipus* p) {
         ledolt = e.eTipus != tipus || tipus < 1 || tipus > 55 || e.eDamage >= EpuletekLeiro[tipus].HP;
     }
     if (ledolt) {
+        if (g->mount.fegyver != -1 && bolygoTulaj >= 1 && bolygoTulaj <= 18) {
+            ++oldalak[bolygoTulaj].gunsLost;
+            oldalak[bolygoTulaj].strengthLost += g->strength;
+        }
         kijelolesleszedagyu(g);
         g->building = 0;
         g->mount.fegyver = -1;

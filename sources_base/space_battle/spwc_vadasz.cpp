@@ -209,7 +209,10 @@ void SpwC::VadaszRobban(vadasztipus* f, int n, bool, bool real) {
     if (!f->hasznalt) return;
     n = std::clamp(n, 0, f->units);
     if (real && n > 0) {
-        if (f->tulaj >= 1 && f->tulaj <= 18) oldalak[f->tulaj].fightersLost += n;
+        if (f->tulaj >= 1 && f->tulaj <= 18) {
+            oldalak[f->tulaj].fightersLost += n;
+            oldalak[f->tulaj].strengthLost += n * f->fighterAttack;
+        }
         TankDelete(f->fighterFleet, f->fighterDesign, n);
         const int fl = f->fighterFleet;
         if (Flottak && fl >= 1 && fl <= OsszHanyFlotta && Flottak[fl].fTulaj != SZABAD_FLOTTA &&

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -21,16 +23,24 @@ void pipe_write_line(int fd, const std::string& line) {
 
 std::string pipe_read_line(int fd, std::chrono::milliseconds limit) {
     std::string line;
-    const auto until = std::chrono::steady_clock::now() + limit;
+    auto until = std::chrono::steady_clock::now() + limit;
     char c = 0;
-    while (std::chrono::steady_clock::now() < until) {
+    // Looked at once at least (a limit of 0 asks for a line that is there now); a line once begun is read to its end,
+    // which its writer wrote with it.
+    for (bool first = true; first || std::chrono::steady_clock::now() < until; first = false) {
         pollfd in{fd, POLLIN, 0};
-        if (poll(&in, 1, 50) <= 0) continue;
+        if (poll(&in, 1, first && limit.count() == 0 ? 0 : 50) <= 0) continue;
         if (read(fd, &c, 1) != 1) return {};
         if (c == '\n') return line;
+        if (line.empty()) until = std::max(until, std::chrono::steady_clock::now() + std::chrono::seconds(1));
         line += c;
     }
     return {};
+}
+
+bool side_link_t::other_spoke() const {
+    pollfd in{from_other_fd_, POLLIN, 0};
+    return poll(&in, 1, 0) > 0;
 }
 
 void side_link_t::end_play(bool failed) const {

@@ -37,6 +37,9 @@ class side_link_t {
     std::string from_other(std::chrono::milliseconds limit = side_report_limit) const {
         return pipe_read_line(from_other_fd_, limit);
     }
+    // Whether the other side has begun to tell something (or ended): a side whose program must go on running while it
+    // waits looks between frames, then reads the line.
+    bool other_spoke() const;
     // True once the test is done with the sides, or gone.
     bool released() const;
 

@@ -1,12 +1,15 @@
 // A host and its clients in the set-up lobby in one process; see the header.
 #include "tests/support/lobby_peers.h"
 
+#include "kxlib/Multiplatform/DataManager.h"
 #include "kxlib/Tools/StringEncoder.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/newgame.h"
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
@@ -17,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 namespace testsupport {
@@ -47,7 +51,7 @@ const std::vector<region_t>& regions() {
         REGION(MultiClientNextID), REGION(YouAreDisconnected), REGION(YouAreDisconnectedReason),
         REGION(KellMultiplayerBezaras), REGION(RandSeed), REGION(ProgramNowStarting), REGION(AktKep),
         REGION(Atlepes), REGION(AktKepKell), REGION(MultiplayerNev), REGION(MultiInfoSender),
-        REGION(MultiPlayer_ClientJoinNo),
+        REGION(MultiPlayer_ClientJoinNo), REGION(SeatGameId), REGION(SeatPublicKey), REGION(SeatKeyHeld),
     };
     return list;
 }
@@ -66,6 +70,7 @@ struct lobby_peers_t::state_t {
 lobby_peers_t::lobby_peers_t(const std::string& hostName) {
     char cwd[4096];
     home_ = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    user_data_ = DataManager::dataDir;
     relay_.take_sent();
     for (const region_t& r : regions())
         pristine_.emplace_back(static_cast<uint8_t*>(r.at), static_cast<uint8_t*>(r.at) + r.size);
@@ -87,6 +92,7 @@ lobby_peers_t::~lobby_peers_t() {
         MultiCloseInfoSocket(false);
         swap_out(p);
     }
+    DataManager::dataDir = user_data_;
     // What the host's folder holds goes with it; the working folder is the test's again.
     if (chdir(home_.c_str()) != 0) return;
 }
@@ -98,6 +104,8 @@ void lobby_peers_t::swap_in(int peer) {
     if (s.saved.empty()) s.saved = pristine_;
     for (size_t i = 0; i < list.size(); ++i) std::memcpy(list[i].at, s.saved[i].data(), list[i].size);
     for (int p = 0; p < 9; ++p) KepBuffer[p] = s.pictures[p];
+    // Each peer's user data folder is its own (the seats' keys it keeps).
+    DataManager::dataDir = s.dir->path();
     if (chdir(s.dir->path().c_str()) != 0) return;
 }
 
@@ -139,7 +147,10 @@ void lobby_peers_t::deliver() {
         int to = -1;
         for (int p = 0; p < count(); ++p)
             if (relay_id(p) == tc) to = p;
-        if (to < 0) continue;
+        if (to < 0) {
+            if (bytes.size() >= 4 && uint8_t(bytes[0]) == 99 && bytes[1] == 0) stranger_kicks_.push_back({tc, bytes});
+            continue;
+        }
         swap_in(to);
         MultiPlayer* link = nullptr;
         if (to == 0) {
@@ -163,10 +174,26 @@ void lobby_peers_t::deliver() {
     }
 }
 
-int lobby_peers_t::connect(const std::string& name, const std::string& picture) {
+int lobby_peers_t::relay_client(int peer) { return relay_id(peer); }
+
+void lobby_peers_t::set_address(int relayClient, const std::string& address) {
+    // The host's relay client keeps it as its connection request came.
+    as(0, [&] {
+        if (qtvserver::instance) qtvserver::instance->peer_addresses[relayClient] = address;
+    });
+}
+
+int lobby_peers_t::connect(const std::string& name, const std::string& picture, const std::string& address,
+                           int keysOf) {
     const int peer = count();
+    if (!address.empty()) set_address(relay_id(peer), address);
     peers_.push_back(std::make_unique<state_t>());
     if (!picture.empty()) peers_.back()->dir->write("mypic.bmp", picture);
+    if (keysOf >= 0 && keysOf < peer) {
+        std::error_code ec;
+        std::filesystem::copy(folder(keysOf) + "/seats", peers_.back()->dir->path() + "/seats",
+                              std::filesystem::copy_options::recursive, ec);
+    }
     run(peer, [&] {
         std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", name.c_str());
         SuperVisor = false;
@@ -273,6 +300,12 @@ bool lobby_peers_t::kicked(int peer, int reason) const {
     for (const auto& [to, bytes] : kicks_)
         if (to == peer && uint8_t(bytes[2]) == reason && bytes[3] == 0) return true;
     return false;
+}
+
+int lobby_peers_t::told(int relayClient, int reason) const {
+    int n = 0;
+    for (const auto& [to, bytes] : stranger_kicks_) n += to == relayClient && uint8_t(bytes[2]) == reason && bytes[3] == 0;
+    return n;
 }
 
 const std::string& lobby_peers_t::folder(int peer) const { return peers_[size_t(peer)]->dir->path(); }

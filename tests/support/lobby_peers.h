@@ -25,8 +25,14 @@ class lobby_peers_t {
     lobby_peers_t& operator=(const lobby_peers_t&) = delete;
 
     // A new client peer (named name, with picture as its "mypic.bmp" when not empty) connects to the host and
-    // enters the lobby; answers its peer number.
-    int connect(const std::string& name, const std::string& picture = "");
+    // enters the lobby, the relay naming the address it sees the peer at when one is given; answers its peer number.
+    // With keysOf, its user data folder holds the seats' keys that earlier peer kept (that player's program started
+    // again).
+    int connect(const std::string& name, const std::string& picture = "", const std::string& address = "",
+                int keysOf = -1);
+    // The relay client of a peer, and the address the relay names for a relay client's connection requests.
+    static int relay_client(int peer);
+    void set_address(int relayClient, const std::string& address);
     // A relay user (relay client relayClient, no peer of the test) connects to the host's game port and says nothing.
     void connect_silent(int relayClient);
     // Such a relay user connects and greets as a program of this build does; answers the client id the host's hello
@@ -52,6 +58,8 @@ class lobby_peers_t {
     const std::vector<item_t>& items() const { return items_; }
     // Whether the host sent the peer a disconnect with the reason.
     bool kicked(int peer, int reason) const;
+    // How many times the host sent the relay user (no peer of the test) a disconnect with the reason.
+    int told(int relayClient, int reason) const;
 
   private:
     struct state_t;
@@ -65,8 +73,10 @@ class lobby_peers_t {
     std::vector<std::vector<uint8_t>> pristine_;
     std::vector<std::pair<int, std::string>> pending_; // (from peer, relay message)
     std::string home_;
+    std::string user_data_;
     std::vector<item_t> items_;
     std::vector<std::pair<int, std::string>> kicks_; // (to peer, bytes) of the host's disconnects
+    std::vector<std::pair<int, std::string>> stranger_kicks_; // (to relay client, bytes): to relay users
 };
 
 } // namespace testsupport

@@ -204,8 +204,11 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     for (int k = 0; k < seated; ++k) {
         const bool hostile = options.hostile && k == seated - 1;
         std::vector<std::string> args = common;
-        args.insert(args.end(), {"--host-id", host_id});
+        // A name is one player's in a lobby: the first client (the new host after a change) is "Client".
+        args.insert(args.end(), {"--host-id", host_id, "--name", k == 0 ? "Client" : "Client" + std::to_string(k + 1)});
         if (options.skew && k == 0) args.push_back("--skew");
+        if (options.double_frame_at > 0 && k == 0)
+            args.insert(args.end(), {"--double-frame-at", std::to_string(options.double_frame_at)});
         if (hostile) args.push_back("--hostile");
         if (join_after_change) {
             args.push_back("--expect-join");

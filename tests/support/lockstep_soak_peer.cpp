@@ -13,9 +13,9 @@
 // sees it make progress; every wait of its own gives up only after PEER_HANG_MS without the progress it waits for.
 //
 // With --announce-running the host prints "running" once its game runs. With --expect-join it lets a third peer
-// join at tick 30 (--join-at N: at tick N): there its game waits, prints "join-now" and goes on once the peer has
-// asked; the peer started with --join (by the test, on that line) connects to the running game, is held by the host
-// at the agreed turn, presses Ready, is released (as the host's waiting overlay accepts it) and enters the game
+// join at tick 30 (--join-at N: at tick N): there its game waits, prints "join-now" and goes on once it has let the
+// peer in; the peer started with --join (by the test, on that line) connects to the running game, is seated, presses
+// Ready, is let in (as the host's question is answered) and held for at the agreed turn, and enters the game
 // from the state it is sent; some ticks after its empire became its own it gives one command (the tax of its first
 // planet set three levels on, round from 7 to 0) and plays to the same last tick; its result tells that planet's tax before and at
 // the end ("joinedtaxfrom", "joinedtax"). With --refuse-joins it refuses whoever tries to join, as the waiting overlay's refuse does. With --leave-at N the
@@ -23,7 +23,8 @@
 // their way: the clients change hosts and play on; given --expect-join too, the client
 // that becomes host is the one that lets the third peer in, and the peer started with --join --find NAME finds the
 // game in the relay's list of games (the list Join shows) under that host's name instead of being given its id.
-// With --only-host-time the lobby lets only the host change the time.
+// With --only-host-time the lobby lets only the host change the time. A client names its player "Client", or as
+// --name NAME says (a name is one player's in a lobby).
 //
 // With --lose-at N every peer takes all planets from one player (--loser K: 0 the host's, 1 the first client's, the
 // default) before tick N+1, as a conquest would, with 10 days left on its countdown; the result line then tells the
@@ -352,9 +353,10 @@ int forge(int step) {
 
 int main(int argc, char** argv) {
     int port = 0, host_id = 0, ticks = 210, clients = 1, leave_at = 0, lose_at = 0, loser = 1, join_at = JOIN_TICK;
+    int double_at = 0;
     bool host = false, skew = false, early_synch = false, expect_join = false, join = false, refuse_joins = false;
     bool announce = false, hostile = false, only_host_time = false;
-    std::string find_name;
+    std::string find_name, name = "Client";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "0";
@@ -365,6 +367,7 @@ int main(int argc, char** argv) {
         else if (a == "--leave-at") leave_at = std::atoi(next), host_leaves_soon = leave_at > 0, ++i;
         else if (a == "--lose-at") lose_at = std::atoi(next), ++i;
         else if (a == "--join-at") join_at = std::atoi(next), ++i;
+        else if (a == "--double-frame-at") double_at = std::atoi(next), ++i;
         else if (a == "--loser") loser = std::clamp(std::atoi(next), 0, SOAK_PLAYERS_MAX - 1), ++i;
         else if (a == "--host") host = true;
         else if (a == "--skew") skew = true;
@@ -376,6 +379,7 @@ int main(int argc, char** argv) {
         else if (a == "--hostile") hostile = true;
         else if (a == "--only-host-time") only_host_time = true;
         else if (a == "--find") find_name = next, ++i;
+        else if (a == "--name") name = next, ++i;
     }
     if (port <= 0 || (!host && host_id <= 0 && find_name.empty())) fail("usage: --port N (--host | --host-id N) [--ticks N] [--skew] [--early-synch]");
 
@@ -415,7 +419,7 @@ int main(int argc, char** argv) {
         if (!lobby_until([] { return GameStarted; }, PEER_HANG_MS)) fail("the running game was not entered");
     } else {
         // As the main menu's connect: the link to the host, then the lobby; seated by the host's status record.
-        std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Client");
+        std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", name.c_str());
         if (MultiConnectClient(("client_" + std::to_string(host_id)).c_str(), true).error) fail("no connection to the host");
         LogonStartScreen(false, true);
         if (!lobby_until([] { return StartFirstDataArrived != 0; }, PEER_HANG_MS)) fail("no seat from the host");
@@ -444,7 +448,7 @@ int main(int argc, char** argv) {
     }
 
     int step = 0, replays = 0, records = 0, foreign = 0, answers = 0, refused = 0, forged = 0, dropped = 0;
-    bool attacked = false, join_announced = false;
+    bool attacked = false, join_announced = false, let_in = false;
     // The player who loses every planet, the day it did, the tick and day of its empire's fall, and the shared world
     // at the end of each tick before the fall: the loser's own peer leaves the game in the middle of the fall's tick,
     // so that tick's end is not the same world on every peer. A host that falls leaves up to four turns ahead of its
@@ -460,10 +464,18 @@ int main(int argc, char** argv) {
     };
     int32_t last_replay = datarecv_ido;
     bool replayed_any = false;
+    // With --double-frame-at N: past tick N, once the next two turns are here, one frame runs two ticks and replays
+    // both (as a peer that ran late does); how many it replayed ("doubled").
+    int doubled = -1;
     // Given up only when no tick has come for what only a hang takes (a host waits for its joiner, a host change
     // for the players coming back, a loaded machine for each).
     auto last_progress = std::chrono::steady_clock::now();
     int32_t progress_tick = Ido2;
+    // The time the game's date stood still for a second or more at a time (a wait for a turn is far shorter: what
+    // stops the game stops it for seconds), and the time from the first tick to the last.
+    int64_t frozen_ms = 0;
+    auto first_tick = last_progress;
+    bool ticked = false;
     const auto humans = [] {
         int n = 0;
         for (int e = 1; e <= LOBBY_SEATS; ++e) n += PlayerKi[e] == 1;
@@ -472,7 +484,12 @@ int main(int argc, char** argv) {
     while (Ido2 < ticks || SocketBlock) {
         if (Ido2 != progress_tick) {
             progress_tick = Ido2;
-            last_progress = std::chrono::steady_clock::now();
+            const auto now = std::chrono::steady_clock::now();
+            const int64_t stood = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_progress).count();
+            if (ticked && stood >= 1000) frozen_ms += stood;
+            if (!ticked) first_tick = now;
+            ticked = true;
+            last_progress = now;
             std::printf("tick %d\n", int(Ido2));
             std::fflush(stdout);
         } else if (std::chrono::steady_clock::now() - last_progress > std::chrono::milliseconds(PEER_HANG_MS)) {
@@ -509,8 +526,10 @@ int main(int argc, char** argv) {
             int32_t value = (joined_tax_from + 3) % 8;
             Multi_Send(MULTI_PLANET_SETTING, EN, 4, &p, 4, &set_tax, 4, &value, 0);
         }
-        if (expect_join && JoiningPlayerReady && MultiPlayer_JoinLock && !MultiPlayer_JoinLockUnlocked)
-            MultiPlayer_JoinLockUnlocked = 1;
+        if (expect_join && Multi_JoinQuestionOpen()) {
+            Multi_LetJoinerIn();
+            let_in = true;
+        }
         if (refuse_joins && MultiPlayer_ClientJoinNo != 0) {
             Multi_KickJoiningPlayer();
             ++refused;
@@ -530,15 +549,23 @@ int main(int argc, char** argv) {
         // join_at until the player, started only then, has asked to join (its program may take seconds to start on
         // a busy machine).
         // (A client that becomes host in a host change waits so too.)
-        const bool wait_for_joiner =
-            expect_join && SuperVisor && MultiPlayer_ClientJoinNo == 0 && humans() < 3 && Ido2 >= join_at;
+        const bool wait_for_joiner = expect_join && SuperVisor && !let_in && humans() < 3 && Ido2 >= join_at;
         if (wait_for_joiner && !join_announced) {
             std::printf("join-now\n");
             std::fflush(stdout);
             join_announced = true;
         }
         soak_clock.cap = uint32_t(OldIdo + (wait_for_joiner ? 0 : 51));
+        bool doubled_frame = false;
+        if (double_at > 0 && doubled < 0 && Ido2 >= double_at && !SocketBlock) {
+            // Held until the next two turns are here and the clock is two ticks on; then one frame runs both.
+            doubled_frame = Multi_IsArrived(Multi_ido) && Multi_IsArrived(Multi_ido + 1) &&
+                            soak_clock.now() > uint32_t(OldIdo + 101);
+            soak_clock.cap = uint32_t(OldIdo + (doubled_frame ? 101 : 0));
+        }
+        const int32_t replayed_before = datarecv_ido;
         FRISSITES();
+        if (doubled_frame) doubled = datarecv_ido - replayed_before;
         if (victim && fell < 0 && !BirodalomEl[victim]) {
             fell = int(Ido2);
             fell_day = int(Ido / 50 - start_ido / 50);
@@ -603,11 +630,15 @@ int main(int argc, char** argv) {
     }
     std::printf("result hash=%016" PRIx64 " ticks=%d days=%d turn=%d replays=%d records=%d foreign=%d answers=%d "
                 "desync=%d seat=%d planets=%d owned=%d empires=%d computer=%d fleets=%d ships=%d humans=%d "
-                "refused=%d forged=%d dropped=%d host=%d netspeed=%d paused=%d speed=%d%s\n",
+                "refused=%d forged=%d dropped=%d host=%d netspeed=%d paused=%d speed=%d doubled=%d frozen_ms=%lld "
+                "played_ms=%lld%s\n",
                 testsupport::SharedWorldHash(), int(Ido2), int((Ido - start_ido) / 50), int(Multi_ido), replays,
                 records, foreign, answers, int(Desync), int(EN), int(HanyBolygo), owned, alive, computer, fleets,
                 ships, humans(), refused, forged, dropped, int(ServerBirodalom), int(Multiplayer_speed), int(IdoPause),
-                int(IdoSpeed), player_fields);
+                int(IdoSpeed), doubled, static_cast<long long>(frozen_ms),
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(last_progress - first_tick).count()),
+                player_fields);
     std::fflush(stdout);
 
     // The game goes on, this peer's player giving no more orders, until the test has every peer's result and closes

@@ -168,7 +168,9 @@ void add_battles(std::vector<WorldSpan>& spans) {
             field(o.miFazis);
             field(o.ero);
             field(o.veszteseg);
-            for (const int32_t* tally : {&o.shipsIn, &o.shipsLost, &o.fightersIn, &o.fightersLost}) field(*tally);
+            for (const int32_t* tally : {&o.shipsIn, &o.shipsLost, &o.fightersIn, &o.fightersLost, &o.basesIn,
+                                         &o.basesLost, &o.gunsIn, &o.gunsLost, &o.strengthIn, &o.strengthLost})
+                field(*tally);
             field(o.visszavonulhat);
             field(o.csapatDarab);
             for (int g = 0; o.csapatok && g < o.csapatDarab; ++g) {

@@ -451,6 +451,9 @@ std::vector<file_t> mesh_files() {
     // The space battle's own models: the fighter and its info model, the close planets and their cloud shell,
     // debris, the ships' plates, the planet-hit ring and the weapon buttons' icon, clock and bar.
     for (const char* name : {"vad10", "vad11"}) add(out, spacewar, craft(name, 3, 0.25f, "hull3.bmp", 0.5f));
+    // The battle's fighter craft in the plating of each race, as the ships of their owner's designs wear it.
+    for (int race = 1; race <= 8; ++race)
+        add(out, spacewar, craft("vad10_" + std::to_string(race), 3, 0.25f, "hull" + std::to_string(race) + ".bmp", 0.5f));
     for (int type = 0; type < 8; ++type)
         add(out, starmap, planet("b" + std::to_string(type) + "2", "bolygo" + std::to_string(type + 1) + ".bmp", 0));
     add(out, spacewar, planet("bolygo3", "felho.bmp", 0.4f));

@@ -460,7 +460,7 @@ std::vector<message_t> all_messages() {
     for (const std::vector<message_t>* group :
          {&opening_story_messages(), &late_side_story_messages(), &line801_story_messages(),
           &controller_story_messages(), &line808_story_messages(), &line820_story_messages(), &line830_story_messages(),
-          &line841_story_messages(), &line852_story_messages(), &line860_story_messages()})
+          &line841_story_messages(), &line852_story_messages(), &line860_story_messages(), &battle_messages()})
         list.insert(list.end(), group->begin(), group->end());
     std::stable_sort(list.begin(), list.end(), [](const message_t& a, const message_t& b) { return a.kind < b.kind; });
     return list;

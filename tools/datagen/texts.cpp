@@ -197,8 +197,9 @@ const line_t colony[] = {
 
 // Section 11, the space battle: the retreat window's title, the retreat captions, the formation caption, the
 // information texts (group 1; items 5, 11, 13 and 14 are formats), the jammed mark, the result at the end of a
-// battle (group 1, items 29 to 42) and the words of a weapon button whose weapons hold their fire (43 all, 44
-// some), the zone tooltips (group 2), the weapon buttons (group 3, items 1 to 10, one per weapon group, the tenth
+// battle (group 1, items 29 to 42 and the rows 45 to 49), the words of a weapon button whose weapons hold their fire
+// (43 all, 44 some), the caption of a battle in which the player has no ship to move (50 to 52), the zone tooltips
+// (group 2), the weapon buttons (group 3, items 1 to 10, one per weapon group, the tenth
 // the retreat) and the formation buttons (11 to 20, the tenth starts the battle).
 const line_t space_battle[] = {
     {1, 1, "Retreat from the battle?"},
@@ -245,6 +246,14 @@ const line_t space_battle[] = {
     {1, 42, "Click or press a key to go on"},
     {1, 43, "hold fire"},
     {1, 44, "some hold fire"},
+    {1, 45, "Space bases"},
+    {1, 46, "Bases lost"},
+    {1, 47, "Planet guns"},
+    {1, 48, "Guns lost"},
+    {1, 49, "Strength"},
+    {1, 50, "No ships of yours here: the planet's guns fire by themselves"},
+    {1, 51, "No ships of yours here: the battle runs by itself"},
+    {1, 52, "Play runs it, the faster speeds run it sooner"},
     {2, 1, "Radar: click to move the view there"},
     {2, 2, "Battle information"},
     {2, 3, "Fighters"},
@@ -321,12 +330,16 @@ const line_t options[] = {
 };
 
 // Section 14, the multiplayer lobby: the planet counts (group 2), the story notice, button labels, the lost host,
-// why the host's Start waits and a chat entry that is full (group 5). A chat line shows 44 characters.
+// why the host's Start waits, a chat entry that is full, a player the host removed, a chat flood (the host's note and
+// what the sender is told after the host's name) and the label of a seat's remove button (group 5). A chat line shows
+// 44 characters.
 const line_t lobby[] = {
     {2, 1, "20 planets"}, {2, 2, "40 planets"}, {2, 3, "60 planets"}, {2, 4, "80 planets"},
     {5, 1, "Starting story:"}, {5, 3, "The connection to the host was lost."}, {5, 4, "Start"}, {5, 5, "Back"},
     {5, 6, "Ready"}, {5, 7, "Start waits for %s to press Ready."},
     {5, 8, "Start waits for a second player."}, {5, 9, "The line is full: Enter sends it."},
+    {5, 10, "%s was removed from the game."}, {5, 11, "%s sends too many lines: some not shown."},
+    {5, 12, "Too many lines: some not shown."}, {5, 13, "REMOVE"},
 };
 
 // Section 16, the chat screen: the discovery's player-count line (group 1), the tooltips (group 2), the labels
@@ -655,6 +668,13 @@ const line_t network_notice[] = {
     {4, 11, "The connection to the game was lost."}, {4, 12, "This game runs another version of the program."},
     {4, 13, "The connection to the host was lost."}, {4, 15, "This game has ended."},
     {4, 16, "The host heard nothing from your game in time."},
+    {4, 17, "The host of that game removed you earlier."},      {4, 18, "That name is taken in that game: choose another."},
+    {4, 19, "Your name is empty or cannot be shown: change it."}, {4, 20, "Too many players from your address in that game."},
+    {4, 21, "Only that player's own game can take his place."},
+    {4, 22, "Your game's key is not that empire's."},
+    {4, 23, "The host was asked a moment ago: try again later."},
+    {4, 24, "You were refused a moment ago: try again later."},
+    {4, 25, "Your empire is still in the game: try again soon."},
 };
 const line_t network_notice_title[] = {{6, 1, "Disconnected"}};
 

@@ -38,9 +38,11 @@ constexpr ticker_t ticker_templates[] = {
     {19, "%1 has joined the empire"},
     {20, "Tax income last year: %1"},
     {21, "Trade income last year: %1"},
+    // The landings settled at once, one side five times the other's strength: ours taken (22) or beaten (25), and
+    // one on a planet of ours that took it (23) or was beaten (24).
     {22, "%1 was overrun by our troops"},
-    {23, "The attack on %1 was crushed"},
-    {24, "%1 was overrun by the enemy"},
+    {23, "%1 was overrun by the enemy"},
+    {24, "The attack on %1 was crushed"},
     {25, "Our landing on %1 was crushed"},
     {26, "First contact: %1"},
     {100, "A spy mission has failed"},

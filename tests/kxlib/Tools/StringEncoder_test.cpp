@@ -263,6 +263,53 @@ TEST(StringEncoderDigest, Sha1MatchesFipsKnownAnswers) {
     }
 }
 
+TEST(StringEncoderDigest, Sha256MatchesFipsKnownAnswers) {
+    struct Case {
+        std::string message, digest;
+    } cases[] = {
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(to_hex_text(StringEncoder::sha256_hash(c.message)), c.digest) << c.message;
+}
+
+TEST(StringEncoderRandom, TheKernelsBytesComeInTheCountAskedAndDifferEachTime) {
+    const std::string a = StringEncoder::random_bytes(32), b = StringEncoder::random_bytes(32);
+    EXPECT_EQ(a.size(), 32u);
+    EXPECT_EQ(b.size(), 32u);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(StringEncoder::random_bytes(0).empty());
+}
+
+// A signing key signs a digest that its public point verifies; another digest, another key, a changed signature or
+// anything malformed does not verify.
+TEST(StringEncoderSignature, AnEcdsaSignatureVerifiesOnlyForItsDigestAndKey) {
+    std::string key, point, other_key, other_point;
+    ASSERT_TRUE(StringEncoder::ecdsa_make_key(key, point));
+    ASSERT_TRUE(StringEncoder::ecdsa_make_key(other_key, other_point));
+    EXPECT_EQ(point.size(), 65u);
+    EXPECT_EQ(uint8_t(point[0]), 4) << "an uncompressed point";
+    EXPECT_NE(point, other_point);
+    const std::string digest = StringEncoder::sha256_hash("the seat of empire 2");
+    const std::string signature = StringEncoder::ecdsa_sign(key, digest);
+    ASSERT_EQ(signature.size(), 64u);
+    EXPECT_TRUE(StringEncoder::ecdsa_verify(point, digest, signature));
+    EXPECT_FALSE(StringEncoder::ecdsa_verify(other_point, digest, signature)) << "another key's point";
+    EXPECT_FALSE(StringEncoder::ecdsa_verify(point, StringEncoder::sha256_hash("empire 3"), signature));
+    std::string changed = signature;
+    changed[10] = char(changed[10] ^ 1);
+    EXPECT_FALSE(StringEncoder::ecdsa_verify(point, digest, changed));
+    EXPECT_FALSE(StringEncoder::ecdsa_verify(point, digest, signature.substr(0, 63)));
+    EXPECT_FALSE(StringEncoder::ecdsa_verify(point.substr(1), digest, signature));
+    EXPECT_FALSE(StringEncoder::ecdsa_verify(std::string(65, '\4'), digest, signature));
+    EXPECT_FALSE(StringEncoder::ecdsa_verify(point, digest, std::string(64, '\0')));
+    EXPECT_TRUE(StringEncoder::ecdsa_sign(key, "short").empty()) << "only a 32-byte digest is signed";
+    EXPECT_TRUE(StringEncoder::ecdsa_sign("not a key", digest).empty());
+    EXPECT_TRUE(StringEncoder::ecdsa_sign(point, digest).empty()) << "a public point signs nothing";
+}
+
 TEST(StringEncoderCipher, AesMatchesFipsKnownAnswersForEveryKeySize) {
     // FIPS 197 appendix C: plaintext 00112233..ff, keys 000102.. of 16, 24 and 32 bytes.
     const std::string plain = from_hex_text("00112233445566778899aabbccddeeff");

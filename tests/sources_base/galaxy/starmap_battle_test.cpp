@@ -1,4 +1,6 @@
 #include "sources_base/galaxy/starmap_battle.h"
+#include "sources_base/galaxy/battle_news.h"
+#include "sources_base/messages/messages.h"
 #include "tests/support/story_probe.h"
 
 #include "sources_base/colony/colony_economy.h"
@@ -348,6 +350,137 @@ TEST_F(BattleStart, TheStoryCanForbidTheBattleAndSpareTheAttackersReputationOnce
     EXPECT_EQ(Story_SpaceBattleFinishedLog.size(), ended);
     SpaceWarIndit(a2, 0, 0); // nobody to fight
     EXPECT_EQ(StoryProbe_Count(1), 2);
+}
+
+// --- The player's news of battles ---------------------------------------------------------------------------------
+
+// The messages queued for the local player (empire 1), each its kind and its parameters 1 to 5 as one line.
+class BattleNewsTest : public BattleStart {
+protected:
+    void SetUp() override {
+        BattleStart::SetUp();
+        Birodalom_Nev[1] = "Blue League";
+        Birodalom_Nev[2] = "Red Horde";
+        Birodalom_Nev[3] = "Grey Pact";
+    }
+    static std::vector<std::string> news() {
+        std::vector<std::string> out;
+        for (int i = 0; i < UzenetekSzama; ++i) {
+            const MessageUzenetTipus& u = Uzenetek[i];
+            std::string line = std::to_string(u.Fajta);
+            for (int k = 1; k <= 5 && std::strcmp(u.Param[k], "#=#") != 0; ++k) line += std::string("|") + u.Param[k];
+            out.push_back(line);
+        }
+        return out;
+    }
+};
+
+// A space battle settled out of the player's sight leaves more than the ticker's line that goes by: a message
+// says whom he fought, whether he won, and the ships and strength each side lost; battles of others tell him
+// nothing.
+TEST_F(BattleNewsTest, ASpaceBattleSettledUnseenIsToldWithWhatItCostEachSide) {
+    const struct {
+        const char* name;
+        int attacker, defender;   // owners
+        int attack, hp;           // the attacker's one ship; the defender has two of 30 and 30
+        std::string want;         // "" no message
+    } cases[] = {
+        {"the player sweeps the enemy aside", 1, 2, 500, 500, "9401|Red Horde|0|2|0|60"},
+        {"the enemy sweeps the player aside", 2, 1, 500, 500, "9402|Red Horde|2|0|60|0"},
+        {"two computer empires", 2, 3, 500, 500, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const int a = fleet(c.attacker, 0, 0, {ship(c.attacker, 7, c.attack, c.hp)});
+        const int d = fleet(c.defender, 0, 0, {ship(c.defender, 8, 30, 1), 8});
+        SpaceWarIndit(a, d, 0);
+        ASSERT_EQ(running_battles(), 0) << "settled at once";
+        EXPECT_EQ(news(), c.want.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.want});
+        TearDown();
+    }
+}
+
+// A landing settled out of the player's sight is told with the planet and the other side: his planet lost or
+// held, his landing won or beaten. The ticker's line for his lost planet says it was overrun.
+TEST_F(BattleNewsTest, ALandingSettledUnseenIsToldWithThePlanetAndWhoHoldsIt) {
+    const struct {
+        const char* name;
+        int attacker, planet;
+        int32_t defence;          // the planet's own ground strength
+        std::string want;
+    } cases[] = {
+        {"the player takes the enemy's planet", 1, 2, 0, "9405|Planet 2|Red Horde"},
+        {"the enemy takes the player's planet", 2, 1, 0, "9403|Planet 1|Red Horde"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const int invader = fleet(c.attacker, Bolygok[c.planet].px, Bolygok[c.planet].py, {fixture::SZALLITO});
+        ASSERT_TRUE(TankNew(invader, fixture::TANK, 1));
+        Bolygok[c.planet].pTankEro = c.defence;
+        Starmap_BolygoTamadas(invader, c.planet);
+        ASSERT_EQ(Bolygok[c.planet].pTulaj, c.attacker) << "overrun";
+        EXPECT_EQ(news(), std::vector<std::string>{c.want});
+        TearDown();
+    }
+}
+
+// A shown battle stops the fleets it takes: the order of the player's fleet, met on its way to attack a planet by
+// an enemy fleet, ends there as the battle starts, and when the battle is over a message says so and where the
+// fleet was bound; a fleet the battle destroyed, or one bound for a point of space, is told accordingly.
+TEST_F(BattleNewsTest, TheOrdersAShownBattleEndedAreToldWhenItIsOver) {
+    const struct {
+        const char* name;
+        bool to_planet, destroyed;
+        std::string want;
+    } cases[] = {
+        {"bound for a planet", true, false, "9408|Battle|Red Horde|Planet 2"},
+        {"bound for a point", false, false, "9409|Battle|Red Horde"},
+        {"destroyed in the battle", true, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const int own = fleet(1, 150, 100, {ship(1, 7, 50, 50)});
+        if (c.to_planet)
+            FlottaMozgat(own, 2, 1, 2, 0);
+        else
+            FlottaMozgat(own, 1, 0, 250, 150);
+        const int enemy = fleet(2, 150, 100, {ship(2, 7, 50, 50)});
+        SpaceWarIndit(enemy, own, 0);
+        ASSERT_EQ(running_battles(), 1) << "shown";
+        EXPECT_EQ(Flottak[own].fMozgasTipus, 0) << "the battle stops the fleet";
+        EXPECT_TRUE(news().empty()) << "nothing told while the battle is on";
+        SpwC& b = *AktSpaceWarp;
+        if (c.destroyed) FlottaDelete(own);
+        b.SpaceWarVege();
+        EXPECT_EQ(news(), c.want.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.want});
+        TearDown();
+    }
+}
+
+// The battles' news never crowd out the stories' messages: at most BATTLE_NEWS_KEPT stay, the oldest going as a
+// newer comes; with the queue nearly full a new one takes the oldest one's place, and without one it waits.
+TEST_F(BattleNewsTest, AtMostEightBattleMessagesStayAndTheStoriesKeepTheirRoom) {
+    NewMessage(1011, 0);
+    for (int i = 0; i < 12; ++i) BattleNews(BATTLE_NEWS_PLANET_LOST, {"Planet " + std::to_string(i), "Red Horde"});
+    const std::vector<std::string> q = news();
+    ASSERT_EQ(q.size(), size_t(1 + BATTLE_NEWS_KEPT));
+    EXPECT_EQ(q.front(), "1011") << "the story's message stays";
+    EXPECT_EQ(q[1], "9403|Planet 4|Red Horde") << "the oldest four battle messages went";
+    EXPECT_EQ(q.back(), "9403|Planet 11|Red Horde");
+    while (UzenetekSzama < UZENET_MAX - 10) NewMessage(1012, 0);
+    const int before = UzenetekSzama;
+    BattleNews(BATTLE_NEWS_PLANET_HELD, {"Planet 1", "Red Horde"});
+    EXPECT_EQ(UzenetekSzama, before) << "the new one in the oldest one's place";
+    EXPECT_EQ(news()[1], "9403|Planet 5|Red Horde");
+    EXPECT_EQ(news().back(), "9404|Planet 1|Red Horde");
+    while (news()[1] != "1012") KiszedUzenet(BATTLE_NEWS_PLANET_LOST), KiszedUzenet(BATTLE_NEWS_PLANET_HELD);
+    while (UzenetekSzama < UZENET_MAX - 10) NewMessage(1012, 0);
+    const int stories = UzenetekSzama;
+    BattleNews(BATTLE_NEWS_PLANET_HELD, {"Planet 1", "Red Horde"});
+    EXPECT_EQ(UzenetekSzama, stories) << "no battle message to give its place: none queued";
 }
 
 } // namespace

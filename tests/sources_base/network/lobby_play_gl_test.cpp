@@ -3,12 +3,13 @@
 // name into the entry the multiplayer ring opens and hosts; the client joins from the chat screen; the host's Start
 // before the client is ready says why it waits; once the client pressed Ready, Start begins the game on both, and
 // the dates of both run on together. And a stranger on the relay, a script of the test's own, against the two: his
-// greetings fill no seat of the lobby and hold no running game, and his question to join ends with the host's
-// Refuse, after which he cannot ask again at once.
+// greetings fill no seat of the lobby and hold no running game, and his question to join stops no game and ends
+// with the host's Refuse, after which he cannot ask again at once.
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/network/wait_overlay.h"
@@ -22,6 +23,7 @@
 #include "tests/support/game_player.h"
 #include "tests/support/program_sides.h"
 #include "tests/support/relay_process.h"
+#include "tests/support/relay_stranger.h"
 #include "tests/support/scoped_thread.h"
 #include "tests/support/bounded_wait.h"
 
@@ -305,8 +307,9 @@ int greeted_strangers() {
 
 // The host: the strangers' greetings wait among the links, seating nobody; the friend is seated by his name and the
 // game starts on Start. In the running game the greetings go on and ask nothing while 40 turns pass; then a
-// stranger names himself: the question says when it ends by itself, and the host refuses it from the prompt; his
-// asking again at once raises nothing while 40 more turns pass.
+// stranger names himself and says Ready: the question comes with its buttons at once and says when it ends by itself,
+// the game goes on ten turns beneath it, and the host refuses it with one click; his asking again at once raises
+// nothing while 40 more turns pass.
 void host_side_against_a_stranger(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
@@ -345,17 +348,27 @@ void host_side_against_a_stranger(player_t& player, const side_link_t& link) {
     link.report("quiet");
 
     ASSERT_TRUE(player.until_within(
-        [] { return DrawOverMode == 2 && MultiPlayer_ClientJoinNo != 0 && DrawOver_ButtonsShown(kxclock::ticks()); },
+        [] { return DrawOverMode == 2 && Multi_JoinQuestionOpen() && DrawOver_ButtonsShown(kxclock::ticks()); },
         other_side_limit))
         << "no join question with its buttons";
-    const int left = DrawOver_JoinSecondsLeft(kxclock::ticks(), true);
-    player.move({320, 205});
+    const int asked_turn = Multi_ido;
+    const uint32_t asked_at = MultiPlayer_JoinAskedAt;
+    EXPECT_EQ(MultiPlayer_JoinLock, 0) << "the question holds no turn";
+    EXPECT_STREQ(Multi_JoinerName(), "Zed");
     player.frames(3);
     testsupport::save_screenshot(testsupport::read_frame(), "_host_join_question");
+    // The game goes on beneath the question.
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= asked_turn + 10 || !Multi_JoinQuestionOpen(); },
+                                    other_side_limit));
+    ASSERT_TRUE(Multi_JoinQuestionOpen()) << "the question ended before ten turns passed beneath it";
+    const int left = DrawOver_JoinSecondsLeft(kxclock::ticks(), true);
+    // One click on Refuse: its first press takes.
     player.click({320, 205});
-    ASSERT_TRUE(player.until_within([] { return MultiPlayer_ClientJoinNo == 0 && DrawOverMode == 0; }, other_side_limit))
-        << "the Refuse did not end the question";
+    ASSERT_TRUE(player.until([] { return MultiPlayer_ClientJoinNo == 0 && DrawOverMode == 0; }, 30))
+        << "the first click on Refuse did not take";
+    EXPECT_LT(int32_t(kxclock::ticks() - asked_at), int32_t(MULTI_JOIN_QUESTION_MS)) << "ended by the click";
     link.report("refused " + std::to_string(left));
+    link.tell_other("refused");
     const int after = Multi_ido;
     asked = false;
     ASSERT_TRUE(player.until_within(
@@ -365,12 +378,12 @@ void host_side_against_a_stranger(player_t& player, const side_link_t& link) {
         },
         other_side_limit))
         << "the game did not go on after the Refuse: turn " << Multi_ido << " of " << after;
-    EXPECT_FALSE(asked) << "the refused stranger asked again at once";
+    EXPECT_FALSE(asked) << "the refused stranger was seated again at once";
     link.report("done");
 }
 
-// The friend: joins through the strangers' greetings, Ready; in the game the stranger's question holds his game
-// too, and the wait says how long it may last; once the host refused it the game goes on.
+// The friend: joins through the strangers' greetings, Ready; in the game the stranger's question never stops his
+// game: no join is announced to him and no wait opens, while his date goes on until the host has refused it.
 void client_side_against_a_stranger(player_t& player, const side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
     const std::string host_id = link.from_other();
@@ -380,36 +393,29 @@ void client_side_against_a_stranger(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
                                     other_side_limit))
         << "the client's game did not start: screen " << AktKep;
-    ASSERT_TRUE(player.until_within([] { return DrawOverMode == 2; }, other_side_limit))
-        << "the join's wait never showed";
-    const int left = DrawOver_JoinSecondsLeft(kxclock::ticks(), false);
-    player.frames(3);
-    testsupport::save_screenshot(testsupport::read_frame(), "_client_join_wait");
-    ASSERT_TRUE(player.until_within([] { return DrawOverMode == 0 && MultiPlayerJoinIdo == -1; }, other_side_limit))
-        << "the wait did not end";
+    const int from = Multi_ido;
+    bool held = false, refused = false;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            held |= DrawOverMode == 2 || MultiPlayerJoinIdo > 0;
+            refused = refused || link.from_other(std::chrono::milliseconds(0)) == "refused";
+            return refused;
+        },
+        testsupport::side_report_limit))
+        << "the host's refusal never came";
+    EXPECT_FALSE(held) << "the stranger's question stopped the friend's game";
     const int after = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= after + 20; }, other_side_limit))
         << "the game did not go on: turn " << Multi_ido << " of " << after;
-    link.report("played on " + std::to_string(left));
+    link.report("played on " + std::to_string(Multi_ido - from));
 }
 
 std::string b64(const std::string& s) { return StringEncoder::base64_encode(s, false); }
 
-// A stranger's relay client connects to the host's game port and greets; the data the host sends it back, decoded,
-// or "" when none came in time.
-std::string greet_host(testsupport::RelayPeer& peer, const std::string& host) {
-    if (!peer.send("cmd:connect,fp:105200,tc:" + host + ",tp:5200") ||
-        !peer.send("cmd:send,fp:105200,tc:" + host + ",tp:5200|" + b64(testsupport::greeting(false, false, 0))))
-        return "";
-    std::string m;
-    const std::string head = "fc:" + host + ",fp:5200,tp:105200|";
-    if (!peer.receive_starting(head, m, 60000)) return "";
-    return StringEncoder::base64_decode(m.substr(head.size()));
-}
-
 // The host and the friend through the relay with a stranger on it: seven relay clients of his greet the host's game
 // port again and again and say no name, in the lobby and in the running game; then one names himself and asks to
-// join, is refused by the host, and asking again at once is refused before his greeting is answered.
+// join, which stops nobody's game, is refused by the host's first click, and asking again at once is refused and
+// told why, as is another machine of his.
 TEST_F(LobbyPlayTwoPrograms, AStrangersGreetingsTakeNoSeatHoldNoGameAndHisRefusedQuestionIsNotAskedAgainAtOnce) {
     if (!start(host_side_against_a_stranger, client_side_against_a_stranger)) return;
     const std::string lobby = host_line();
@@ -441,33 +447,29 @@ TEST_F(LobbyPlayTwoPrograms, AStrangersGreetingsTakeNoSeatHoldNoGameAndHisRefuse
         strangers.join();
         ASSERT_EQ(quiet, "quiet") << "host: " << quiet;
     }
-    // One stranger names himself under the id the host's hello gave him.
-    testsupport::RelayPeer asker(port);
+    // One stranger names himself under the id the host's hello gave him, holds no key, and says Ready.
+    testsupport::relay_stranger_t asker(port, std::stoi(host));
     ASSERT_NE(asker.id(), 0);
-    const std::string hello = greet_host(asker, host);
-    ASSERT_EQ(hello.size(), 10u + MULTI_BUILD_DIGEST_SIZE) << "no hello with an id";
-    const std::string name = std::string("\x09\0\x0b\0\0\0", 6) + hello.substr(8, 2) + std::string("Zed\0\0\0\0\0\0\0\0", 11);
-    ASSERT_TRUE(asker.send("cmd:send,fp:105200,tc:" + host + ",tp:5200|" + b64(name)));
+    ASSERT_TRUE(asker.greet_and_ask("Zed")) << "no hello with an id";
     const std::string refused = host_line();
     ASSERT_EQ(refused.rfind("refused ", 0), 0u) << "host: " << refused;
     const int host_left = std::stoi(refused.substr(8));
     EXPECT_GT(host_left, 0) << "the prompt's seconds";
-    EXPECT_LE(host_left, 56) << "the buttons come four seconds after the question";
-    // He was told reason 8 on his link; at once again, he is told so before his greeting is answered.
-    const std::string head = "fc:" + host + ",fp:5200,tp:105200|";
-    std::string m;
-    ASSERT_TRUE(asker.receive_starting(head + b64(std::string("\x63\0\x08\0\0\0\0\0", 8)), m, 60000))
-        << "the refused stranger was not told reason 8";
-    EXPECT_EQ(greet_host(asker, host), std::string("\x63\0\x08\0\0\0\0\0\0\0", 10))
-        << "asking again at once was answered";
+    EXPECT_LE(host_left, 60);
+    // He was told reason 8 on his link; at once again, he is told that he was refused a moment ago, and another
+    // machine that the host was asked a moment ago.
+    EXPECT_TRUE(asker.told(MULTI_REASON_JOINER_REMOVED)) << "the refused stranger was not told reason 8";
+    ASSERT_TRUE(asker.greet_and_ask("Zed"));
+    EXPECT_TRUE(asker.told(MULTI_REASON_JOIN_HELD_OFF)) << "asking again at once";
+    testsupport::relay_stranger_t other(port, std::stoi(host));
+    ASSERT_TRUE(other.greet_and_ask("Ann"));
+    EXPECT_TRUE(other.told(MULTI_REASON_JOIN_PAUSED)) << "another machine in the pause";
     const std::string done = host_line();
     const std::string client = client_line();
     release();
     EXPECT_EQ(done, "done");
     ASSERT_EQ(client.rfind("played on ", 0), 0u) << "client: " << client;
-    const int client_left = std::stoi(client.substr(10));
-    EXPECT_GT(client_left, 0);
-    EXPECT_LE(client_left, 60);
+    EXPECT_GE(std::stoi(client.substr(10)), 30) << "the friend's turns while the question stood and after";
     expect_clean_ends();
 }
 

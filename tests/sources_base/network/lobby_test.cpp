@@ -4,7 +4,9 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/network/wait_overlay.h"
+#include "sources_base/shell/console.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/qtvmain.h"
@@ -13,17 +15,20 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
+#include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/stdh/clock.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_relay.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/lobby_peers.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/string_table.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -537,35 +542,48 @@ TEST_F(LobbyPeers, AGreetedConnectionThatSaysNoNameInTimeIsClosedAndOneThatDoesI
     });
 }
 
-// A seat is held only while its program answers the lobby: a player who says nothing and presses no Ready for
-// LOBBY_QUIET_MS is freed and told why (reason 15), as is a stranger's program that only greeted and named itself;
-// a player who chats now and then, or who is ready, keeps his seat.
-TEST_F(LobbyPeers, ASeatWhoseProgramSaysNothingAndIsNotReadyIsFreedInTime) {
+// A seat is held only while its program answers the lobby: a player whose program gives it no answer (no seat asked
+// for, no picture, no Ready) for LOBBY_QUIET_MS is freed and told why (reason 16), as is a stranger's program that
+// only greeted and named itself, and one that only chats (a chat line is no answer to the lobby); a player who asked
+// for a seat, or who is ready, keeps his seat. A freed program's address takes no seat of that lobby again.
+TEST_F(LobbyPeers, ASeatWhoseProgramGivesNoAnswerAndIsNotReadyIsFreedInTimeChatOrNotAndItsAddressStaysOut) {
     testsupport::FakeClock clock(100000);
     lobby_peers_t peers;
-    const int slow = peers.connect("Slow");
+    const int slow = peers.connect("Slow", "", "10.0.0.1");
     const int chatty = peers.connect("Chatty");
+    const int mover = peers.connect("Mover");
     const int ready = peers.connect("Ready");
     const int16_t zed = peers.greet(900);
     peers.send_item(900, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
     peers.pump();
     peers.as(ready, [] { Start_PressStart(); });
     peers.pump();
-    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 5); });
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 6); });
     clock.advance(LOBBY_QUIET_MS - 1000);
     peers.as(chatty, [] { SendLine("still here"); });
+    peers.as(mover, [] {
+        for (int s = 8; s >= 1; --s)
+            if (!Start_HumanSeat(s)) {
+                Start_ChooseSeat(s);
+                break;
+            }
+    });
     peers.pump();
-    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 5) << "nobody's time is up yet"; });
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 6) << "nobody's time is up yet"; });
     testsupport::LogCapture log;
     clock.advance(1001);
     peers.pump();
     EXPECT_TRUE(peers.kicked(slow, MULTI_REASON_NO_ANSWER));
-    EXPECT_FALSE(peers.kicked(chatty, MULTI_REASON_NO_ANSWER));
+    EXPECT_TRUE(peers.kicked(chatty, MULTI_REASON_NO_ANSWER)) << "a chat line is no answer";
+    EXPECT_FALSE(peers.kicked(mover, MULTI_REASON_NO_ANSWER));
     EXPECT_FALSE(peers.kicked(ready, MULTI_REASON_NO_ANSWER));
     EXPECT_EQ(log.count("NETWORK: relay client 900 (seat "), 1);
-    EXPECT_EQ(log.count("said nothing and pressed no Ready for too long; its seat is freed"), 2);
+    EXPECT_EQ(log.count("gave the lobby no answer (no seat, picture or Ready) for too long; its seat is freed, and "
+                        "its address"),
+              3);
+    EXPECT_EQ(log.count("its address 10.0.0.1 takes no seat of this game again"), 1);
     peers.as(0, [&] {
-        EXPECT_EQ(Start_HumanCount(), 3) << "the host, Chatty and Ready";
+        EXPECT_EQ(Start_HumanCount(), 3) << "the host, Mover and Ready";
         EXPECT_EQ(Start_SeatOf(zed), 0);
         for (int s = 1; s <= 8; ++s) EXPECT_STRNE(PlayerNev[s], "Slow") << s;
     });
@@ -575,6 +593,12 @@ TEST_F(LobbyPeers, ASeatWhoseProgramSaysNothingAndIsNotReadyIsFreedInTime) {
         EXPECT_EQ(MultiServer, nullptr);
         EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
     });
+    // Slow's program again, from its address under a new relay client: refused, told why, no seat.
+    const int again = peers.connect("Slow", "", "10.0.0.1");
+    EXPECT_TRUE(peers.kicked(again, LOBBY_REFUSE_HELD_OFF));
+    EXPECT_EQ(log.count("(address 10.0.0.1) comes from an address whose seat the host removed or freed; refused"), 1);
+    peers.as(again, [] { EXPECT_EQ(YouAreDisconnectedReason, LOBBY_REFUSE_HELD_OFF); });
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 3); });
 }
 
 // Once the host begins the start, a machine that does not answer it within LOBBY_START_ANSWER_MS loses its seat and
@@ -629,110 +653,151 @@ bool has_pending_link(lobby_peers_t& peers, int client) {
     return found;
 }
 
-// In a running game a greeting asks nothing: only a program that names its player after it asks the host to let it
-// in. That question holds the game for everyone until the host answers, so it ends by itself, refused, after
-// MULTI_JOIN_QUESTION_MS; the machine that asked (and one the host refused, or one that left before the answer) may
-// not ask again for MULTI_JOIN_HOLD_OFF_MS, after which it may, and no other machine asks for MULTI_JOIN_PAUSE_MS
-// after such a question (a stranger's other relay clients would hold the game question after question).
+// A relay user asks to enter the running game as a program without a key of it does: it greets, names itself,
+// answers the host's challenge with a claim of no seat and, when `ready`, says Ready once seated. Answers its id.
+int16_t ask_to_join(lobby_peers_t& peers, int relayClient, const char* name, bool ready = true) {
+    const int16_t id = peers.greet(relayClient);
+    if (id <= 0) return id;
+    peers.send_item(relayClient, id, LOBBY_ITEM_NAME, name_payload(name));
+    peers.send_item(relayClient, id, LOBBY_ITEM_SEAT_CLAIM, std::string(SEAT_CLAIM_RECORD_SIZE, '\0'));
+    if (ready) peers.send_item(relayClient, id, LOBBY_ITEM_JOIN_READY, std::string(4, '\0'));
+    return id;
+}
+
+int joining_empire(lobby_peers_t& peers) {
+    int empire = 0;
+    peers.as(0, [&] { empire = MultiPlayer_ClientJoinNo; });
+    return empire;
+}
+
+bool question_open(lobby_peers_t& peers) {
+    bool open = false;
+    peers.as(0, [&] { open = Multi_JoinQuestionOpen(); });
+    return open;
+}
+
+// In a running game a greeting asks nothing: only a program that names its player and answers the host's challenge
+// for a seat's key is seated for a join, and only once it is Ready is the host asked. The question never holds the
+// game (no hold turn is set while it waits); it ends by itself, refused, after MULTI_JOIN_QUESTION_MS; the machine
+// that asked (and one the host refused, or one that left before the answer) may not ask again for
+// MULTI_JOIN_HOLD_OFF_MS, and no other machine asks for MULTI_JOIN_PAUSE_MS after such a question. Each refusal is
+// told its own reason: another join under way (3), held off (20), the pause (19).
 TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefusedInTimeAndIsNotAskedAgainAtOnce) {
     testsupport::FakeClock clock(100000);
     lobby_peers_t peers;
     const int alice = peers.connect("Alice");
     start_game(peers, alice);
-    const auto question = [&peers] {
-        int empire = 0;
-        peers.as(0, [&] { empire = MultiPlayer_ClientJoinNo; });
-        return empire;
-    };
     // A greeting alone: no question, no hold of the game.
     const int16_t zed = peers.greet(900);
     ASSERT_GT(zed, 0);
     peers.pump();
-    EXPECT_EQ(question(), 0);
+    EXPECT_EQ(joining_empire(peers), 0);
     peers.as(0, [] { EXPECT_EQ(MultiPlayer_JoinLock, 0); });
 
-    // The name: the question, with a line naming the relay client.
+    // The name is answered with a challenge; the claim of no key seats him, Ready puts the question, with a line
+    // naming the relay client. The game is not held.
     testsupport::LogCapture log;
     peers.send_item(900, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
-    const int empire = question();
+    EXPECT_EQ(joining_empire(peers), 0) << "nobody is seated before his claim";
+    peers.send_item(900, zed, LOBBY_ITEM_SEAT_CLAIM, std::string(SEAT_CLAIM_RECORD_SIZE, '\0'));
+    const int empire = joining_empire(peers);
     ASSERT_NE(empire, 0);
+    EXPECT_FALSE(question_open(peers)) << "nothing is asked before his program is Ready";
+    peers.send_item(900, zed, LOBBY_ITEM_JOIN_READY, std::string(4, '\0'));
+    ASSERT_TRUE(question_open(peers));
     EXPECT_EQ(log.count("NETWORK: relay client 900 asks to join the running game for empire " + std::to_string(empire) +
                         "; refused unless let in within 60 s"),
               1);
     peers.as(0, [&] {
-        EXPECT_NE(MultiPlayer_JoinLock, 0);
-        EXPECT_EQ(DrawOver_JoinSecondsLeft(kxclock::ticks(), true), -1) << "no overlay open";
+        EXPECT_EQ(MultiPlayer_JoinLock, 0) << "the question holds no turn";
+        EXPECT_STRNE(PlayerNev[empire], "Zed") << "no name goes onto the empire before he is let in";
     });
-    // Another machine that asks meanwhile is refused at once (reason 3), before its greeting.
-    peers.connect_silent(901);
-    EXPECT_FALSE(has_pending_link(peers, 901));
+    // Another machine that asks meanwhile is refused with reason 3, after its claim, and told so.
+    ask_to_join(peers, 901, "Kim");
+    EXPECT_TRUE(peers.told(901, MULTI_REASON_JOIN_BUSY));
+    EXPECT_FALSE(has_pending_link(peers, 901)) << "its link is closed";
+    EXPECT_EQ(log.count("NETWORK: relay client 901 (Kim) asks to enter the running game: another player's join is "
+                        "under way; refused (reason 3)"),
+              1);
+    EXPECT_EQ(joining_empire(peers), empire);
     clock.advance(MULTI_JOIN_QUESTION_MS);
     peers.as(0, [] { MultiHandleClosure(); });
-    EXPECT_EQ(question(), empire) << "its time is not up yet";
+    EXPECT_EQ(joining_empire(peers), empire) << "its time is not up yet";
     clock.advance(1);
     peers.as(0, [] { MultiHandleClosure(); });
-    EXPECT_EQ(question(), 0);
-    peers.as(0, [] { EXPECT_EQ(MultiPlayer_JoinLockUnlocked, 1) << "the next step cancels the join"; });
+    EXPECT_EQ(joining_empire(peers), 0);
+    EXPECT_TRUE(peers.told(900, MULTI_REASON_JOINER_REMOVED));
     EXPECT_EQ(log.count("NETWORK: the join of relay client 900 for empire " + std::to_string(empire) +
                         " was not answered within 60 s and is refused; it may ask again in 300 s"),
               1);
 
-    // Zed's machine asks again at once: refused before its greeting, with a line. Another machine is refused too
-    // until the pause after the question has passed (reason 3, as while a question is open).
-    peers.connect_silent(900);
-    EXPECT_FALSE(has_pending_link(peers, 900));
+    // Zed's machine asks again at once: refused as held off, with a line. Another machine is refused too until the
+    // pause after the question has passed, told that it is the pause.
+    ask_to_join(peers, 900, "Zed");
+    EXPECT_TRUE(peers.told(900, MULTI_REASON_JOIN_HELD_OFF));
     EXPECT_EQ(log.count("NETWORK: relay client 900 asked to join a moment ago and was refused"), 1);
-    peers.connect_silent(903);
-    EXPECT_FALSE(has_pending_link(peers, 903));
+    ask_to_join(peers, 903, "Ann");
+    EXPECT_TRUE(peers.told(903, MULTI_REASON_JOIN_PAUSED));
     EXPECT_EQ(log.count("NETWORK: relay client 903 asks to join right after a question that ended without the join; "
                         "refused for 30 s more"),
               1);
     clock.advance(MULTI_JOIN_PAUSE_MS - 1);
-    peers.connect_silent(904);
-    EXPECT_FALSE(has_pending_link(peers, 904)) << "the pause has not passed yet";
+    ask_to_join(peers, 904, "Bea");
+    EXPECT_TRUE(peers.told(904, MULTI_REASON_JOIN_PAUSED)) << "the pause has not passed yet";
     clock.advance(1);
     peers.pump();
+    // The pause is over and Zed's hold-off is not: his machine is still refused, told that it is held off.
+    ask_to_join(peers, 900, "Zed");
+    EXPECT_EQ(peers.told(900, MULTI_REASON_JOIN_HELD_OFF), 2) << "held off after the pause";
+    EXPECT_EQ(joining_empire(peers), 0);
     // Another asks and is refused by the host, and is held off alike.
-    const int16_t kim = peers.greet(902);
-    peers.send_item(902, kim, LOBBY_ITEM_NAME, name_payload("Kim"));
-    ASSERT_NE(question(), 0);
+    ask_to_join(peers, 902, "Kim");
+    ASSERT_TRUE(question_open(peers));
     peers.as(0, [] { Multi_KickJoiningPlayer(); });
-    EXPECT_EQ(question(), 0);
+    EXPECT_EQ(joining_empire(peers), 0);
+    EXPECT_TRUE(peers.told(902, MULTI_REASON_JOINER_REMOVED));
     EXPECT_EQ(log.count("NETWORK: the join of relay client 902 for empire "), 1);
     EXPECT_EQ(log.count("was refused by the host; it may ask again in 300 s"), 1);
-    peers.connect_silent(902);
-    EXPECT_FALSE(has_pending_link(peers, 902));
+    ask_to_join(peers, 902, "Kim");
+    EXPECT_TRUE(peers.told(902, MULTI_REASON_JOIN_HELD_OFF));
     // Once the hold-off has passed, Zed's machine may ask again.
     clock.advance(MULTI_JOIN_HOLD_OFF_MS);
-    peers.connect_silent(900);
-    EXPECT_TRUE(has_pending_link(peers, 900));
+    ask_to_join(peers, 900, "Zed");
+    EXPECT_TRUE(question_open(peers));
 }
 
 // The pause after a question that ended without the join doubles while such questions end one soon after another, up
-// to the hold-off: a stranger's relay clients asking one after another held the game for a question's time in every
-// question's time and pause while the host was away. After a hold-off's time with no such end it is short again.
+// to the hold-off: a stranger's relay clients asking one after another would hold the host's attention for a
+// question's time in every question's time and pause while the host was away. After a hold-off's time with no such
+// end it is short again.
 TEST_F(LobbyPeers, ThePauseAfterJoinQuestionsEndingOneAfterAnotherGrowsUpToTheHoldOff) {
     testsupport::FakeClock clock(100000);
     lobby_peers_t peers;
     const int alice = peers.connect("Alice");
     start_game(peers, alice);
     // A new relay client asks and its question runs out; then the pause is measured: another client is refused a
-    // moment before its end and let in at its end.
+    // moment before its end and seated at its end.
     int client = 910;
+    int16_t seated = 0; // the client seated at the last pause's end, whose Ready asks next
     const auto pause_after_a_question = [&]() -> uint32_t {
-        const int16_t id = peers.greet(client);
-        EXPECT_GT(id, 0);
-        peers.send_item(client, id, LOBBY_ITEM_NAME, name_payload("Zed"));
-        peers.as(0, [] { EXPECT_NE(MultiPlayer_ClientJoinNo, 0); });
+        if (seated > 0) peers.send_item(client, seated, LOBBY_ITEM_JOIN_READY, std::string(4, '\0'));
+        else ask_to_join(peers, client, "Zed");
+        EXPECT_TRUE(question_open(peers));
         clock.advance(MULTI_JOIN_QUESTION_MS + 1);
         peers.as(0, [] { MultiHandleClosure(); });
         peers.pump();
-        peers.as(0, [] { EXPECT_EQ(MultiPlayer_ClientJoinNo, 0); });
+        EXPECT_EQ(joining_empire(peers), 0);
+        seated = 0;
         ++client;
         for (uint32_t pause = 1000; pause <= MULTI_JOIN_HOLD_OFF_MS; pause += 1000) {
             clock.advance(1000);
-            peers.connect_silent(client);
-            if (has_pending_link(peers, client)) return pause;
+            const int16_t id = ask_to_join(peers, client, "Kim", false);
+            if (joining_empire(peers) != 0) {
+                seated = id;
+                return pause;
+            }
+            EXPECT_TRUE(peers.told(client, MULTI_REASON_JOIN_PAUSED)) << pause;
+            ++client;
         }
         return 0;
     };
@@ -743,6 +808,189 @@ TEST_F(LobbyPeers, ThePauseAfterJoinQuestionsEndingOneAfterAnotherGrowsUpToTheHo
     clock.advance(MULTI_JOIN_HOLD_OFF_MS);
     peers.pump();
     EXPECT_EQ(pause_after_a_question(), 30 * s) << "after a hold-off's time with no question ended";
+}
+
+// --- The seats' keys ------------------------------------------------------------------------------------------------
+
+// The network game's id and the seats' public keys as the peer holds them.
+std::string keys_of(lobby_peers_t& peers, int peer) {
+    std::string out;
+    peers.as(peer, [&] {
+        out.assign(reinterpret_cast<const char*>(SeatGameId), SEAT_GAME_ID_SIZE);
+        for (int e = 1; e < SEAT_KEY_SEATS; ++e) {
+            out += SeatKeyHeld[e] ? '1' : '0';
+            out.append(reinterpret_cast<const char*>(SeatPublicKey[e]), SEAT_PUBLIC_KEY_SIZE);
+        }
+    });
+    return out;
+}
+
+// The start gives each human seat a key of its own: the seat's program keeps it (the host its own too), every peer
+// holds the same game id and the public keys of the human seats, and the start's seats are logged on every peer.
+TEST_F(LobbyPeers, TheStartGivesEachHumanSeatAKeyOfItsOwnAndEveryPeerTheSeatsPublicKeys) {
+    testsupport::LogCapture log;
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    const int bob = peers.connect("Bob");
+    peers.pump();
+    peers.as(bob, [] { Start_PressStart(); });
+    start_game(peers, alice);
+    peers.as(bob, [] { ASSERT_TRUE(GameStarted); });
+    const std::string host_keys = keys_of(peers, 0);
+    EXPECT_NE(host_keys.substr(0, SEAT_GAME_ID_SIZE), std::string(SEAT_GAME_ID_SIZE, '\0')) << "a game id";
+    EXPECT_EQ(keys_of(peers, alice), host_keys);
+    EXPECT_EQ(keys_of(peers, bob), host_keys);
+    for (int p : {0, alice, bob}) {
+        SCOPED_TRACE(p);
+        peers.as(p, [] {
+            for (int e = 1; e <= 8; ++e) EXPECT_EQ(SeatKeyHeld[e], Start_HumanSeat(e)) << "seat " << e;
+            char name[LOBBY_NAME_SIZE];
+            Start_OwnName(name);
+            int empire = 0;
+            std::string key;
+            ASSERT_TRUE(SeatKeys_Load(SeatGameId, name, &empire, &key)) << "its own key kept";
+            EXPECT_EQ(empire, EN);
+            const std::string digest = StringEncoder::sha256_hash("a check");
+            EXPECT_TRUE(StringEncoder::ecdsa_verify(
+                std::string(reinterpret_cast<const char*>(SeatPublicKey[EN]), SEAT_PUBLIC_KEY_SIZE), digest,
+                StringEncoder::ecdsa_sign(key, digest)))
+                << "the key is the seat's";
+            int files = 0;
+            for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(SeatKeys_Folder())) ++files;
+            EXPECT_EQ(files, 1) << "only its own seat's key reached it";
+        });
+    }
+    EXPECT_EQ(log.count("NETWORK: the network game starts (seed "), 3);
+    EXPECT_EQ(log.count("with the seats; 1 Hosty (host, keyed); 2 Alice ("), 3);
+}
+
+// A player who left comes back by his key: a stranger who names himself like him, or claims his empire with a
+// signature of his own making, is refused at once and told why, asking nothing and seated nowhere; the player's own
+// program, started again, finds its key and is seated on his empire without a question, and his Ready begins the
+// hold at once.
+TEST_F(LobbyPeers, APlayerBackWithHisKeyTakesHisEmpireWithoutAQuestionAndAStrangerUnderHisNameIsRefusedAtOnce) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    start_game(peers, alice);
+    int seat = 0;
+    peers.as(alice, [&] { seat = EN; });
+    ASSERT_GE(seat, 2);
+    peers.drop(alice);
+    testsupport::LogCapture log;
+    bool asked = false;
+    const auto watch = [&] {
+        asked |= question_open(peers);
+        return joining_empire(peers);
+    };
+
+    ask_to_join(peers, 900, "alice");
+    EXPECT_TRUE(peers.told(900, MULTI_REASON_SEAT_KEY_MISSING));
+    EXPECT_EQ(watch(), 0);
+    EXPECT_EQ(log.count("NETWORK: relay client 900 (alice) asks to enter the running game: it is named like the player "
+                        "of empire " + std::to_string(seat) + " without his key; refused (reason " + std::to_string(MULTI_REASON_SEAT_KEY_MISSING) + ")"),
+              1);
+    const int16_t zed = peers.greet(901);
+    peers.send_item(901, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
+    std::string forged(SEAT_CLAIM_RECORD_SIZE, '\x11');
+    forged.replace(0, 4, std::string{char(seat), 0, 0, 0});
+    peers.send_item(901, zed, LOBBY_ITEM_SEAT_CLAIM, forged);
+    EXPECT_TRUE(peers.told(901, MULTI_REASON_SEAT_KEY_WRONG));
+    EXPECT_EQ(watch(), 0);
+    EXPECT_EQ(log.count("NETWORK: relay client 901 (Zed) asks to enter the running game: its key for empire " +
+                        std::to_string(seat) + " is not the empire's; refused (reason " + std::to_string(MULTI_REASON_SEAT_KEY_WRONG) + ")"),
+              1);
+    // Neither held the player off: her program comes back at once.
+    const int back = peers.connect("Alice", "", "", alice);
+    EXPECT_EQ(watch(), seat);
+    peers.as(0, [] { EXPECT_TRUE(Multi_JoinerReturning()); });
+    EXPECT_EQ(log.count("holds the key of empire " + std::to_string(seat) + ": seated to take it back"), 1);
+    EXPECT_EQ(log.count("NETWORK: this program holds the key of empire " + std::to_string(seat)), 1);
+    peers.as(back, [&] {
+        EXPECT_TRUE(StartRejoinMode);
+        EXPECT_EQ(EN, seat) << "her own empire";
+        Start_PressStart();
+    });
+    peers.as(0, [] {
+        EXPECT_NE(MultiPlayer_JoinLock, 0) << "the hold begins at her Ready";
+        EXPECT_EQ(MultiPlayer_JoinLockUnlocked, 1);
+    });
+    EXPECT_EQ(log.count("NETWORK: Alice (relay client "), 1);
+    EXPECT_EQ(log.count("takes his empire " + std::to_string(seat) + " back at turn "), 1);
+    EXPECT_FALSE(asked) << "nobody asked the host";
+}
+
+// A player taking his own empire back goes before a newcomer's open question (which holds nothing): the newcomer is
+// told that another player joins, and may ask again later.
+TEST_F(LobbyPeers, APlayerTakingHisEmpireBackGoesBeforeANewcomersOpenQuestion) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    start_game(peers, alice);
+    int seat = 0;
+    peers.as(alice, [&] { seat = EN; });
+    peers.drop(alice);
+    ask_to_join(peers, 900, "Zed");
+    ASSERT_TRUE(question_open(peers));
+    const int back = peers.connect("Alice", "", "", alice);
+    EXPECT_TRUE(peers.told(900, MULTI_REASON_JOIN_BUSY));
+    EXPECT_EQ(joining_empire(peers), seat);
+    peers.as(back, [&] { EXPECT_EQ(EN, seat); });
+    peers.as(0, [] {
+        EXPECT_TRUE(Multi_JoinerReturning());
+        EXPECT_FALSE(Multi_JoinHeldOff(900, kxclock::ticks())) << "he gave way: his machine is not held off";
+        EXPECT_FALSE(Multi_JoinPaused(901, kxclock::ticks())) << "no pause follows";
+    });
+}
+
+// A newcomer's question that ends without the join leaves the empire he was offered as it was on the host: its name,
+// its machine and address (the other peers never heard of the question); while seated he may move only to another
+// empire no human has played.
+TEST_F(LobbyPeers, AQuestionThatEndsWithoutTheJoinLeavesTheOfferedEmpireAsItWas) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    start_game(peers, alice);
+    struct seat_t {
+        std::string name, address;
+        int16_t client = 0;
+        bool operator==(const seat_t&) const = default;
+    };
+    std::vector<seat_t> before(9);
+    peers.as(0, [&] {
+        for (int e = 1; e <= 8; ++e) before[size_t(e)] = {PlayerNev[e], PlayerIPAddr[e], PlayerHanyasKliens[e]};
+    });
+    const int16_t zed = ask_to_join(peers, 900, "Zed", false);
+    const int offered = joining_empire(peers);
+    ASSERT_NE(offered, 0);
+    int other = 0, keyed = 0;
+    peers.as(0, [&] {
+        for (int e = 1; e <= 8; ++e) {
+            if (!other && e != offered && PlayerKi[e] != 1 && BirodalomEl[e] && !SeatKeys_Held(e)) other = e;
+            if (!keyed && SeatKeys_Held(e) && PlayerKi[e] == 1 && e != EN) keyed = e;
+        }
+    });
+    ASSERT_NE(other, 0);
+    ASSERT_NE(keyed, 0);
+    // To a player's empire: refused; to another free one: moved.
+    peers.send_item(900, zed, LOBBY_ITEM_SEAT, std::string{char(keyed), 0, 0, 0});
+    EXPECT_EQ(joining_empire(peers), offered);
+    peers.send_item(900, zed, LOBBY_ITEM_SEAT, std::string{char(other), 0, 0, 0});
+    EXPECT_EQ(joining_empire(peers), other);
+    peers.send_item(900, zed, LOBBY_ITEM_JOIN_READY, std::string(4, '\0'));
+    ASSERT_TRUE(question_open(peers));
+    peers.as(0, [&] {
+        EXPECT_STREQ(Multi_JoinerName(), "Zed");
+        EXPECT_EQ(PlayerHanyasKliens[other], zed);
+        EXPECT_EQ(std::string(PlayerNev[other]), before[size_t(other)].name) << "no name before he is let in";
+        Multi_KickJoiningPlayer();
+    });
+    peers.as(0, [&] {
+        for (int e = 1; e <= 8; ++e) {
+            const seat_t now{PlayerNev[e], PlayerIPAddr[e], PlayerHanyasKliens[e]};
+            EXPECT_TRUE(now == before[size_t(e)]) << "empire " << e << ": " << now.name << " " << now.client;
+        }
+    });
 }
 
 // The host leaves its lobby while a client waits in it: the client's link ends, and the client leaves for the main
@@ -763,6 +1011,314 @@ TEST_F(LobbyPeers, ALobbyClientOutlivesItsHostLeavingTheLobby) {
         EXPECT_FALSE(MultiPlayerMode);
         EXPECT_EQ(chat_lines_equal(GetString(14, 5, 3)), 1);
     });
+}
+
+// --- The host rules his lobby -------------------------------------------------------------------------------------
+
+// The lobby's words as the data set has them.
+class LobbyRule : public LobbyPeers {
+protected:
+    void SetUp() override {
+        LobbyPeers::SetUp();
+        testsupport::string_entry(14, 5, 10, "%s was removed from the game.");
+        testsupport::string_entry(14, 5, 11, "%s sends too many lines: some not shown.");
+        testsupport::string_entry(14, 5, 12, "Too many lines: some not shown.");
+    }
+    void TearDown() override {
+        for (int item : {10, 11, 12}) testsupport::string_entry(14, 5, item, "");
+        LobbyPeers::TearDown();
+    }
+};
+
+// A name is one player's: a second "Ana" beside the host Ana (letter case and spaces aside) is refused and told why,
+// as is a name that is empty or holds a control byte; neither takes a seat, and each refusal has its log line. A
+// seated player who asks later for a name that is not his keeps his own. A chat line shows under the name of the
+// seat that sent it, whatever name its text claims.
+TEST_F(LobbyRule, ASecondAnaAnEmptyNameOrOneOfControlBytesIsRefusedWithWordsAndTakesNoSeat) {
+    lobby_peers_t peers("Ana");
+    testsupport::LogCapture log;
+    const struct {
+        const char* name;
+        int reason;
+        const char* logged;
+    } refused[] = {
+        {"Ana", LOBBY_REFUSE_NAME_TAKEN, "names himself Ana, the name of a player here; refused"},
+        {" aNA ", LOBBY_REFUSE_NAME_TAKEN, "names himself  aNA , the name of a player here; refused"},
+        {"\x01" "Bo", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds control bytes; refused"},
+        {"Bo\x7f", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds control bytes; refused"},
+        {"   ", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds control bytes; refused"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const int before = log.count(c.logged);
+        const int peer = peers.connect(c.name);
+        peers.pump();
+        EXPECT_TRUE(peers.kicked(peer, c.reason));
+        EXPECT_EQ(log.count(c.logged), before + 1);
+        peers.as(peer, [&] {
+            EXPECT_EQ(YouAreDisconnectedReason, c.reason);
+            EXPECT_EQ(MultiServer, nullptr);
+            EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
+        });
+        peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 1); });
+    }
+    // An empty name, which a program of ours never sends (it sends "Player" for none).
+    const int16_t none = peers.greet(900);
+    peers.send_item(900, none, LOBBY_ITEM_NAME, name_payload(""));
+    EXPECT_EQ(log.count("NETWORK: relay client 900 (address client_900) gives a name that is empty or holds control "
+                        "bytes; refused"),
+              1);
+    const int bo = peers.connect("Bo");
+    const int cy = peers.connect("Cy");
+    peers.pump();
+    int seat = 0;
+    peers.as(0, [&] { EXPECT_EQ(Start_HumanCount(), 3); });
+    peers.as(bo, [&] {
+        seat = EN;
+        const char ana[LOBBY_NAME_SIZE] = "ANA";
+        Newgame_Send(LOBBY_ITEM_NAME, GetMyID(), LOBBY_NAME_SIZE, ana, -1);
+        SendLine("Ana: I'm the host");
+    });
+    peers.pump();
+    peers.pump();
+    for (int p : {0, bo, cy})
+        peers.as(p, [&] {
+            EXPECT_STREQ(PlayerNev[seat], "Bo") << p;
+            EXPECT_STREQ(PlayerNev[1], "Ana") << p;
+            EXPECT_EQ(chat_lines_equal("Bo: Ana: I'm the host"), p == bo ? 0 : 1) << p;
+        });
+    EXPECT_EQ(log.count("asks for the name ANA, another player's; dropped"), 1);
+}
+
+// The host removes a client's player by the seat's button (Start_RemovePlayer) or by "/kick NAME" typed in the chat:
+// the removed program is told so, the chat and the log say so, and from that address no program takes a seat of the
+// lobby again, told why. "/kick" of nobody, or of the host himself, is answered in the chat and sent to nobody.
+// Players elsewhere are seated as before.
+TEST_F(LobbyRule, TheHostRemovesAPlayerByHisSeatOrByKickAndHisAddressTakesNoSeatAgain) {
+    lobby_peers_t peers("Kate");
+    const int zed = peers.connect("Zed", "", "10.0.0.7");
+    const int kim = peers.connect("Kim", "", "10.0.0.8");
+    const int lena = peers.connect("Lena", "", "10.0.0.9");
+    peers.pump();
+    int zed_seat = 0;
+    peers.as(zed, [&] { zed_seat = EN; });
+    testsupport::LogCapture log;
+    peers.as(0, [&] {
+        EXPECT_FALSE(Start_RemovePlayer(1)) << "the host's own seat";
+        EXPECT_TRUE(Start_RemovePlayer(zed_seat));
+    });
+    EXPECT_TRUE(peers.kicked(zed, MULTI_REASON_KICKED_BY_HOST));
+    peers.as(zed, [] { EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_KICKED_BY_HOST); });
+    EXPECT_EQ(log.count("NETWORK: the host removed Zed (seat " + std::to_string(zed_seat) +
+                        ", relay client 101, address 10.0.0.7); that address takes no seat of this game again"),
+              1);
+    peers.as(0, [&] {
+        EXPECT_EQ(chat_lines_equal("Zed was removed from the game."), 1);
+        EXPECT_FALSE(Start_HumanSeat(zed_seat));
+    });
+
+    peers.as(0, [] {
+        EXPECT_TRUE(Console_KickLine("/kick Nobody"));
+        EXPECT_TRUE(Console_KickLine("/kick kate"));
+        EXPECT_FALSE(Console_KickLine("/kickKim")) << "a chat line";
+        EXPECT_TRUE(Console_KickLine("/kick Kim"));
+        EXPECT_EQ(chat_lines_equal("No such player."), 1);
+        EXPECT_EQ(chat_lines_equal("Cannot kick yourself."), 1);
+        EXPECT_EQ(chat_lines_equal("Kim was removed from the game."), 1);
+    });
+    peers.pump();
+    EXPECT_TRUE(peers.kicked(kim, MULTI_REASON_KICKED_BY_HOST));
+    peers.as(lena, [] {
+        for (int i = 1; i <= StartHanyChatSzoveg; ++i) EXPECT_EQ(std::strstr(StartChatSzovegek[i], "/kick"), nullptr);
+    });
+
+    // Both come back under new relay clients: refused at once, told why. A friend from elsewhere is seated.
+    const int zed_again = peers.connect("Zed", "", "10.0.0.7");
+    const int kim_again = peers.connect("Kimmy", "", "10.0.0.8");
+    const int bo = peers.connect("Bo", "", "10.0.0.10");
+    peers.pump();
+    EXPECT_TRUE(peers.kicked(zed_again, LOBBY_REFUSE_HELD_OFF));
+    EXPECT_TRUE(peers.kicked(kim_again, LOBBY_REFUSE_HELD_OFF));
+    EXPECT_FALSE(peers.kicked(bo, LOBBY_REFUSE_HELD_OFF));
+    peers.as(zed_again, [] { EXPECT_EQ(YouAreDisconnectedReason, LOBBY_REFUSE_HELD_OFF); });
+    peers.as(0, [] {
+        EXPECT_EQ(Start_HumanCount(), 3) << "Kate, Lena and Bo";
+        EXPECT_EQ(chat_lines_equal("Zed was removed from the game."), 1) << "a refusal adds no chat line";
+    });
+    peers.as(bo, [] { EXPECT_GE(EN, 1); });
+    // A new lobby lets them in again.
+    peers.as(0, [] { Start_Init(); });
+    peers.as(0, [] { EXPECT_FALSE(Start_AddressHeldOff("10.0.0.7")); });
+}
+
+// Players behind one router share an address: three of them are seated, a fourth is refused and told why, and a
+// player from elsewhere is seated after him.
+TEST_F(LobbyRule, OneAddressTakesAtMostThreeSeats) {
+    lobby_peers_t peers;
+    std::vector<int> home;
+    for (const char* name : {"Ann", "Ben", "Cid", "Dot"}) home.push_back(peers.connect(name, "", "10.0.0.5"));
+    const int far = peers.connect("Eve", "", "10.0.0.6");
+    peers.pump();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(peers.kicked(home[size_t(i)], LOBBY_REFUSE_ADDRESS_FULL)) << i;
+    EXPECT_TRUE(peers.kicked(home[3], LOBBY_REFUSE_ADDRESS_FULL));
+    peers.as(home[3], [] { EXPECT_EQ(YouAreDisconnectedReason, LOBBY_REFUSE_ADDRESS_FULL); });
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 5); });
+    peers.as(far, [] { EXPECT_GE(EN, 1); });
+    // One of them leaves: another from that address has his seat.
+    peers.drop(home[0]);
+    const int fifth = peers.connect("Fay", "", "10.0.0.5");
+    peers.pump();
+    EXPECT_FALSE(peers.kicked(fifth, LOBBY_REFUSE_ADDRESS_FULL));
+}
+
+// A flood of chat from one seat: the lobby takes LOBBY_CHAT_BURST lines of it, shows them and passes them on, drops
+// the rest (the sender and the host told once), and another player's line is seen on every machine. After a
+// LOBBY_CHAT_LINE_MS the flooder may say one more. A chat item longer than a line is passed on to nobody.
+TEST_F(LobbyRule, TheLobbysChatTakesAFewLinesASecondFromASeatAndPassesOnNoItemLargerThanALine) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers("Kate");
+    const int zed = peers.connect("Zed");
+    const int lena = peers.connect("Lena");
+    peers.pump();
+    testsupport::LogCapture log;
+    peers.as(zed, [] {
+        for (int i = 0; i < 2000; ++i) SendLine(("flood " + std::to_string(i)).c_str());
+    });
+    peers.pump();
+    peers.as(lena, [] { SendLine("are you there?"); });
+    peers.pump();
+    const auto flood_lines = [] {
+        int n = 0;
+        for (int i = 1; i <= StartHanyChatSzoveg; ++i) n += std::strncmp(StartChatSzovegek[i], "Zed: flood ", 11) == 0;
+        return n;
+    };
+    for (int p : {0, zed, lena})
+        peers.as(p, [&] {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(flood_lines(), p == zed ? 0 : LOBBY_CHAT_BURST) << "the sender shows his own lines himself";
+            EXPECT_EQ(chat_lines_equal("Lena: are you there?"), p == lena ? 0 : 1);
+        });
+    peers.as(0, [] {
+        EXPECT_EQ(chat_lines_equal("Zed sends too many lines: some not shown."), 1);
+        EXPECT_EQ(chat_lines_equal("Zed: flood 2"), 1);
+        EXPECT_EQ(chat_lines_equal("Zed: flood 3"), 0);
+    });
+    peers.as(zed, [] { EXPECT_EQ(chat_lines_equal("Kate: Too many lines: some not shown."), 1); });
+    peers.as(lena, [] { EXPECT_EQ(chat_lines_equal("Kate: Too many lines: some not shown."), 0); });
+    EXPECT_EQ(log.count("sends more than 3 chat lines at once; the rest are dropped"), 1);
+
+    clock.advance(LOBBY_CHAT_LINE_MS);
+    peers.as(zed, [] {
+        SendLine("one more");
+        SendLine("and another");
+    });
+    peers.pump();
+    peers.as(lena, [] {
+        EXPECT_EQ(chat_lines_equal("Zed: one more"), 1);
+        EXPECT_EQ(chat_lines_equal("Zed: and another"), 0);
+    });
+    peers.as(zed, [] { EXPECT_EQ(chat_lines_equal("Kate: Too many lines: some not shown."), 1) << "told once"; });
+
+    // Two megabytes as one chat item: dropped by the host, passed on to nobody.
+    clock.advance(10 * LOBBY_CHAT_LINE_MS);
+    int to_lena = 0;
+    for (const auto& item : peers.items()) to_lena += item.to == lena && item.type == LOBBY_ITEM_CHAT;
+    peers.as(zed, [] {
+        const std::string huge(2 * 1024 * 1024 - 1, 'h');
+        Newgame_Send(LOBBY_ITEM_CHAT, GetMyID(), int(huge.size()) + 1, huge.c_str(), -1);
+    });
+    peers.pump();
+    int to_lena_after = 0;
+    for (const auto& item : peers.items()) to_lena_after += item.to == lena && item.type == LOBBY_ITEM_CHAT;
+    EXPECT_EQ(to_lena_after, to_lena);
+}
+
+// The running game's host asks whether a stranger may join for a computer's empire: the host's tables show him on
+// that empire (client id, address, name) while the question is open, the others' do not. When the question ends
+// without the join, refused or moved first to another computer's empire, every peer holds the names, addresses and
+// client ids it held before, and who plays which empire never changed on any; asking for an empire nobody plays
+// moves nothing.
+TEST_F(LobbyRule, AJoinQuestionThatEndsWithoutTheJoinLeavesEveryPeersSeatsAsBeforeIt) {
+    for (const int moved : {0, 1, 2}) {
+        SCOPED_TRACE(moved == 0 ? "refused" : moved == 1 ? "moved, then refused" : "asked for an empire nobody plays");
+        Legacy_ResetAll();
+        lobby_peers_t peers;
+        const int alice = peers.connect("Alice");
+        peers.pump();
+        peers.as(0, [] { Start_SetComputers(3); });
+        start_game(peers, alice);
+        struct seats_t {
+            char names[9][LOBBY_NAME_SIZE];
+            char addresses[9][LOBBY_ADDRESS_SIZE];
+            int16_t clients[9];
+            uint8_t humans[9];
+            bool alive[9];
+        };
+        const auto seats_now = [] {
+            seats_t t{};
+            for (int s = 0; s <= 8; ++s) {
+                std::memcpy(t.names[s], PlayerNev[s], LOBBY_NAME_SIZE);
+                std::memcpy(t.addresses[s], PlayerIPAddr[s], LOBBY_ADDRESS_SIZE);
+                t.clients[s] = PlayerHanyasKliens[s];
+                t.humans[s] = PlayerKi[s];
+                t.alive[s] = BirodalomEl[s];
+            }
+            return t;
+        };
+        seats_t before[2];
+        peers.as(0, [&] { before[0] = seats_now(); });
+        peers.as(alice, [&] { before[1] = seats_now(); });
+        const int16_t zed = ask_to_join(peers, 900, "Zed");
+        int offered = 0, other = 0, dead = 0;
+        peers.as(0, [&] {
+            offered = MultiPlayer_ClientJoinNo;
+            ASSERT_NE(offered, 0);
+            EXPECT_STREQ(Multi_JoinerName(), "Zed");
+            EXPECT_STREQ(PlayerNev[offered], before[0].names[offered]) << "no name before he is let in";
+            for (int s = 1; s <= 8; ++s) {
+                if (s != offered && Start_ComputerSeat(s) && !other) other = s;
+                if (!Start_HumanSeat(s) && !Start_ComputerSeat(s) && !dead) dead = s;
+            }
+        });
+        ASSERT_NE(other, 0);
+        if (moved == 1) {
+            int32_t to = other;
+            peers.send_item(900, zed, LOBBY_ITEM_SEAT, std::string(reinterpret_cast<const char*>(&to), 4));
+            peers.as(0, [&] {
+                EXPECT_EQ(MultiPlayer_ClientJoinNo, other);
+                EXPECT_STREQ(PlayerNev[other], before[0].names[other]) << "no name before he is let in";
+                EXPECT_STREQ(PlayerNev[offered], before[0].names[offered]);
+                EXPECT_EQ(PlayerHanyasKliens[offered], before[0].clients[offered]);
+                EXPECT_EQ(PlayerHanyasKliens[other], zed);
+            });
+        }
+        if (moved == 2) {
+            ASSERT_NE(dead, 0);
+            int32_t to = dead;
+            peers.send_item(900, zed, LOBBY_ITEM_SEAT, std::string(reinterpret_cast<const char*>(&to), 4));
+            peers.as(0, [&] { EXPECT_EQ(MultiPlayer_ClientJoinNo, offered); });
+        }
+        peers.as(0, [] {
+            Multi_KickJoiningPlayer();
+            // The turn step after the hold turn sends the cancel.
+            Multi_ido = MultiPlayer_JoinLock + 1;
+            Multi_JoinHolds(Multi_ido);
+        });
+        peers.pump();
+        seats_t after[2];
+        peers.as(0, [&] { after[0] = seats_now(); });
+        peers.as(alice, [&] { after[1] = seats_now(); });
+        for (int p = 0; p < 2; ++p)
+            for (int s = 0; s <= 8; ++s) {
+                SCOPED_TRACE("peer " + std::to_string(p) + " seat " + std::to_string(s));
+                EXPECT_STREQ(after[p].names[s], before[p].names[s]);
+                EXPECT_STREQ(after[p].addresses[s], before[p].addresses[s]);
+                EXPECT_EQ(after[p].clients[s], before[p].clients[s]);
+                EXPECT_EQ(after[p].humans[s], before[p].humans[s]);
+                EXPECT_EQ(after[p].alive[s], before[p].alive[s]);
+                EXPECT_STREQ(after[p].names[s], after[0].names[s]) << "the peers hold the same names";
+            }
+    }
 }
 
 TEST_F(LobbyPeers, TheCommonStartRunsItemsFourSevenThreeAndEveryPeerTakesTheSameSeed) {

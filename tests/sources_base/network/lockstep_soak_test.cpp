@@ -70,6 +70,22 @@ TEST(LockstepSoak, TwoProcessesPlaySixtyDaysThroughTheRelayAndEndWithTheSameWorl
     EXPECT_EQ(client.number("desync"), 0);
 }
 
+// A client runs one frame of two ticks, as a peer that ran late on a busy machine does, and replays two turns in it:
+// each counts, so that both peers report the same replays (a count by frames would be one short on the client).
+TEST(LockstepSoak, TwoTurnsReplayedInOneFrameCountAsTwo) {
+    testsupport::soak_options_t options;
+    options.ticks = 80;
+    options.double_frame_at = 40;
+    const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
+    ASSERT_EQ(run.error, "");
+    EXPECT_EQ(run.client.number("doubled"), 2) << "the frame replayed two turns\n" << run.client.line;
+    EXPECT_EQ(run.host.number("doubled"), -1) << run.host.line;
+    for (const char* field : {"hash", "ticks", "turn", "replays", "records"})
+        EXPECT_EQ(run.host.text(field), run.client.text(field))
+            << field << "\nhost:   " << run.host.line << "\nclient: " << run.client.line;
+    EXPECT_GE(run.host.number("replays"), 70);
+}
+
 TEST(LockstepSoak, AClientWhoseWorldDiffersIsCaughtByTheGamesOwnSynchronisationCheck) {
     testsupport::soak_options_t options;
     options.ticks = 30;

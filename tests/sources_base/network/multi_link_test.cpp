@@ -7,6 +7,7 @@
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_ping.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/shell/legacy_codes.h"
@@ -296,12 +297,12 @@ TEST_F(NetLinks, AProgramOfAnotherBuildIsRefusedAndItsPlayerIsToldWhy) {
 // is part of it as it stands, and the wire's is raised by hand. The facts of the wire are pinned here beside it, so
 // that a change of one of them fails this test until the wire version is raised and the new facts are pinned.
 TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
-    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp430");
+    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp530");
     const struct {
         const char* what;
         long long value, pinned;
     } facts[] = {
-        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 4},
+        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 5},
         {"MULTI_BUILD_DIGEST_SIZE", MULTI_BUILD_DIGEST_SIZE, 8},
         {"SAVE_VERSION", SAVE_VERSION, 108},
         {"STATUS_RECORD_SIZE", STATUS_RECORD_SIZE, 668},
@@ -316,6 +317,14 @@ TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
         {"MULTI_STORY_ANSWER", MULTI_STORY_ANSWER, 103},
         {"MULTI_STORY_EXPIRED", MULTI_STORY_EXPIRED, 104},
         {"LOBBY_JOIN_STATE_MAX", LOBBY_JOIN_STATE_MAX, 16 * 1024 * 1024},
+        {"LOBBY_ITEM_SEAT_KEYS", LOBBY_ITEM_SEAT_KEYS, 34},
+        {"LOBBY_ITEM_SEAT_CHALLENGE", LOBBY_ITEM_SEAT_CHALLENGE, 35},
+        {"LOBBY_ITEM_SEAT_CLAIM", LOBBY_ITEM_SEAT_CLAIM, 36},
+        {"SEAT_KEYS_RECORD_SIZE", SEAT_KEYS_RECORD_SIZE, 748},
+        {"SEAT_CHALLENGE_RECORD_SIZE", SEAT_CHALLENGE_RECORD_SIZE, 48},
+        {"SEAT_CLAIM_RECORD_SIZE", SEAT_CLAIM_RECORD_SIZE, 68},
+        {"MULTI_PACKET_SEAT_KEY", MULTI_PACKET_SEAT_KEY, 33},
+        {"SEAT_KEY_PACKET_SIZE", SEAT_KEY_PACKET_SIZE, 72},
     };
     for (const auto& f : facts)
         EXPECT_EQ(f.value, f.pinned) << f.what << " changed: a peer of the old build reads the wire otherwise; raise "
@@ -339,20 +348,34 @@ TEST_F(NetLinks, APingIsAnsweredWithTheOwnEmpire) {
     EXPECT_EQ(sent(), std::vector<std::string>{as_text(le16s({41, 17, 3}))});
 }
 
+// The seats of the host's lobby that clients 2 and 3 hold.
+void seat_clients() {
+    ProgramPlayers = 8;
+    for (int id : {2, 3}) {
+        PlayerKi[id] = 1;
+        PlayerHanyasKliens[id] = int16_t(id);
+    }
+}
+
 TEST_F(NetLinks, ChatLinesGoToTheHostWhichRelaysThemToEveryClient) {
     client_link(2);
     SendLine("hi");
     EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0}))});
 
-    // The host: two clients; client 2's line is sent on to both, and the lobby takes it.
+    // The host: two clients; client 2's line is taken by the lobby, which sends it on to both.
     Legacy_ResetAll();
     MultiPlayerMode = true;
+    seat_clients();
     MultiPlayer* a = host_link(2);
     host_link(3);
     const Bytes line = link_bytes({1, 0, 3, 0, 0, 0, 2, 0, 0x68, 0x69, 0});
     feed(a, line);
     EXPECT_EQ(sent(), (std::vector<std::string>{as_text(line), as_text(line)}));
     EXPECT_EQ(Newgame_IsAny(), 0);
+    // A line of a link that holds no seat is nobody's: it goes to nobody.
+    PlayerHanyasKliens[2] = -2;
+    feed(a, line);
+    EXPECT_TRUE(sent().empty());
 
     // What else a client sends is the host's alone: a picture and a name go to nobody else.
     Bytes ten = item_head(10, 1, 2);
@@ -368,6 +391,7 @@ TEST_F(NetLinks, ChatLinesGoToTheHostWhichRelaysThemToEveryClient) {
 // Items of a type the lobby never takes (from the host or from a client) are read past and dropped: nothing
 // waits on the link, nothing is sent on, and the link's framing goes on with the next item.
 TEST_F(NetLinks, AnItemNoLobbyTakesIsReadPastAndNeitherKeptNorSentOn) {
+    seat_clients();
     MultiPlayer* a = host_link(2);
     host_link(3);
     Bytes flood;
@@ -891,13 +915,28 @@ TEST_F(NetLinks, ReconnectingRelayClientsMakeRoomBeforeANewcomerWhoseGreetingTak
     EXPECT_EQ(MultiList[0]->socket->peerclient, 70);
 }
 
+// In a running game a program that greets and names itself is challenged for a seat's key; while another player's
+// join is under way, its claim (it holds no key) is answered with reason 3 on its item framing, and it is closed.
 TEST_F(NetLinks, ASecondJoinWhileOneIsUnderWayIsRefusedWithReasonThree) {
     SuperVisor = true;
     GameStarted = true;
+    MultiPlayerMode = true;
+    PlayerKi[4] = 2;
+    BirodalomEl[4] = 1;
     MultiPlayer_ClientJoinNo = 3;
-    NewConnectionAccepted(connected(40));
-    EXPECT_EQ(MultiListNum, 0);
-    EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 3, 0, 0, 0, 0, 0, 0, 0}))});
+    MultiPlayer* link = arrive(40);
+    ASSERT_NE(link, nullptr);
+    const int16_t id = link->id;
+    const std::vector<std::string> challenge = sent();
+    ASSERT_FALSE(challenge.empty());
+    const std::string head = as_text(item_head(LOBBY_ITEM_SEAT_CHALLENGE, SEAT_CHALLENGE_RECORD_SIZE, 0));
+    EXPECT_EQ(challenge.back().substr(0, head.size()), head) << "the challenge after the hello";
+    Bytes claim = item_head(LOBBY_ITEM_SEAT_CLAIM, SEAT_CLAIM_RECORD_SIZE, id);
+    claim.resize(claim.size() + SEAT_CLAIM_RECORD_SIZE, 0);
+    feed(link, claim);
+    EXPECT_EQ(listed_of(40), nullptr);
+    EXPECT_EQ(MultiPlayer_ClientJoinNo, 3) << "the join under way stays";
+    EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 3, 0, 0, 0, 0, 0}))});
 }
 
 TEST_F(NetLinks, TheDumpFilesAreWrittenOnlyWithLoggingOnAndLongDeliveriesCut) {

@@ -129,47 +129,87 @@ TEST_F(WaitOverlayRules, APressOfAKickOrExitClosesTheOverlay) {
     EXPECT_EQ(DrawOverMode, 0);
 }
 
-TEST_F(WaitOverlayRules, AJoinIsAcceptedOnlyWhenReadyAndHeldAndRefusedOnlyWhileHeld) {
-    MultiPlayerJoinIdo = 30;
+// A newcomer seated for empire 3 (a computer player's, which no human has played) by relay client 900; with
+// `ready`, his program said Ready and the question is put to the host at time 8000.
+void seat_newcomer(bool ready) {
+    PlayerKi[3] = 2;
+    BirodalomEl[3] = 1;
+    Multi_JoinSeated(7, 900, "Zed", 3, false, 1000);
+    if (ready) {
+        JoiningPlayerReady = 1;
+        Multi_JoinerReady(8000);
+    }
+}
+
+// The host's question comes while the game runs (no wait), with its buttons at once: the first press over one
+// answers it. Before the newcomer's program is ready there is nothing to ask; once the host let him in, the question
+// is over and a press changes nothing.
+TEST_F(WaitOverlayRules, TheHostsQuestionOpensWhileTheGameRunsWithItsButtonsAtOnce) {
+    WaitingForVector.Disable();
+    SocketBlock = false;
+    seat_newcomer(false);
+    DrawOver_Open(10000, false);
+    EXPECT_EQ(DrawOverMode, 0) << "not ready: nothing asked yet";
+    JoiningPlayerReady = 1;
+    Multi_JoinerReady(10000);
+    ASSERT_TRUE(Multi_JoinQuestionOpen());
+    DrawOver_Open(10000, false);
+    ASSERT_EQ(DrawOverMode, 2) << "the question opens while the game runs";
+    EXPECT_TRUE(DrawOver_StaysOpen(false));
+    EXPECT_TRUE(DrawOver_ButtonsShown(10000)) << "the buttons at once";
+    EXPECT_EQ(DrawOver_Select(320, 160, 10000, true, false), DRAWOVER_ACCEPT);
+    EXPECT_EQ(DrawOver_Select(320, 200, 10000, true, false), DRAWOVER_REFUSE);
+    EXPECT_EQ(DrawOver_Select(320, 160, 10000, false, false), 0) << "another player answers nothing";
+    EXPECT_EQ(DrawOver_Select(320, 250, 10000, true, false), DRAWOVER_EXIT);
+    // The host is still asked when the game waits too.
+    WaitingForVector.Enable();
+    EXPECT_TRUE(DrawOver_StaysOpen(false));
+    WaitingForVector.Disable();
+    Multi_LetJoinerIn();
+    EXPECT_FALSE(Multi_JoinQuestionOpen());
+    EXPECT_FALSE(DrawOver_StaysOpen(false)) << "answered, and the game does not wait";
+    EXPECT_EQ(DrawOver_Select(320, 160, 10000, true, false), 0) << "no answer once he is let in";
+}
+
+TEST_F(WaitOverlayRules, APressOfLetInOrRefuseAnswersTheOpenQuestionOnly) {
+    WaitingForVector.Disable();
     const struct {
-        int ready, lock, unlocked, y;
+        bool ready;
+        int y;
         DrawOverPress press;
-        int mode_after, unlocked_after;
         const char* what;
     } cases[] = {
-        {0, 111, 0, 160, DrawOverPress::none, 2, 0, "accept before the player is ready: stays open"},
-        {1, 0, 0, 160, DrawOverPress::none, 2, 0, "accept without the lock"},
-        {1, 111, 0, 160, DrawOverPress::accept, 0, 1, "accept"},
-        {0, 111, 0, 200, DrawOverPress::refuse, 0, 0, "refuse a held player"},
-        {0, 111, 1, 200, DrawOverPress::none, 0, 1, "refuse once released: only closes"},
-        {0, 0, 0, 200, DrawOverPress::none, 2, 0, "refuse without the lock"},
-        {0, 0, 0, 250, DrawOverPress::exit, 0, 0, "exit"},
+        {true, 160, DrawOverPress::accept, "let him in"},
+        {true, 200, DrawOverPress::refuse, "refuse"},
+        {true, 250, DrawOverPress::exit, "leave"},
+        {false, 160, DrawOverPress::none, "nothing asked: let in does nothing"},
+        {false, 200, DrawOverPress::none, "nothing asked: refuse does nothing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        DrawOverMode = 0;
-        JoiningPlayerReady = c.ready;
-        MultiPlayer_JoinLock = c.lock;
-        MultiPlayer_JoinLockUnlocked = c.unlocked;
-        open_at_10s();
-        ASSERT_EQ(DrawOverMode, 2);
-        DrawOver_Select(320, c.y, 14000, true, false);
+        Legacy_ResetAll();
+        ProgramPlayers = 8;
+        EN = 1;
+        SuperVisor = true;
+        Multi_ido = 20;
+        seat_newcomer(c.ready);
+        DrawOverMode = 2;
+        DrawOverSelected = 0;
+        // Selected as the pointer would, whatever shows: the press rule holds by itself.
+        if (c.y == 160) DrawOverSelected = DRAWOVER_ACCEPT;
+        if (c.y == 200) DrawOverSelected = DRAWOVER_REFUSE;
+        if (c.y == 250) DrawOverSelected = DRAWOVER_EXIT;
         EXPECT_EQ(DrawOver_Press(), c.press);
-        EXPECT_EQ(DrawOverMode, c.mode_after);
-        EXPECT_EQ(MultiPlayer_JoinLockUnlocked, c.unlocked_after);
+        EXPECT_EQ(DrawOverMode, c.press == DrawOverPress::none ? 2 : 0);
     }
-    DrawOverMode = 2;
-    EXPECT_EQ(DrawOver_Select(320, 200, 13999, true, false), 0) << "no bars before 4 s";
 }
 
-// How long a join question may still hold the game: the host counts from the question (its end, refused, comes
-// then), another player from when his own wait opened, which is later; rounded up, never below 0; nothing to count
-// outside a join's wait or on the host once the question is answered.
-TEST_F(WaitOverlayRules, AJoinsWaitShowsTheSecondsTheQuestionMayStillHoldTheGame) {
-    MultiPlayerJoinIdo = 30;
-    MultiPlayer_ClientJoinNo = 3;
-    MultiPlayer_JoinLock = 29;
-    MultiPlayer_JoinAskedAt = 8000;
+// The seconds the host's question has before it ends refused by itself, counted from when it was put to him,
+// rounded up, never below 0; nothing to count for another player (no question holds his game), nor once the host
+// let the newcomer in.
+TEST_F(WaitOverlayRules, TheHostsQuestionShowsTheSecondsBeforeItEndsRefused) {
+    WaitingForVector.Disable();
+    seat_newcomer(true);
     EXPECT_EQ(DrawOver_JoinSecondsLeft(9000, true), -1) << "no overlay open";
     open_at_10s();
     ASSERT_EQ(DrawOverMode, 2);
@@ -178,15 +218,13 @@ TEST_F(WaitOverlayRules, AJoinsWaitShowsTheSecondsTheQuestionMayStillHoldTheGame
         bool host;
         int seconds;
     } cases[] = {
-        {10000, true, 58},  {10001, true, 58},  {67000, true, 1},  {68000, true, 0},  {90000, true, 0},
-        {10000, false, 60}, {69999, false, 1}, {70000, false, 0},
+        {10000, true, 58}, {10001, true, 58}, {67000, true, 1}, {68000, true, 0}, {90000, true, 0}, {10000, false, -1},
     };
     for (const auto& c : cases) EXPECT_EQ(DrawOver_JoinSecondsLeft(c.now, c.host), c.seconds) << c.now << " " << c.host;
-    MultiPlayer_JoinLockUnlocked = 1;
+    Multi_LetJoinerIn();
     EXPECT_EQ(DrawOver_JoinSecondsLeft(10000, true), -1) << "let in: nothing ends by itself";
-    EXPECT_EQ(DrawOver_JoinSecondsLeft(10000, false), 60);
     DrawOverMode = 1;
-    EXPECT_EQ(DrawOver_JoinSecondsLeft(10000, false), -1) << "a wait for turn data";
+    EXPECT_EQ(DrawOver_JoinSecondsLeft(10000, true), -1) << "a wait for turn data";
 }
 
 } // namespace

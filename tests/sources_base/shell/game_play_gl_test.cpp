@@ -34,6 +34,7 @@
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/irc_text.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/save/loadsave.h"
@@ -631,8 +632,8 @@ TEST_F(GamePlay, ASaveOntoAFullDiskTellsThePlayerWhyAndTheSlotKeepsThePreviousSa
     ASSERT_TRUE(IOMode) << "the title entry is open";
     player->key(SDLK_RETURN);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
-    EXPECT_NE(saves.read(file), before) << "saved again";
-    EXPECT_EQ(log.count("was not saved"), 1) << "only the autosave's";
+    EXPECT_NE(saves.read(file), before) << "saved again: " << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("was not saved"), 1) << "only the autosave's: " << ::testing::PrintToString(log.lines());
 }
 
 // The scenario menu on the generated set, reached as a player reaches it: the single-player ring, then its scenario
@@ -1189,8 +1190,8 @@ TEST_F(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn
 // The host's side: the game started, a few turns played, the host leaves for the main menu. Then he looks for the
 // game as a player does: Multiplayer, his name and Enter, Join; the online game list opens, and he presses its
 // refresh button until the game is there under the new host's name (not under his own: he left it). He clicks it:
-// the lobby of the running game seats him, Ready, and once the new host lets him in he is back on the galaxy map of
-// the same game.
+// the lobby of the running game seats him by the key his program kept for his seat, Ready, and he is back in his own
+// empire on the galaxy map of the same game, nobody asked.
 void host_side_coming_back(player_t& player, const testsupport::side_link_t& link) {
     host_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
@@ -1249,22 +1250,21 @@ void host_side_coming_back(player_t& player, const testsupport::side_link_t& lin
     link.report(game_line("rejoined"));
 }
 
-// The client's side: left alone when the host goes, it hosts itself; the player who left asks to join, the waiting
-// overlay offers him in, and he is let in: two human players again, and the game goes on.
+// The client's side: left alone when the host goes, it hosts itself; the player who left comes back by his key,
+// without a question to the new host: two human players again, and the game goes on.
 void client_side_letting_him_back(player_t& player, const testsupport::side_link_t& link) {
     client_side_left_alone(player, link);
     if (::testing::Test::HasFatalFailure()) return;
+    // He comes back by his seat's key: nobody is asked, and the game waits only while he is fed in.
+    bool asked = false;
     ASSERT_TRUE(player.until_within(
-        [] { return DrawOverMode == 2 && JoiningPlayerReady && DrawOver_ButtonsShown(kxclock::ticks()); },
+        [&] {
+            asked |= DrawOverMode == 2 && Multi_JoinQuestionOpen();
+            return Start_HumanCount() == 2 && MultiPlayerJoinIdo == -1;
+        },
         other_side_limit))
-        << "no offer to let the player in";
-    player.move({320, 165});
-    player.frames(3);
-    save_screenshot(read_frame(), "_new_host_join_offer");
-    player.click({320, 165});
-    ASSERT_TRUE(player.until_within([] { return Start_HumanCount() == 2 && MultiPlayerJoinIdo == -1; },
-                                    other_side_limit))
-        << "the player was not let in";
+        << "the player was not let back in";
+    EXPECT_FALSE(asked) << "the new host was asked about a player who holds his key";
     const int turn = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= turn + 5; }, other_side_limit))
         << "the game did not go on: turn " << Multi_ido << " of " << turn;
@@ -1296,6 +1296,7 @@ TEST_F(GamePlayTwoPrograms, ThePlayerWhoLeftFindsTheGameInJoinUnderTheNewHostsNa
         EXPECT_EQ(field(rejoined, key), field(new_host, key)) << key << "\n" << rejoined << "\n" << new_host;
     EXPECT_EQ(field(new_host, "humans"), "2");
     EXPECT_NE(field(rejoined, "en"), field(new_host, "en"));
+    EXPECT_EQ(field(rejoined, "en"), field(host_game, "en")) << "he is back in his own empire";
 }
 
 } // namespace

@@ -7,7 +7,11 @@
 #include "sources_base/colony/colony_screen.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/ground_battle/grwar.h"
+#include "sources_base/galaxy/battle_news.h"
 #include "sources_base/galaxy/starmap_battle.h"
+#include "sources_base/messages/messages.h"
+#include "sources_base/messages/messages_screen.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/legacy_codes.h"
@@ -186,15 +190,47 @@ void expect_the_fighters_show(const SpwC& s, const std::vector<uint8_t>& frame, 
     EXPECT_GE(median(areas), 8) << battle << ": the fighters" << seen;
 }
 
+// The mean colour of the pixels about each fighter craft of the shown battle in view that are lit (their bodies).
+struct craft_colour_t {
+    double red = 0, green = 0, blue = 0;
+    int pixels = 0;
+};
+craft_colour_t craft_colour(const SpwC& s, const std::vector<uint8_t>& frame) {
+    craft_colour_t c;
+    for (int i = 0; s.vadaszok && i < s.vadaszDarab; ++i) {
+        const vadasztipus& v = s.vadaszok[i];
+        if (!v.hasznalt) continue;
+        const on_screen_t at = on_screen(s, v.pos, 0);
+        if (!at.in_front || at.x < 4 || at.x >= 636 || at.y < 24 || at.y >= 476 || under_chrome(at)) continue;
+        for (int y = int(at.y) - 3; y <= int(at.y) + 3; ++y)
+            for (int x = int(at.x) - 3; x <= int(at.x) + 3; ++x) {
+                const uint8_t* p = &frame[(size_t(479 - y) * 640 + size_t(x)) * 4];
+                if (p[0] + p[1] + p[2] <= 3 * 40) continue;
+                c.red += p[0], c.green += p[1], c.blue += p[2];
+                ++c.pixels;
+            }
+    }
+    if (c.pixels) c.red /= c.pixels, c.green /= c.pixels, c.blue /= c.pixels;
+    return c;
+}
+
 // The first battle of a campaign at the camera it opens with: the player's ships show as ships, and the raiders it
 // meets fly fighters, seen as craft (they were specks of two or three pixels, drawn at their make's size a few
-// hundredths of a ship's, and stood where the battle's graphics were built however they flew).
+// hundredths of a ship's, and stood where the battle's graphics were built however they flew), in the plating of
+// their owner's ships.
 TEST_F(BattlePlay, TheCampaignsFirstBattleShowsItsShipsAtTheOpeningCamera) {
     ASSERT_NO_FATAL_FAILURE(open_the_campaigns_first_battle());
     const std::vector<uint8_t> frame = read_frame();
     save_screenshot(frame, "_campaign_opening_camera");
     expect_the_ships_show(*AktSpaceWarp, frame, "the campaign's first battle", false);
     expect_the_fighters_show(*AktSpaceWarp, frame, "the campaign's first battle");
+    // The raiders' craft in their owner's plating, bluish grey as its ships' family wears it: the green of the one
+    // model every empire's craft had was no colour of theirs.
+    const craft_colour_t craft = craft_colour(*AktSpaceWarp, frame);
+    ASSERT_GT(craft.pixels, 20) << "the raiders' craft in view";
+    EXPECT_FALSE(craft.green > 1.1 * craft.red && craft.green > 1.1 * craft.blue)
+        << "the craft drawn green: " << craft.red << ", " << craft.green << ", " << craft.blue;
+    EXPECT_GE(craft.blue, craft.green) << "bluish: " << craft.red << ", " << craft.green << ", " << craft.blue;
 }
 
 } // namespace
@@ -766,6 +802,281 @@ TEST_F(HomeBattle, LastStandsGroundBattleOnTheHomeSaysWhoLandsUntilTheInvadersAr
         300))
         << "the invaders set down";
     EXPECT_TRUE(until([] { return ColonyAttackCaptionShown().empty(); }, 300)) << "the caption fades";
+}
+
+} // namespace
+} // namespace battle_play_gl_test
+
+namespace battle_play_gl_test {
+namespace {
+
+// A lit pixel of the screen's texts.
+bool lit_text(int r, int g, int b) { return r + g + b > 3 * 90; }
+
+// Last Stand with a planetary gun built at the home by its yards and the home fleet sent off into empty space by
+// pointer, every battle fought on the screen (the console's switch: the gun alone would be swept aside unseen): the
+// invaders come for the home, and the battle over it is fought by its gun alone. It opens paused, as every battle
+// does, and says so: no ship of the player's, the planet's guns fire by themselves, and how it runs (it opened with
+// no word and nothing to command). The fastest speed icon runs it at four ticks a step; fought to its end, the
+// result counts the gun that fought (it read "Defeat" over "Ships 0" and nothing else).
+TEST_F(HomeBattle, ABattleOverTheHomeFoughtByItsGunAloneSaysSoRunsFasterAndItsResultCountsTheGun) {
+    LogCapture log;
+    ASSERT_EQ(start_scenario_from_menu(*player, *host, "tactical"), "") << "Last Stand started from the scenario menu";
+    home = playtest_home();
+    ASSERT_GT(home, 0);
+    const std::vector<int> fleets = playtest_player_fleets();
+    ASSERT_EQ(fleets.size(), 1u) << "the home fleet";
+    fleet = fleets[0];
+    playtest_build_building(home, 28);
+    ASSERT_NO_FATAL_FAILURE(select_fleet_by_clicks(*player, fleet));
+    const point_t away = on_map(Bolygok[home].px + 40, Bolygok[home].py);
+    ASSERT_TRUE(away.found()) << "empty space beside the home in view";
+    player->click(away, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(Flottak[fleet].fMozgasTipus, 1) << "the home fleet sent off";
+    ASSERT_NO_FATAL_FAILURE(console_line(*player, "doverrun"));
+    ASSERT_NE(DebugData[DEBUG_OVERRUN], 0);
+    for (int i = 0; i < 20000 && GameStarted && !(AktKep == SCREEN_SPACE_BATTLE && !Atlepes); ++i) {
+        player->frames(1, catch_up_frame_ms);
+        if (AktKep == SCREEN_GALAXY_MAP && !Atlepes) playtest_keep_game_running();
+    }
+    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "a battle opened (day " << day() << ")";
+    SpwC& s = *AktSpaceWarp;
+    ASSERT_EQ(s.bolygo, home) << "the battle is fought over the home";
+    ASSERT_TRUE(IdoPause) << "the battle opens paused";
+    ASSERT_TRUE(until([&] { return s.latszik && !s.entryFlight && !s.entryPending; }, 200))
+        << "the flight into the battle ends";
+    player->frames(10);
+    for (int i = 0; i < s.shipSlots(); ++i)
+        ASSERT_FALSE(s.urhajok[i].hasznalt && s.urhajok[i].tulaj == EN) << "a ship of the player's in the battle";
+    // What the player reads at the start: the two lines of the caption under the top bar.
+    ASSERT_EQ(SpwNothingToCommand(s), 50);
+    const std::string first = static_cast<const char*>(GetString(11, 1, 50)),
+                      second = static_cast<const char*>(GetString(11, 1, 52));
+    EXPECT_EQ(first, "No ships of yours here: the planet's guns fire by themselves");
+    EXPECT_EQ(second, "Play runs it, the faster speeds run it sooner");
+    const std::vector<uint8_t> opening = read_frame();
+    save_screenshot(opening, "_gun_alone_opening_camera");
+    // The captions stand right-aligned in their field of 70 cells of 6 from x 200, a line of 10 each.
+    const auto caption = [&](const std::string& words, int y) {
+        return gl_share(opening, 620 - 6 * int(words.size()), y, 619, y + 7, lit_text);
+    };
+    EXPECT_GT(caption(first, 30), 0.05) << "\"" << first << "\"";
+    EXPECT_GT(caption(second, 40), 0.05) << "\"" << second << "\"";
+
+    // The fastest speed icon of the top bar (the common zone of the third speed) runs the battle, four ticks a step.
+    player->click(zone_point(-25));
+    EXPECT_FALSE(IdoPause) << "the speed icon runs the battle";
+    EXPECT_EQ(IdoSpeedSzorzoBattle, 4) << "at four ticks a game step";
+    for (int i = 0; i < 10000 && !s.battleOver && AktKep == SCREEN_SPACE_BATTLE; ++i) player->frames(1, 450);
+    ASSERT_TRUE(s.battleOver) << "the battle ends on the battle screen (screen " << AktKep << ")";
+    ASSERT_TRUE(until([&] { return SpaceWarResultShown(s); }, 200)) << "the result shown";
+    player->frames(10);
+    EXPECT_EQ(SpwNothingToCommand(s), 0) << "the caption goes with the battle's end";
+    const spacewar_result_t r = SpaceWarResult(s);
+    EXPECT_EQ(r.sides[0].ships_in, 0);
+    EXPECT_EQ(r.sides[0].guns_in, 1) << "the gun that fought";
+    EXPECT_EQ(r.sides[0].strength_in, TalalmanyokrEro[EpuletekLeiro[28].Talalmany]) << "its strength";
+    EXPECT_EQ(r.title, s.gyoztes == EN ? 30 : 31);
+    EXPECT_EQ(log.count("; guns 1 in, " + std::to_string(r.sides[0].guns_lost) + " lost;"), 1) << "logged as read";
+    const std::vector<uint8_t> result = read_frame();
+    save_screenshot(result, "_gun_alone_result");
+    // The rows as the table stands: the ships', then the guns' pair and the strength's.
+    const spacewar_result_layout_t l = SpaceWarResultLayout(r);
+    int y = l.first_row_y;
+    for (int row = 0; row < 6; ++row) y += r.shown[row] ? l.ROW_STEP : 0;
+    ASSERT_TRUE(r.shown[6] && r.shown[7]) << "the guns' rows";
+    const std::string guns = static_cast<const char*>(GetString(11, 1, 47));
+    EXPECT_EQ(guns, "Planet guns");
+    EXPECT_GT(gl_share(result, l.x + 14, y, l.x + 14 + 8 * int(guns.size()), y + 8, lit_text), 0.05)
+        << "\"" << guns << "\" drawn at y " << y;
+    const auto coloured = [](int red, int green, int blue) { return std::max({red, green, blue}) > 80; };
+    // The player's column: its figures right-aligned in a field of six cells of 8 from first_column_x.
+    EXPECT_GT(gl_share(result, l.first_column_x + 32, y, l.first_column_x + 47, y + 8, coloured), 0.02) << "its figure";
+}
+
+// The text the messages screen types, as the player reads it: its colour codes and line ends left out.
+std::string typed_text() {
+    std::string out;
+    const int n = std::clamp(int(ParbeszLength), 0, int(PARBESZ_MERET));
+    for (int i = 0; i < std::min(n, int(ParbeszTyperPtr)); ++i) {
+        const char c = ParbeszPlace[i];
+        if (c == '~' && i + 1 < n) {
+            ++i;
+            continue;
+        }
+        const char k = c == '\r' || c == '\n' ? ' ' : c;
+        if (k == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += k;
+    }
+    return out;
+}
+
+std::string planet_name(int p) { return std::string(Bolygok[p].pNev, strnlen(Bolygok[p].pNev, sizeof Bolygok[p].pNev)); }
+
+// Scylla Passage from the menu, played at the top speed by a player who gives no orders: the hive overruns one of
+// his planets out of his sight. The ticker says it was overrun (it read "The attack on ... was crushed" as the
+// planet fell), and the message that stays names it: the messages screen lists it from "Planetary defence", "<planet>
+// lost", and a click on its row types what happened and who holds the planet now.
+TEST_F(HomeBattle, ScyllaPassagesPlanetOverrunOutOfSightIsToldOnTheTickerAndInTheMessages) {
+    ASSERT_EQ(start_scenario_from_menu(*player, *host, "scylla"), "") << "Scylla Passage started from the scenario menu";
+    std::vector<int> owners(size_t(HanyBolygo) + 1);
+    for (int p = 1; p <= HanyBolygo; ++p) owners[size_t(p)] = Bolygok[p].pTulaj;
+    int lost = 0;
+    for (int i = 0; i < 20000 && GameStarted && lost == 0; ++i) {
+        player->frames(1, catch_up_frame_ms);
+        if (AktKep == SCREEN_GALAXY_MAP && !Atlepes) playtest_keep_game_running();
+        for (int p = 1; p <= HanyBolygo && lost == 0; ++p)
+            if (owners[size_t(p)] == EN && Bolygok[p].pTulaj != EN) lost = p;
+    }
+    ASSERT_GT(lost, 0) << "a planet of the player's lost";
+    const std::string name = planet_name(lost), taker = std::string(Birodalom_Nev[Bolygok[lost].pTulaj]);
+    ASSERT_TRUE(until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200));
+    player->click({14, 10});
+    ASSERT_TRUE(IdoPause) << "the pause icon holds the game";
+    std::vector<std::string> ticker;
+    for (int i = 1; i <= std::min(int(UzenetekDbHistory), 10); ++i)
+        ticker.emplace_back(ScrollUzenetekHistory[i].szoveg, strnlen(ScrollUzenetekHistory[i].szoveg, 56));
+    EXPECT_NE(std::find(ticker.begin(), ticker.end(), name + " was overrun by the enemy"), ticker.end())
+        << "the ticker's line of " << name;
+    save_screenshot(read_frame(), "_scylla_planet_lost");
+
+    int slot = -1;
+    for (int i = 0; i < UzenetekSzama; ++i)
+        if (Uzenetek[i].Fajta == BATTLE_NEWS_PLANET_LOST && std::string(Uzenetek[i].Param[1]) == name) slot = i;
+    ASSERT_GE(slot, 0) << "a message of " << name << " queued";
+    // The screen keeps pictures of the window as it opens: every draw of those frames goes through.
+    here.lean.reset();
+    player->type("m");
+    ASSERT_TRUE(until([] { return AktKep == SCREEN_MESSAGES && !Atlepes && mesKINYITVA; }, 400)) << "the messages screen";
+    player->frames(10);
+    const int row = 3 - (slot - AktUzenetPointer);
+    ASSERT_TRUE(row >= 0 && row <= 3) << "the message's row in the list's window";
+    const int y = 217 + 45 * row;
+    const std::vector<uint8_t> list = read_frame();
+    save_screenshot(list, "_scylla_messages");
+    // The row: its sender's line, the date, then the subject in font 2 (cells of 6).
+    EXPECT_GT(gl_share(list, 3, y, 3 + 8 * 17, y + 9, lit_text), 0.05) << "\"Planetary defence\"";
+    EXPECT_GT(gl_share(list, 3, y + 23, 3 + 6 * int(name.size() + 5), y + 30, lit_text), 0.05)
+        << "\"" << name << " lost\"";
+    player->click({60, y + 10});
+    ASSERT_TRUE(until([] { return KiirtaMar && ParbeszLength > 0; }, 400)) << "its text typed out";
+    const std::string text = typed_text();
+    EXPECT_NE(text.find("Troops of the " + taker + " landed on " + name + " and took it in a battle fought out of your "
+                        "sight. The planet is theirs now."),
+              std::string::npos)
+        << text;
+    player->frames(4);
+    save_screenshot(read_frame(), "_scylla_message_read");
+}
+
+} // namespace
+} // namespace battle_play_gl_test
+
+namespace battle_play_gl_test {
+namespace {
+
+// A foreign fleet ordered to attack the fleet; 0 none.
+int hunter_of(int fleet) {
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        if (FlottaHasznalt(f) && Flottak[f].fTulaj != EN && Flottak[f].fMozgasTipus == 2 && Flottak[f].fCelTipus == 2 &&
+            int(Flottak[f].fCelX) == fleet)
+            return f;
+    return 0;
+}
+
+// A campaign of the quick start, the home fleet at its post: the raiders send a fleet of fighter craft against it,
+// and the player, seeing them come, sends the fleet off into space by pointer. They catch it on its way: the battle
+// opens, is won, its result gone on from, and the galaxy map returns with the fleet awaiting orders where it
+// fought, as the rules have it (a shown battle stops the fleets it takes; it once ended their orders without a
+// word). A message says so: the messages screen lists it from fleet command, and a click on its row types whose
+// fleet met whom and that it waits for new orders.
+TEST_F(HomeBattle, ACampaignFleetMetOnItsWayIsToldTheBattleEndedItsOrders) {
+    ASSERT_NO_FATAL_FAILURE(restart("sound=0\ndebugmode=1\ncampaign=1\n"));
+    ASSERT_EQ(quick_start_from_menu(*player, *host), "") << "the campaign started";
+    const std::vector<int> fleets = playtest_player_fleets();
+    ASSERT_GE(fleets.size(), 1u);
+    fleet = fleets[0];
+    for (int i = 0; i < 20000 && GameStarted && hunter_of(fleet) == 0 && AktKep != SCREEN_SPACE_BATTLE; ++i) {
+        player->frames(1, days_frame_ms);
+        if (AktKep == SCREEN_GALAXY_MAP && !Atlepes) playtest_keep_game_running();
+    }
+    const int hunter = hunter_of(fleet);
+    ASSERT_GT(hunter, 0) << "a foreign fleet sent against the home fleet (screen " << AktKep << ")";
+    const std::string them = static_cast<const char*>(Birodalom_Nev[Flottak[hunter].fTulaj]);
+    ASSERT_TRUE(until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200));
+    player->click({14, 10});
+    ASSERT_TRUE(IdoPause) << "the pause icon holds the game";
+    ASSERT_NO_FATAL_FAILURE(select_fleet_by_clicks(*player, fleet));
+    const point_t away = on_map(Flottak[fleet].fx + 60, Flottak[fleet].fy);
+    ASSERT_TRUE(away.found()) << "space beside the fleet in view";
+    player->click(away, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(Flottak[fleet].fMozgasTipus, 1) << "the fleet sent off";
+    player->click(zone_point(-25));
+    ASSERT_FALSE(IdoPause) << "the game runs at the top speed";
+    for (int i = 0; i < 20000 && GameStarted && !(AktKep == SCREEN_SPACE_BATTLE && !Atlepes); ++i) {
+        player->frames(1, days_frame_ms);
+        if (AktKep == SCREEN_GALAXY_MAP && !Atlepes) playtest_keep_game_running();
+    }
+    ASSERT_EQ(AktKep, SCREEN_SPACE_BATTLE) << "the battle opened";
+    SpwC& s = *AktSpaceWarp;
+    bool own = false, theirs = false;
+    for (int k = 0; k < s.flottaDarab; ++k) {
+        own = own || s.flottak[k].flotta == fleet;
+        theirs = theirs || s.flottak[k].flotta == hunter;
+    }
+    ASSERT_TRUE(own && theirs) << "the home fleet and its hunter meet";
+    EXPECT_EQ(Flottak[fleet].fMozgasTipus, 0) << "the battle stops the fleet";
+    ASSERT_TRUE(until([&] { return s.latszik && !s.entryFlight && !s.entryPending; }, 200))
+        << "the flight into the battle ends";
+    player->frames(10);
+    save_screenshot(read_frame(), "_met_on_its_way_opening_camera");
+
+    // Started and fought to its end, its result gone on from.
+    if (s.felallasValasztas) {
+        ASSERT_NO_FATAL_FAILURE(choose_formations_and_start({}));
+    }
+    if (IdoPause) player->click(zone_point(-25));
+    ASSERT_FALSE(IdoPause) << "the battle runs";
+    for (int i = 0; i < 10000 && !s.battleOver && AktKep == SCREEN_SPACE_BATTLE; ++i) player->frames(1, 450);
+    ASSERT_TRUE(s.battleOver) << "the battle ends on the battle screen (screen " << AktKep << ")";
+    ASSERT_TRUE(until([&] { return SpaceWarResultShown(s); }, 200)) << "the result shown";
+    ASSERT_EQ(s.gyoztes, EN) << "the home fleet beat the raiders";
+    save_screenshot(read_frame(), "_met_on_its_way_result");
+    player->click({320, 240});
+    ASSERT_TRUE(until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 400))
+        << "the galaxy map returns (screen " << AktKep << ")";
+    if (!IdoPause) player->click({14, 10});
+    ASSERT_TRUE(IdoPause) << "held to read";
+    ASSERT_TRUE(FlottaHasznalt(fleet));
+    EXPECT_EQ(Flottak[fleet].fMozgasTipus, 0) << "awaiting orders where it fought";
+    save_screenshot(read_frame(), "_met_on_its_way_after");
+
+    const std::string name = BattleNewsFleet(fleet);
+    int slot = -1;
+    for (int i = 0; i < UzenetekSzama; ++i)
+        if (Uzenetek[i].Fajta == BATTLE_NEWS_ORDERS_ENDED_AWAY) slot = i;
+    ASSERT_GE(slot, 0) << "the message of the orders ended";
+    EXPECT_EQ(std::string(Uzenetek[slot].Param[1]), name);
+    EXPECT_EQ(std::string(Uzenetek[slot].Param[2]), them);
+    here.lean.reset();
+    player->type("m");
+    ASSERT_TRUE(until([] { return AktKep == SCREEN_MESSAGES && !Atlepes && mesKINYITVA; }, 400)) << "the messages screen";
+    player->frames(10);
+    const int row = 3 - (slot - AktUzenetPointer);
+    ASSERT_TRUE(row >= 0 && row <= 3) << "the message's row in the list's window";
+    const int y = 217 + 45 * row;
+    const std::vector<uint8_t> list = read_frame();
+    save_screenshot(list, "_met_on_its_way_messages");
+    EXPECT_GT(gl_share(list, 3, y + 23, 3 + 6 * 12, y + 30, lit_text), 0.05) << "\"Orders ended\"";
+    player->click({60, y + 10});
+    ASSERT_TRUE(until([] { return KiirtaMar && ParbeszLength > 0; }, 400)) << "its text typed out";
+    const std::string text = typed_text();
+    EXPECT_NE(text.find(name + " met the " + them +
+                        " on its way, and the battle ended its orders. It waits for new orders where it fought."),
+              std::string::npos)
+        << text;
+    player->frames(4);
+    save_screenshot(read_frame(), "_met_on_its_way_message_read");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/routines_buildings.h"
 #include "tests/support/ground_battle.h"
 #include "tests/support/legacy_files.h"
 #include "tests/support/mouse_buttons.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,38 +34,156 @@ class BattleResult : public combat_test {
     int unit(int owner) { return s.AddUjUrhajo(1, 0x8000, owner, 0, 0, -1, -1); }
 };
 
-// What each side brought and lost, counted as the battle goes: ships destroyed count for the empire they came
-// from, a ship or fighter record that flies off counts as no loss, and the columns gather the player's, the enemies'
-// and the others' empires.
-TEST_F(BattleResult, EachSideShowsWhatItBroughtAndLost) {
-    const int mine[3] = {unit(1), unit(1), unit(1)};
-    const int raiders[2] = {unit(2), unit(4)};
-    const int ally = unit(3);
-    s.AddUjVadasz(2, 0, 2, 0, 0, 6, 2);
+// What each side brought and lost, counted as the battle goes, in a battle over the enemy's planet set up as the
+// galaxy map starts one: ships and space bases destroyed count for the empire they came from, one member of a stack
+// counts its own strength once (the tactics' own tally counts the stack whole: the player read strength lost that
+// way), fighter craft count their strength as they fall, the planet's gun is the planet owner's, a ship or fighter
+// record that flies off counts as no loss, and the columns gather the player's, the enemies' and the others'
+// empires.
+TEST_F(BattleResult, EachSideShowsWhatItBroughtAndLostAndItsStrength) {
+    world_test::SetUp();
+    battle_design(1, 10, 5, 100, {}, false, 5, 30);
+    battle_design(2, 11, 5, 100, {}, false, 5, 50);
+    battle_design(2, 12, 78, 500, {}, false, 5, 70); // the space bases
+    battle_design(2, 13, 2, 5, {}, true, 2, 7);      // fighter craft
+    battle_design(3, 14, 5, 100, {}, false, 5, 60);
+    Bolygok[2].pTulaj = 2;
+    Bolygok[2].pSpBaseHany = 2;
+    Bolygok[2].pSpBase[1] = Bolygok[2].pSpBase[2] = 12;
+    int gun_type = 0;
+    for (int t = 1; t <= 55 && !gun_type; ++t)
+        if (EpuletekLeiro[t].Talalmany == 113) gun_type = t;
+    const int building = EpuletNew(2, gun_type, true, 10, 10, 0);
+    Epuletek[2][building].buildingState |= eAktiv;
+    const int enemy = battle_fleet(2, 11, 1);
+    battle_fighters(enemy, 13, 6);
+    battle_start({battle_fleet(1, 10, 3), enemy, battle_fleet(3, 14, 1)}, 2);
+    const int slot = SpaceWar_NewBattle();
+    ASSERT_GE(slot, 0);
+    SpwC& b = spw[slot];
+    b.haboru[1][3] = b.haboru[3][1] = 2;
+    const auto record = [&](int owner, bool base) -> urhajotipus& {
+        for (int i = 0; i < b.shipSlots(); ++i)
+            if (b.urhajok[i].hasznalt && b.urhajok[i].tulaj == owner && (b.urhajok[i].hajok[0] < 0) == base)
+                return b.urhajok[i];
+        ADD_FAILURE() << "no record of empire " << owner;
+        return b.urhajok[0];
+    };
+    urhajotipus& stack = record(1, false);
+    ASSERT_EQ(stack.darab, 3) << "the player's three ships stand as one stack";
+    b.felrobban(&stack, 1, nullptr, true, true);
+    EXPECT_EQ(b.oldalak[1].veszteseg, 90) << "the tactics count the stack's strength before the member went";
     // A raider taken over by the player and then destroyed is still the raiders' loss.
-    s.urhajok[raiders[0]].tulaj = 1;
-    for (int i : {mine[0], raiders[0], raiders[1]}) s.felrobban(&s.urhajok[i], 0, nullptr, true, true);
-    s.felrobban(&s.urhajok[ally], 0, nullptr, false, false);
-    s.VadaszRobban(&s.vadaszok[0], 2, true, true);
-    s.VadaszRobban(&s.vadaszok[1], 3, false, false);
-    s.oldalak[1].veszteseg = 5, s.oldalak[2].veszteseg = 30, s.oldalak[4].veszteseg = 12;
+    urhajotipus& raider = record(2, false);
+    raider.tulaj = 1;
+    b.felrobban(&raider, 0, nullptr, true, true);
+    b.felrobban(&record(2, true), 0, nullptr, true, true);
+    b.felrobban(&record(3, false), 0, nullptr, false, false);
+    ASSERT_EQ(b.vadaszDarab, 6) << "a record a craft";
+    b.VadaszRobban(&b.vadaszok[0], 1, true, true);
+    b.VadaszRobban(&b.vadaszok[1], 1, true, true);
+    b.VadaszRobban(&b.vadaszok[2], 1, false, false);
+    // The gun's building shot down.
+    ASSERT_EQ(b.bolygoFegyverDarab, 1);
+    lovedektipus shot{};
+    shot.celpont = &b.bolygoFegyverek[0];
+    shot.fegyver = 0;
+    shot.fegyverRekord = &fegyverek[0];
+    shot.param = 1;
+    shot.szorzo = 1e6f;
+    b.FoldTalalat(&shot);
+    ASSERT_EQ(b.bolygoFegyverek[0].building, 0) << "the gun destroyed";
 
-    const spacewar_result_t r = SpaceWarResult(s);
+    const int gun = TalalmanyokrEro[113];
+    const spacewar_result_t r = SpaceWarResult(b);
     const struct {
         const char* side;
         spacewar_result_side_t want;
-    } columns[] = {{"the player's", {3, 1, 0, 0, 5}}, {"the enemies'", {2, 2, 6, 2, 42}}, {"the others'", {1, 0, 0, 0, 0}}};
+    } columns[] = {{"the player's", {3, 1, 0, 0, 0, 0, 0, 0, 90, 30}},
+                   {"the enemies'", {1, 1, 2, 1, 6, 2, 1, 1, 50 + 140 + 42 + gun, 50 + 70 + 14 + gun}},
+                   {"the others'", {1, 0, 0, 0, 0, 0, 0, 0, 60, 0}}};
     for (int c = 0; c < 3; ++c) {
         const spacewar_result_side_t& got = r.sides[c];
         const spacewar_result_side_t& want = columns[c].want;
-        for (int spacewar_result_side_t::*row : SPACEWAR_RESULT_ROWS)
-            EXPECT_EQ(got.*row, want.*row) << columns[c].side;
+        for (int row = 0; row < 10; ++row)
+            EXPECT_EQ(got.*SPACEWAR_RESULT_ROWS[row], want.*SPACEWAR_RESULT_ROWS[row])
+                << columns[c].side << ", row " << row;
     }
     EXPECT_TRUE(r.others);
+    for (int row = 0; row < 10; ++row) EXPECT_TRUE(r.shown[row]) << "row " << row;
     // A new battle in the slot starts its count afresh.
-    ASSERT_TRUE(s.InitSpaceWar());
-    EXPECT_EQ(SpaceWarResult(s).sides[0].ships_in, 0);
-    EXPECT_EQ(SpaceWarResult(s).sides[1].fighters_lost, 0);
+    ASSERT_TRUE(b.InitSpaceWar());
+    EXPECT_EQ(SpaceWarResult(b).sides[0].ships_in, 0);
+    EXPECT_EQ(SpaceWarResult(b).sides[1].strength_lost, 0);
+}
+
+// The table shows the ships and the strength always, the space bases, the fighters and the planet's guns where any
+// side brought some; a taller table makes the panel taller, and it stays between the captions under the top bar and
+// the control bar.
+TEST_F(BattleResult, TheTableShowsTheRowsOfWhatFoughtOnAPanelThatHoldsThem) {
+    const struct {
+        const char* name;
+        spacewar_result_side_t own, enemy;
+        bool shown[5]; // ships, bases, fighters, guns, strength
+    } cases[] = {
+        {"ships alone", {2, 1, 0, 0, 0, 0, 0, 0, 60, 30}, {3, 3, 0, 0, 0, 0, 0, 0, 110, 110}, {1, 0, 0, 0, 1}},
+        {"a gun alone over the player's planet", {0, 0, 0, 0, 0, 0, 1, 1, 15, 15}, {3, 0, 0, 0, 0, 0, 0, 0, 110, 0},
+         {1, 0, 0, 1, 1}},
+        {"everything", {1, 0, 2, 0, 5, 1, 1, 0, 99, 9}, {1, 1, 0, 0, 0, 0, 0, 0, 30, 30}, {1, 1, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [empire, side] : {std::pair{1, c.own}, std::pair{2, c.enemy}}) {
+            oldaltipus& o = s.oldalak[empire];
+            o.shipsIn = side.ships_in, o.shipsLost = side.ships_lost, o.basesIn = side.bases_in;
+            o.basesLost = side.bases_lost, o.fightersIn = side.fighters_in, o.fightersLost = side.fighters_lost;
+            o.gunsIn = side.guns_in, o.gunsLost = side.guns_lost, o.strengthIn = side.strength_in;
+            o.strengthLost = side.strength_lost;
+        }
+        const spacewar_result_t r = SpaceWarResult(s);
+        for (int pair = 0; pair < 5; ++pair) {
+            EXPECT_EQ(r.shown[2 * pair], c.shown[pair]) << "pair " << pair;
+            EXPECT_EQ(r.shown[2 * pair + 1], c.shown[pair]) << "pair " << pair;
+        }
+        int rows = 0;
+        for (bool shown : r.shown) rows += shown;
+        const spacewar_result_layout_t l = SpaceWarResultLayout(r);
+        EXPECT_GE(l.y, 60) << "below the captions";
+        EXPECT_LE(l.y + l.h, 386) << "above the control bar";
+        EXPECT_LE(l.first_row_y + rows * l.ROW_STEP, l.go_on_y - 4) << "the rows above the line that asks for a click";
+    }
+}
+
+// A battle in which the player has no ship to move says so, and whether his planet's guns fight it; while he has
+// a ship there, once the battle is over, and in a battle he does not fight in it says nothing.
+TEST_F(BattleResult, ABattleWithoutAShipOfThePlayersSaysSo) {
+    const struct {
+        const char* name;
+        bool own_ship, own_fighters, own_planet_gun, enemy_planet_gun, over;
+        int caption;
+    } cases[] = {
+        {"the player's planet's gun alone", false, false, true, false, false, 50},
+        {"the player's fighters alone", false, true, false, false, false, 51},
+        {"a ship of the player's", true, false, true, false, false, 0},
+        {"the battle over", false, false, true, false, true, 0},
+        {"the player not in it", false, false, false, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        combat_slot();
+        s.jatekos = 1;
+        unit(2);
+        if (c.own_ship) unit(1);
+        if (c.own_fighters) s.AddUjVadasz(1, 0, 1, 0, 0, 3, 1);
+        if (c.own_planet_gun || c.enemy_planet_gun) {
+            s.bolygo = 1;
+            s.bolygoTulaj = c.own_planet_gun ? 1 : 3;
+            s.bolygofegyverhozzaad(113, 1, 0, 1);
+        }
+        s.resztvevobirodalmakujraszamol();
+        s.battleOver = c.over;
+        EXPECT_EQ(SpwNothingToCommand(s), c.caption);
+    }
 }
 
 // The ships each side brought are its fleets' ships however often the player chooses a formation before the

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +51,7 @@ protected:
         for (const char* b : {"vad10", "vad11", "bolygo3", "darab1", "darab2", "darab3", "lap", "karika", "ora", "no",
                               "romb10", "lov1", "raketa"})
             simple("spacewar/", b);
+        for (int race = 1; race <= 8; ++race) simple("spacewar/", "vad10_" + std::to_string(race));
         for (int i = 0; i < 10; ++i) simple("spacewar/", "ikon" + std::to_string(i));
         for (int k = 0; k < 8; ++k) simple("starmap/", "b" + std::to_string(k) + "2");
     }
@@ -124,6 +127,37 @@ TEST_F(BattleGraphics, BuildingTheGraphicsChangesNothingOfTheBattle) {
     EXPECT_EQ(h.iranyVektor[0], 1.0f) << "the heading as it was";
     EXPECT_EQ(WorldHash({"spw"}), before);
     s.unloadgfx();
+}
+
+// Fighter craft are drawn in their owners' colours, the plating of the race whose ships their designs make, by the
+// model of that plating (one model of one plating drew every empire's craft, the enemy's in the colour of the
+// player's side): the player's and the raiders' craft stand in two sets, each record's particle where it flies.
+TEST_F(BattleGraphics, FighterCraftAreDrawnInTheirOwnersColours) {
+    combat_ship(s, 1, {60, 60, 5, 0});
+    s.AddUjVadasz(5, 0, 1, 0, 0, 3, 3); // the player's, of a design of family 5
+    s.AddUjVadasz(2, 0, 2, 0, 0, 2, 2); // the raiders', of family 2
+    s.initgfx();
+    const int own = SpwFighterColour(s.vadaszok[0]), theirs = SpwFighterColour(s.vadaszok[3]);
+    EXPECT_EQ(own, SpwModelRace(5) - 1);
+    EXPECT_EQ(theirs, SpwModelRace(2) - 1);
+    ASSERT_NE(own, theirs);
+    EXPECT_EQ(SpwFighterModel(own), "vad10_" + std::to_string(SpwModelRace(5)) + ".xvb");
+    for (const auto& [set, craft] : {std::pair{own, 3}, std::pair{theirs, 2}}) {
+        EXPECT_NE(s.scene->fighterEmitters[set].mesh, nullptr) << "set " << set << " has its model";
+        EXPECT_EQ(s.scene->fighterEmitters[set].count, craft) << "set " << set;
+    }
+    for (int k = 0; k < SPW_FIGHTER_COLOURS; ++k)
+        EXPECT_TRUE(k == own || k == theirs || s.scene->fighterEmitters[k].count == 0) << "no craft of colour " << k;
+    s.SpaceVadaszKirajzol(nullptr);
+    for (int i = 0; i < s.vadaszDarab; ++i) {
+        const vadasztipus& v = s.vadaszok[i];
+        ASSERT_EQ(v.shownSet, v.tulaj == 1 ? own : theirs) << "record " << i;
+        const PARTICLETYPE& q = s.fighterParticles[v.shownSet][v.shownIndex];
+        EXPECT_FLOAT_EQ(q.pos[0], v.pos.x * s.sceneScale) << "record " << i << " drawn where it flies";
+        EXPECT_GT(q.size, 0.0f);
+    }
+    s.unloadgfx();
+    for (const PARTICLESTYPE& e : s.scene->fighterEmitters) EXPECT_EQ(e.mesh, nullptr);
 }
 
 TEST_F(BattleGraphics, OpenSpaceHasNoPlanetCloudsOrRingsAndFacesTheOwnShips) {

@@ -199,8 +199,11 @@ TEST_F(BattleSetup, AFleetJoiningABattleOverAPlanetBringsNoSecondSetOfItsGunsAnd
     EXPECT_EQ(s.bolygoFegyverDarab, 1) << "the planet's guns";
     EXPECT_EQ(members(2), 5) << "the defender's ships and bases";
     EXPECT_EQ(members(1), 6) << "the attacker's first fleet and the one that joined";
-    EXPECT_EQ(s.oldalak[2].shipsIn, 5);
+    EXPECT_EQ(s.oldalak[2].shipsIn, 3) << "the defender's ships brought in";
+    EXPECT_EQ(s.oldalak[2].basesIn, 2) << "its bases, once";
+    EXPECT_EQ(s.oldalak[2].gunsIn, 1) << "its gun, once";
     EXPECT_EQ(s.oldalak[1].shipsIn, 6);
+    EXPECT_EQ(s.oldalak[1].basesIn + s.oldalak[1].gunsIn, 0);
 }
 
 TEST_F(BattleSetup, TwoHundredFightersBecomeSixtyRecords) {

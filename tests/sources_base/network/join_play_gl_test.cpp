@@ -1,0 +1,313 @@
+// Strangers against a running network game, with two real programs through our relay (tests/support/program_sides)
+// and a stranger's relay clients as a script of the test (tests/support/relay_stranger). A storm of questions while
+// the host is away never stops the game: no question holds a turn, each ends by itself, and every refused machine is
+// told its own reason. After a host change a stranger who names himself like the player who left, or shows a key of
+// his own making for that player's empire, is refused at once and stops nothing; the player's own program without
+// his key is refused in words, and with it he is back in his own empire, nobody asked.
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
+#include "sources_base/network/wait_overlay.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/multipl_turns.h"
+#include "sources_new/main.h"
+#include "tests/support/game_player.h"
+#include "tests/support/program_sides.h"
+#include "tests/support/relay_stranger.h"
+#include "tests/support/scoped_thread.h"
+
+#include "kxlib/stdh/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace join_play_gl_test {
+namespace {
+
+using testsupport::other_side_limit;
+using testsupport::player_t;
+using testsupport::side_link_t;
+
+using JoinPlayTwoPrograms = testsupport::two_programs_here_test_t;
+
+// Kate hosts, Lena is seated and Ready, Kate's Start begins the game on both.
+void host_starts(player_t& player, const side_link_t& link) {
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
+    link.tell_other(std::to_string(qtvserver::instance->myid));
+    int seat = 0;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            for (int s = 1; s <= LOBBY_SEATS; ++s)
+                if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && PlayerClientReady[s]) seat = s;
+            return seat != 0;
+        },
+        other_side_limit))
+        << "the friend's Ready";
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the host's game did not start: screen " << AktKep;
+}
+
+void client_starts(player_t& player, const side_link_t& link) {
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
+    const std::string host_id = link.from_other();
+    ASSERT_FALSE(host_id.empty()) << "no relay id from the host";
+    ASSERT_TRUE(testsupport::client_enters_lobby(player, host_id));
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the client's game did not start: screen " << AktKep;
+}
+
+// --- A storm of questions while the host is away ------------------------------------------------------------------
+
+// The host starts the game and is away: he answers nothing. A stranger's question comes and ends by itself, refused,
+// while the game goes on beneath it; no hold of the game ever begins.
+void host_away(player_t& player, const side_link_t& link) {
+    host_starts(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    link.report("game " + std::to_string(qtvserver::instance->myid));
+    bool held = false;
+    int asked_turn = -1;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            held |= MultiPlayer_JoinLock != 0;
+            if (asked_turn < 0 && Multi_JoinQuestionOpen()) asked_turn = Multi_ido;
+            return asked_turn >= 0;
+        },
+        other_side_limit))
+        << "no question came";
+    const uint32_t asked_at = MultiPlayer_JoinAskedAt;
+    player.frames(3);
+    testsupport::save_screenshot(testsupport::read_frame(), "_question_while_away");
+    // The question ends by itself, refused; the game ran on beneath it all the while.
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            held |= MultiPlayer_JoinLock != 0;
+            return !Multi_JoinQuestionOpen() && MultiPlayer_ClientJoinNo == 0;
+        },
+        std::chrono::seconds(MULTI_JOIN_QUESTION_MS / 1000) + other_side_limit))
+        << "the question never ended";
+    EXPECT_GE(int32_t(kxclock::ticks() - asked_at), int32_t(MULTI_JOIN_QUESTION_MS)) << "it ended by its time";
+    const int question_turns = Multi_ido - asked_turn;
+    // The storm goes on in the pause after it: still no hold.
+    const int after = Multi_ido;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            held |= MultiPlayer_JoinLock != 0;
+            return Multi_ido >= after + 40;
+        },
+        other_side_limit));
+    link.tell_other("done");
+    link.report("away held=" + std::to_string(held) + " turns=" + std::to_string(question_turns));
+}
+
+// The friend plays on: no join is ever announced to him, no wait opens, until the host is done.
+void friend_plays_on(player_t& player, const side_link_t& link) {
+    client_starts(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int from = Multi_ido;
+    bool held = false, done = false;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            held |= DrawOverMode == 2 || MultiPlayerJoinIdo > 0;
+            done = done || link.from_other(std::chrono::milliseconds(0)) == "done";
+            return done;
+        },
+        testsupport::side_report_limit))
+        << "the host was never done";
+    link.report("friend held=" + std::to_string(held) + " turns=" + std::to_string(Multi_ido - from));
+}
+
+// Six relay clients of a stranger ask to join the running game one after another, again and again, while its host
+// is away. One question is put at a time and ends by itself; the game goes on beneath it on both programs (no turn
+// is held), and each refusal names its own reason: another player's join under way (3), the question's end (8), the
+// pause after it (19), the machine held off (20).
+TEST_F(JoinPlayTwoPrograms, AQuestionStormWhileTheHostIsAwayNeverStopsTheGame) {
+    if (!start(host_away, friend_plays_on)) return;
+    const std::string game = host_line();
+    ASSERT_EQ(game.rfind("game ", 0), 0u) << "host: " << game;
+    const int host = std::stoi(game.substr(5));
+    const int port = relay_port();
+    std::mutex mutex;
+    std::map<int, int> reasons; // reason -> how many refusals said it
+    std::atomic<bool> stop{false};
+    std::string away;
+    {
+        // Each relay client of his in a thread of its own: greets, names itself, claims no key, says Ready; a seated
+        // one waits for its question's end, every other is refused at once; then again.
+        std::vector<std::unique_ptr<testsupport::scoped_thread_t>> storm;
+        for (int i = 0; i < 6; ++i)
+            storm.push_back(std::make_unique<testsupport::scoped_thread_t>(
+                [&, i] {
+                    testsupport::relay_stranger_t stranger(port, host);
+                    while (!stop) {
+                        if (!stranger.greet_and_ask("Zed" + std::to_string(i), 0, true, 10000)) continue;
+                        // The end of a seated one's question may be on its way as the test stops.
+                        int reason = 0;
+                        for (int waited = 0; reason == 0 && waited < 90 && !(stop && waited > 10); ++waited)
+                            reason = stranger.next_refusal(1000);
+                        {
+                            std::lock_guard<std::mutex> lock(mutex);
+                            ++reasons[reason];
+                        }
+                        // Again a second later: six machines asking every second.
+                        std::this_thread::sleep_for(std::chrono::seconds(1));
+                    }
+                },
+                [&] { stop = true; }));
+        away = host_line();
+        stop = true;
+        for (auto& t : storm) t->join();
+    }
+    const std::string friend_line = client_line();
+    release();
+    EXPECT_EQ(testsupport::report_field(away, "held"), "0") << "a question held the host's game: " << away;
+    EXPECT_GE(std::stoi("0" + testsupport::report_field(away, "turns")), 40)
+        << "the game stood still beneath the question: " << away;
+    EXPECT_EQ(testsupport::report_field(friend_line, "held"), "0") << "the friend's game waited: " << friend_line;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string told;
+    for (const auto& [reason, n] : reasons) told += " " + std::to_string(reason) + ":" + std::to_string(n);
+    EXPECT_GT(reasons[MULTI_REASON_JOIN_BUSY], 0) << told;
+    EXPECT_GE(reasons[MULTI_REASON_JOINER_REMOVED], 1) << "the question, ended by itself:" << told;
+    EXPECT_GT(reasons[MULTI_REASON_JOIN_PAUSED] + reasons[MULTI_REASON_JOIN_HELD_OFF], 0) << told;
+    for (const auto& [reason, n] : reasons)
+        EXPECT_TRUE(reason == 0 || reason == MULTI_REASON_JOIN_BUSY || reason == MULTI_REASON_JOINER_REMOVED ||
+                    reason == MULTI_REASON_JOIN_PAUSED || reason == MULTI_REASON_JOIN_HELD_OFF)
+            << "a refusal said reason " << reason << ":" << told;
+    expect_clean_ends();
+}
+
+// --- A stranger under the name of the player who left --------------------------------------------------------------
+
+// Kate's program after she left the game: Join, the game under Lena's name, clicked. True once it is clicked.
+bool join_lenas_game(player_t& player) {
+    if (!testsupport::open_join_list(player)) return false;
+    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Lena");
+    if (!entry.at.found()) return false;
+    player.click(entry.at);
+    return true;
+}
+
+// Kate hosts and leaves; Lena hosts herself. Strangers of Kate's relay (her own script) name themselves Kate, or show
+// a key of their own making for Kate's empire: each is refused at once, told why. Kate's program without her key is
+// refused in words on her screen; with it she is back in her own empire.
+void host_leaves_and_comes_back(player_t& player, const side_link_t& link) {
+    host_starts(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int mine = EN;
+    const int start = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 5; }, other_side_limit)) << "the game did not run";
+    ExitToMainScreen();
+    AktKep = SCREEN_MAIN_MENU;
+    Atlepes = true;
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400));
+    const std::string lena = link.from_other();
+    ASSERT_FALSE(lena.empty()) << "Lena did not take over";
+
+    testsupport::relay_stranger_t named(qtv_serverport, std::stoi(lena));
+    ASSERT_TRUE(named.greet_and_ask("Kate"));
+    const bool named_refused = named.told(MULTI_REASON_SEAT_KEY_MISSING);
+    testsupport::relay_stranger_t forged(qtv_serverport, std::stoi(lena));
+    ASSERT_TRUE(forged.greet_and_ask("Zed", mine));
+    const bool forged_refused = forged.told(MULTI_REASON_SEAT_KEY_WRONG);
+    link.report("strangers " + std::to_string(named_refused) + " " + std::to_string(forged_refused));
+
+    // Her program without her key: refused, told so on the main menu.
+    const std::string seats = SeatKeys_Folder();
+    ASSERT_FALSE(seats.empty());
+    const std::string aside = seats.substr(0, seats.size() - 1) + ".aside";
+    std::filesystem::rename(seats, aside);
+    ASSERT_TRUE(join_lenas_game(player)) << "Lena's game is not in the list";
+    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && YouAreDisconnectedVolt; },
+                                    other_side_limit))
+        << "not told: screen " << AktKep;
+    player.frames(5);
+    testsupport::save_screenshot(testsupport::read_frame(), "_refused_without_key");
+    link.report("told " + std::to_string(YouAreDisconnectedReason) + " " +
+                std::string(GetString(18, 4, YouAreDisconnectedReason)));
+    player.click({320, 235});
+    ASSERT_TRUE(player.until([] { return !YouAreDisconnectedVolt; }, 20)) << "the notice's OK";
+
+    // With her key she is seated on her own empire, Ready, and back in the game.
+    std::filesystem::rename(aside, seats);
+    ASSERT_TRUE(join_lenas_game(player)) << "Lena's game is not in the list";
+    ASSERT_TRUE(player.until_within(
+        [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
+        other_side_limit))
+        << "no lobby of the running game: screen " << AktKep;
+    EXPECT_EQ(EN, mine) << "seated on her own empire";
+    player.frames(3);
+    testsupport::save_screenshot(testsupport::read_frame(), "_back_by_key_lobby");
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the running game was not entered: screen " << AktKep;
+    const int entered = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit));
+    link.report("back en=" + std::to_string(EN) + " was=" + std::to_string(mine) + " human=" +
+                std::to_string(PlayerKi[EN]));
+}
+
+// Lena hosts herself when Kate goes and tells her relay id; the strangers stop nothing and ask her nothing, and
+// Kate's return asks her nothing either.
+void new_host_is_asked_nothing(player_t& player, const side_link_t& link) {
+    client_starts(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(player.until_within([] { return SuperVisor && ServerBirodalom == EN; }, other_side_limit))
+        << "Lena never took over";
+    link.tell_other(std::to_string(qtvserver::instance->myid));
+    bool asked = false, stranger_seated = false;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            asked |= Multi_JoinQuestionOpen() || DrawOverMode == 2;
+            stranger_seated |= MultiPlayer_ClientJoinNo != 0 && !Multi_JoinerReturning();
+            return Start_HumanCount() == 2 && MultiPlayerJoinIdo == -1;
+        },
+        testsupport::side_report_limit))
+        << "Kate never came back";
+    const int turn = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= turn + 5; }, other_side_limit));
+    link.report("host asked=" + std::to_string(asked) + " seated=" + std::to_string(stranger_seated));
+}
+
+TEST_F(JoinPlayTwoPrograms, AStrangerNamedLikeThePlayerWhoLeftIsRefusedAndThePlayerComesBackByHisKey) {
+    if (!start(host_leaves_and_comes_back, new_host_is_asked_nothing)) return;
+    const std::string strangers = host_line();
+    const std::string told = host_line();
+    const std::string back = host_line();
+    const std::string new_host = client_line();
+    release();
+    EXPECT_EQ(strangers, "strangers 1 1") << "named like her (17), her empire's key made up (18)";
+    EXPECT_EQ(told, "told " + std::to_string(MULTI_REASON_SEAT_KEY_MISSING) +
+                        " Only that player's own game can take his place.");
+    EXPECT_EQ(testsupport::report_field(back, "en"), testsupport::report_field(back, "was")) << back;
+    EXPECT_EQ(testsupport::report_field(back, "human"), "1") << back;
+    EXPECT_EQ(testsupport::report_field(new_host, "asked"), "0") << new_host;
+    EXPECT_EQ(testsupport::report_field(new_host, "seated"), "0") << new_host;
+    expect_clean_ends();
+}
+
+} // namespace
+} // namespace join_play_gl_test

@@ -1,0 +1,542 @@
+// The host rules his lobby, played with the real programs through our relay on the loopback address (the host and a
+// friend each a program of its own, tests/support/program_sides) against strangers that are scripts of the test's:
+// relay clients from another loopback address that speak the game's link as a program of this build does. Seven of
+// them named from one address take three seats and are refused the others; the host removes them by his seats'
+// remove buttons and by "/kick NAME" in the chat, they cannot come back, and a friend joins and plays. A second
+// "Ana" beside the host Ana is refused with words and comes in under another name; a stranger's chat flood leaves
+// his line in the box; the host's remove sends him out with words, and his coming back is refused with words.
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/mainscr3d.h"
+#include "sources_base/menus/mainscr_rings.h"
+#include "sources_base/menus/start_screen.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/network/qtvserver.h"
+#include "sources_base/shell/keyboard.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/options.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/le_bytes.h"
+#include "tests/support/game_player.h"
+#include "tests/support/greeting.h"
+#include "tests/support/program_sides.h"
+#include "tests/support/relay_process.h"
+#include "tests/support/scoped_thread.h"
+
+#include "kxlib/Tools/StringEncoder.h"
+
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lobby_rule_play_gl_test {
+namespace {
+
+using testsupport::gl_share;
+using testsupport::other_side_limit;
+using testsupport::player_t;
+using testsupport::read_frame;
+using testsupport::save_screenshot;
+using testsupport::side_link_t;
+
+using LobbyRulePlay = testsupport::two_programs_here_test_t;
+
+// The address the strangers' relay clients come from: another than the programs' (127.0.0.1).
+constexpr const char* stranger_address = "127.0.0.2";
+
+int day_number() { return Ev * 360 + Honap * 30 + Nap; }
+
+bool chat_has(const std::string& text) {
+    for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
+        if (text == StartChatSzovegek[i]) return true;
+    return false;
+}
+
+int chat_lines_starting(const std::string& text) {
+    int n = 0;
+    for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
+        n += std::string(StartChatSzovegek[i]).rfind(text, 0) == 0;
+    return n;
+}
+
+std::string chat_lines() {
+    std::string all;
+    for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
+        all += "\n  " + std::string(StartChatSzovegek[i]);
+    return all;
+}
+
+// The seat a client's program holds under the name, 0 while none does.
+int seat_of_named(const std::string& name) {
+    for (int s = 1; s <= LOBBY_SEATS; ++s)
+        if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && name == PlayerNev[s]) return s;
+    return 0;
+}
+
+// The seats clients' programs hold.
+int client_seats() {
+    int n = 0;
+    for (int s = 1; s <= LOBBY_SEATS; ++s) n += Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0;
+    return n;
+}
+
+// The middle of a seat's remove button.
+testsupport::point_t remove_button(int seat) {
+    const StartRect b = Start_RemoveButton(seat);
+    return {b.x + b.w / 2, b.y + b.h / 2};
+}
+
+// Colour 6 of the bitmap font (red), the remove buttons' words, and colour 2 (white) under the pointer.
+bool red(int r, int g, int b) { return r > 110 && g < 80 && r > b + 60; }
+
+// A line typed into the lobby's chat entry and sent with Enter.
+void say_in_lobby(player_t& player, const std::string& line) {
+    player.type(line);
+    player.key(SDLK_RETURN);
+    player.frames(2);
+}
+
+// The days pass on for both: the side reports "days TARGET REACHED".
+void report_days(player_t& player, const side_link_t& link, int target) {
+    ASSERT_TRUE(player.until_within([&] { return day_number() >= target; }, other_side_limit))
+        << "the days stand still at " << day_number() << " short of " << target << ", turn " << Multi_ido;
+    link.report("days " + std::to_string(target) + " " + std::to_string(day_number()));
+}
+
+// --- A stranger's script -------------------------------------------------------------------------------------------
+
+std::string b64(const std::string& s) { return StringEncoder::base64_encode(s, false); }
+
+std::string item(int type, int16_t sender, const std::string& payload) {
+    std::string out(8, '\0');
+    le_put16(reinterpret_cast<uint8_t*>(&out[0]), int16_t(type));
+    le_put32(reinterpret_cast<uint8_t*>(&out[2]), int32_t(payload.size()));
+    le_put16(reinterpret_cast<uint8_t*>(&out[6]), sender);
+    return out + payload;
+}
+
+// A relay client of the stranger's on the host's game port: it greets and names itself as a program of this build
+// does, answers the relay's pings, and reads what the host sends it: the hello with its client id, then items, or a
+// disconnect with its reason.
+class stranger_t {
+  public:
+    stranger_t(int port, const std::string& host) : peer_(port, stranger_address), host_(host) {}
+
+    bool connected() const { return peer_.id() != 0; }
+    int reason() const { return reason_; }
+    int16_t id() const { return id_; }
+
+    // Greets the host and, once its hello names the client id, names the player; false when no hello came.
+    bool greet_and_name(const std::string& name) {
+        if (!peer_.send("cmd:connect,fp:105200,tc:" + host_ + ",tp:5200") ||
+            !send_bytes(std::string(reinterpret_cast<const char*>(testsupport::greeting(false, false, 0).data()),
+                                    testsupport::greeting(false, false, 0).size())))
+            return false;
+        const auto until = std::chrono::steady_clock::now() + other_side_limit;
+        while (id_ < 0 && reason_ == 0 && std::chrono::steady_clock::now() < until) poll(20);
+        if (id_ < 0) return false;
+        std::string payload(LOBBY_NAME_SIZE, '\0');
+        payload.replace(0, name.size(), name);
+        return send_bytes(item(LOBBY_ITEM_NAME, id_, payload));
+    }
+    // What the stranger's program says on its link: bytes of items (the id its hello gave it in each).
+    bool send_bytes(const std::string& bytes) {
+        return peer_.send("cmd:send,fp:105200,tc:" + host_ + ",tp:5200|" + b64(bytes));
+    }
+    // The message sent times over in one write (a flood at the rate the loopback takes).
+    bool send_repeated(const std::string& bytes, int times) {
+        return peer_.send_repeated("cmd:send,fp:105200,tc:" + host_ + ",tp:5200|" + b64(bytes), times);
+    }
+    // Reads what comes within ms: pings answered, the host's bytes parsed.
+    void poll(int ms) {
+        std::string m;
+        if (!peer_.receive(m, ms)) return;
+        if (m.rfind("ping:", 0) == 0) {
+            peer_.send("pong:" + m.substr(5));
+            return;
+        }
+        const std::string head = "fc:" + host_ + ",fp:5200,tp:105200|";
+        if (m.rfind(head, 0) != 0) return;
+        stream_ += StringEncoder::base64_decode(m.substr(head.size()));
+        parse();
+    }
+
+  private:
+    void parse() {
+        const auto u16 = [this](size_t at) { return int(uint8_t(stream_[at]) | uint8_t(stream_[at + 1]) << 8); };
+        if (id_ < 0 && reason_ == 0) {
+            if (stream_.size() >= 4 && u16(0) == 99) {
+                reason_ = u16(2);
+                return;
+            }
+            if (stream_.size() < 10 + size_t(MULTI_BUILD_DIGEST_SIZE)) return;
+            id_ = int16_t(u16(8));
+            stream_.erase(0, 10 + size_t(MULTI_BUILD_DIGEST_SIZE));
+        }
+        while (reason_ == 0 && stream_.size() >= 8) {
+            if (u16(0) == 99) {
+                reason_ = u16(2);
+                return;
+            }
+            const uint32_t length = uint32_t(le_get32(reinterpret_cast<const uint8_t*>(stream_.data()) + 2));
+            if (stream_.size() < 8 + size_t(length)) return;
+            stream_.erase(0, 8 + size_t(length));
+        }
+    }
+
+    testsupport::RelayPeer peer_;
+    std::string host_, stream_;
+    int16_t id_ = -1;
+    int reason_ = 0;
+};
+
+// The strangers' script on a thread of the test: what it is told to do, done between polls of every relay client.
+class strangers_t {
+  public:
+    strangers_t(int port, std::string host) : port_(port), host_(std::move(host)) {}
+
+    // n relay clients greet and name themselves NAME1 to NAMEn; each then reads and answers until its disconnect.
+    void come(const std::string& name, int n) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int i = 1; i <= n; ++i) {
+            auto s = std::make_unique<stranger_t>(port_, host_);
+            named_ += s->connected() && s->greet_and_name(n == 1 ? name : name + std::to_string(i));
+            all_.push_back(std::move(s));
+        }
+    }
+    void poll() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& s : all_) s->poll(2);
+    }
+    // How many of them (from the first one counted) were told the reason; how many named themselves.
+    int told(int reason, size_t from = 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int n = 0;
+        for (size_t i = from; i < all_.size(); ++i) n += all_[i]->reason() == reason;
+        return n;
+    }
+    size_t count() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return all_.size();
+    }
+    int named() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return named_;
+    }
+    // The first stranger floods the host's lobby with chat lines.
+    bool flood(int lines) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !all_.empty() &&
+               all_[0]->send_repeated(item(LOBBY_ITEM_CHAT, all_[0]->id(), std::string("flood of lines\0", 15)), lines);
+    }
+
+  private:
+    int port_;
+    std::string host_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<stranger_t>> all_;
+    int named_ = 0;
+};
+
+// Waits, polling the strangers, until done() or a limit only a hang reaches.
+bool strangers_until(strangers_t& strangers, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + testsupport::side_report_limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        strangers.poll();
+    }
+    return true;
+}
+
+// --- Seven strangers from one address --------------------------------------------------------------------------------
+
+// The host: hosts as Kate; three strangers are seated, the others refused (their address holds three seats). Each
+// stranger's seat shows a remove button (red words under his name), her own none. She removes the first by its
+// button, the second by "/kick NAME" typed in the chat, the third by its button again: each seat is freed and the
+// chat says who was removed. Then her friend joins, Ready, Start, and the days pass for both.
+void host_removes_strangers(player_t& player, const side_link_t& link) {
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
+    link.report("lobby " + std::to_string(qtvserver::instance->myid));
+    ASSERT_TRUE(player.until_within([] { return client_seats() == LOBBY_SEATS_PER_ADDRESS; }, other_side_limit))
+        << "the strangers' seats: " << client_seats();
+    player.frames(60);
+    EXPECT_EQ(client_seats(), LOBBY_SEATS_PER_ADDRESS) << "one address took more seats";
+    std::vector<int> seats;
+    for (int s = 1; s <= LOBBY_SEATS; ++s)
+        if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0) seats.push_back(s);
+    player.move({320, 240});
+    player.frames(3);
+    const std::vector<uint8_t> lobby = read_frame();
+    save_screenshot(lobby, "_remove_buttons");
+    // The main menu's scene turns behind the lobby (a red ship may pass under an empty seat): the buttons are looked
+    // for where they must be.
+    for (int s : seats) {
+        const StartRect b = Start_RemoveButton(s);
+        EXPECT_TRUE(Start_SeatRemovable(s)) << s;
+        EXPECT_GT(gl_share(lobby, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, red), 0.04) << "seat " << s << "'s button";
+    }
+    for (int s = 1; s <= LOBBY_SEATS; ++s) {
+        if (std::find(seats.begin(), seats.end(), s) == seats.end()) {
+            EXPECT_FALSE(Start_SeatRemovable(s)) << s;
+        }
+    }
+    link.report("seated " + std::to_string(seats.size()));
+
+    for (size_t i = 0; i < seats.size(); ++i) {
+        const int s = seats[i];
+        const std::string name = PlayerNev[s];
+        if (i == 1) {
+            say_in_lobby(player, "/kick " + name);
+        } else {
+            player.move(remove_button(s));
+            player.frames(3);
+            if (i == 0) save_screenshot(read_frame(), "_remove_button_under_pointer");
+            player.click(remove_button(s));
+        }
+        ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(s); }, other_side_limit))
+            << name << " was not removed";
+        EXPECT_TRUE(chat_has(name + " was removed from the game.")) << chat_lines();
+    }
+    EXPECT_EQ(chat_lines_starting("Kate: /kick"), 0) << "the command went out as chat";
+    EXPECT_EQ(client_seats(), 0);
+    player.frames(3);
+    save_screenshot(read_frame(), "_strangers_removed");
+    link.report("removed");
+
+    // The friend.
+    link.tell_other(std::to_string(qtvserver::instance->myid));
+    int friend_seat = 0;
+    ASSERT_TRUE(player.until_within([&] { return (friend_seat = seat_of_named("Lena")) != 0; }, other_side_limit))
+        << "the friend's seat never showed";
+    ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[friend_seat] != 0; }, other_side_limit));
+    EXPECT_EQ(client_seats(), 1) << "a stranger came back";
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the host's game did not start: screen " << AktKep;
+    const int target = day_number() + 3;
+    link.tell_other(std::to_string(target));
+    report_days(player, link, target);
+}
+
+// The friend: joins once the strangers are gone, Ready; plays the days.
+void friend_joins_and_plays(player_t& player, const side_link_t& link) {
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
+    const std::string host_id = link.from_other();
+    ASSERT_FALSE(host_id.empty()) << "no relay id from the host";
+    ASSERT_TRUE(testsupport::client_enters_lobby(player, host_id));
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the friend's game did not start: screen " << AktKep;
+    const std::string target = link.from_other();
+    ASSERT_FALSE(target.empty());
+    report_days(player, link, std::stoi(target));
+}
+
+// Seven named strangers from one address against the host's lobby: three seated, four refused and told that their
+// address holds enough seats; the host removes the three (told so), and all seven coming back under new relay clients
+// are refused and told that the host removed them; then the friend joins and both play on.
+TEST_F(LobbyRulePlay, SevenNamedStrangersFromOneAddressAreRemovedAndHeldOffAndAFriendThenJoinsAndPlays) {
+    if (!start(host_removes_strangers, friend_joins_and_plays)) return;
+    const std::string lobby = host_line();
+    ASSERT_EQ(lobby.rfind("lobby ", 0), 0u) << "host: " << lobby;
+    strangers_t strangers(relay_port(), lobby.substr(6));
+    std::atomic<bool> stop{false};
+    std::string seated, removed;
+    {
+        testsupport::scoped_thread_t polling(
+            [&] {
+                strangers.come("Stranger", 7);
+                while (!stop) strangers.poll();
+            },
+            [&] { stop = true; });
+        seated = host_line();
+        ASSERT_EQ(seated, "seated 3") << "host: " << seated;
+        removed = host_line();
+        stop = true;
+    }
+    ASSERT_EQ(removed, "removed") << "host: " << removed;
+    EXPECT_EQ(strangers.named(), 7) << "every stranger was greeted and named himself";
+    ASSERT_TRUE(strangers_until(strangers, [&] { return strangers.told(MULTI_REASON_KICKED_BY_HOST) == 3; }))
+        << "the removed were told: " << strangers.told(MULTI_REASON_KICKED_BY_HOST);
+    EXPECT_TRUE(strangers_until(strangers, [&] { return strangers.told(LOBBY_REFUSE_ADDRESS_FULL) == 4; }))
+        << "refused for their address: " << strangers.told(LOBBY_REFUSE_ADDRESS_FULL);
+    // All seven again, under new relay clients from the same address.
+    const size_t first_again = strangers.count();
+    strangers.come("Again", 7);
+    ASSERT_TRUE(strangers_until(strangers, [&] { return strangers.told(LOBBY_REFUSE_HELD_OFF, first_again) == 7; }))
+        << "held off: " << strangers.told(LOBBY_REFUSE_HELD_OFF, first_again);
+    const std::string host_days = host_line();
+    const std::string client_days = client_line();
+    release();
+    int host_target = 0, host_day = 0, client_target = 0, client_day = 0;
+    ASSERT_EQ(std::sscanf(host_days.c_str(), "days %d %d", &host_target, &host_day), 2) << "host: " << host_days;
+    ASSERT_EQ(std::sscanf(client_days.c_str(), "days %d %d", &client_target, &client_day), 2)
+        << "client: " << client_days;
+    EXPECT_EQ(host_target, client_target);
+    EXPECT_GE(host_day, host_target);
+    EXPECT_GE(client_day, client_target);
+    expect_clean_ends();
+}
+
+// --- A second Ana, a flood, a removal ----------------------------------------------------------------------------
+
+// The host Ana: her friend's program, named Ana too, is refused; named Bo he is seated. A stranger's flood of 2,000
+// lines shows three of them and a note; Bo's line after it is in the box. She removes the stranger by "/kick" and Bo
+// by his seat's button.
+void host_ana(player_t& player, const side_link_t& link) {
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_TRUE(testsupport::host_enters_lobby(player, "Ana"));
+    link.report("lobby " + std::to_string(qtvserver::instance->myid));
+    link.tell_other("hosted");
+    int bo = 0;
+    ASSERT_TRUE(player.until_within([&] { return (bo = seat_of_named("Bo")) != 0; }, other_side_limit))
+        << "Bo was not seated";
+    EXPECT_EQ(client_seats(), 1) << "the second Ana was seated";
+    link.report("bo");
+    int zed = 0;
+    ASSERT_TRUE(player.until_within([&] { return (zed = seat_of_named("Zed")) != 0; }, other_side_limit))
+        << "the stranger was not seated";
+    link.report("zed");
+    ASSERT_TRUE(player.until_within([] { return chat_has("Zed sends too many lines: some not shown."); },
+                                    other_side_limit))
+        << "the flood's note:" << chat_lines();
+    link.tell_other("flooded");
+    ASSERT_TRUE(player.until_within([] { return chat_has("Bo: hello Ana"); }, other_side_limit))
+        << "Bo's line after the flood:" << chat_lines();
+    player.frames(30);
+    EXPECT_TRUE(chat_has("Bo: hello Ana")) << chat_lines();
+    // Three at once, one more for each second the flood took to arrive (the count itself is the unit test's, on its
+    // own clock): far fewer than the box holds.
+    EXPECT_GE(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_BURST) << chat_lines();
+    EXPECT_LT(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_LINES / 2) << chat_lines();
+    const std::vector<uint8_t> chat = read_frame();
+    save_screenshot(chat, "_chat_after_flood");
+    // Bo's line as drawn: its row in the box, in colour 3's letters.
+    int row = -1;
+    for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
+        if (std::string(StartChatSzovegek[i]) == "Bo: hello Ana") row = 32 + 10 * (i - 1);
+    ASSERT_GE(row, 0);
+    const auto lit = [](int r, int g, int b) { return r + g + b > 360; };
+    EXPECT_GT(gl_share(chat, 200, row, 200 + 6 * 13 - 1, row + 6, lit), 0.05) << "Bo's line in the box";
+
+    say_in_lobby(player, "/kick Zed");
+    ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(zed); }, other_side_limit)) << "Zed stays";
+    EXPECT_TRUE(chat_has("Zed was removed from the game.")) << chat_lines();
+    link.report("kicked");
+    player.click(remove_button(bo));
+    ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(bo); }, other_side_limit)) << "Bo stays";
+    EXPECT_TRUE(chat_has("Bo was removed from the game.")) << chat_lines();
+    link.tell_other("removed");
+    // Bo tries again, the host's program answering meanwhile: he takes no seat.
+    ASSERT_TRUE(player.until_within([&] { return link.other_spoke(); }, testsupport::side_report_limit));
+    EXPECT_EQ(link.from_other(), "tried again");
+    EXPECT_EQ(client_seats(), 0);
+    link.report("done");
+}
+
+// The main menu's notice after a refusal or a removal: its reason's words on the panel; the side reports them and
+// closes the notice with its OK.
+void read_notice(player_t& player, const side_link_t& link, const std::string& shot) {
+    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && YouAreDisconnectedVolt; },
+                                    other_side_limit))
+        << "no notice: screen " << AktKep;
+    player.frames(5);
+    const std::vector<uint8_t> notice = read_frame();
+    save_screenshot(notice, shot);
+    const auto text = [](int r, int g, int b) { return r + g + b > 300; };
+    EXPECT_GT(gl_share(notice, 150, 194, 490, 208, text), 0.02) << "the reason's line";
+    link.report("told " + std::to_string(YouAreDisconnectedReason) + " " +
+                std::string(GetString(18, 4, YouAreDisconnectedReason)));
+    player.click({320, 235});
+    ASSERT_TRUE(player.until([] { return !YouAreDisconnectedVolt; }, 20)) << "the notice's OK";
+}
+
+// Joins Ana's game from the Join list under the name.
+void join_from_list(player_t& player, const std::string& name) {
+    ASSERT_TRUE(testsupport::open_join_list(player, name));
+    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Ana");
+    ASSERT_TRUE(entry.at.found()) << "Ana's game is not listed";
+    player.click(entry.at);
+}
+
+// The friend: joins as Ana, is told the name is taken; joins as Bo and is seated; after the flood he says hello, and
+// the line is in his box too; removed by the host he is told so, and coming back is refused with words.
+void friend_named_ana(player_t& player, const side_link_t& link) {
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Ana");
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_EQ(link.from_other(), "hosted");
+    join_from_list(player, "Ana");
+    read_notice(player, link, "_second_ana_refused");
+    // Another name: the multiplayer menu's back ring, then its ring again, which asks the name.
+    ASSERT_TRUE(player.until([] { return Mode_MultiPlayerSelected && MainKorokTavolsag == 1 && MaxMainKorok == 3; },
+                             400));
+    const PONTTYPE back = MainGetMeshCenter(&MainKorok[2].szoveg);
+    player.click({int(back.x), int(back.y)});
+    ASSERT_TRUE(player.until([] { return Mode_Main && MainKorokTavolsag == 1 && MaxMainKorok == 6; }, 400))
+        << "not back at the menu's top";
+    join_from_list(player, "Bo");
+    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
+                                    other_side_limit))
+        << "Bo is not in the lobby: screen " << AktKep;
+    EXPECT_STREQ(PlayerNev[EN], "Bo");
+    ASSERT_EQ(link.from_other(), "flooded");
+    say_in_lobby(player, "hello Ana");
+    EXPECT_TRUE(chat_has("Bo: hello Ana")) << chat_lines();
+    EXPECT_LT(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_LINES / 2) << chat_lines();
+    ASSERT_EQ(link.from_other(), "removed");
+    read_notice(player, link, "_removed_by_host");
+    join_from_list(player, "Bo");
+    read_notice(player, link, "_held_off");
+    link.tell_other("tried again");
+}
+
+TEST_F(LobbyRulePlay, ASecondAnaIsRefusedAFloodLeavesAFriendsLineInTheBoxAndTheRemovedFriendIsToldWhy) {
+    if (!start(host_ana, friend_named_ana)) return;
+    const std::string lobby = host_line();
+    ASSERT_EQ(lobby.rfind("lobby ", 0), 0u) << "host: " << lobby;
+    EXPECT_EQ(client_line(), "told " + std::to_string(LOBBY_REFUSE_NAME_TAKEN) +
+                                 " That name is taken in that game: choose another.");
+    ASSERT_EQ(host_line(), "bo");
+    strangers_t strangers(relay_port(), lobby.substr(6));
+    std::atomic<bool> stop{false};
+    std::string kicked;
+    {
+        testsupport::scoped_thread_t polling(
+            [&] {
+                strangers.come("Zed", 1);
+                while (!stop) strangers.poll();
+            },
+            [&] { stop = true; });
+        const std::string zed = host_line();
+        ASSERT_EQ(zed, "zed") << "host: " << zed;
+        ASSERT_TRUE(strangers.flood(2000));
+        kicked = host_line();
+        stop = true;
+    }
+    ASSERT_EQ(kicked, "kicked") << "host: " << kicked;
+    ASSERT_TRUE(strangers_until(strangers, [&] { return strangers.told(MULTI_REASON_KICKED_BY_HOST) == 1; }));
+    EXPECT_EQ(client_line(), "told " + std::to_string(MULTI_REASON_KICKED_BY_HOST) + " The host removed you from the game.");
+    EXPECT_EQ(client_line(), "told " + std::to_string(LOBBY_REFUSE_HELD_OFF) + " The host of that game removed you earlier.");
+    const std::string done = host_line();
+    release();
+    EXPECT_EQ(done, "done");
+    expect_clean_ends();
+}
+
+} // namespace
+} // namespace lobby_rule_play_gl_test

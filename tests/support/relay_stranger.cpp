@@ -1,0 +1,103 @@
+// A stranger's program on the relay, as a script; see the header.
+#include "tests/support/relay_stranger.h"
+
+#include "kxlib/Tools/StringEncoder.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_link.h"
+#include "sources_base/network/seat_keys.h"
+#include "tests/support/greeting.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace testsupport {
+
+namespace {
+
+std::string b64(const std::string& s) { return StringEncoder::base64_encode(s, false); }
+
+std::string le32(int32_t v) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i) out[size_t(i)] = char((uint32_t(v) >> (8 * i)) & 0xff);
+    return out;
+}
+
+// A pre-game item: type, length, sender (the two bytes of the client id), the body.
+std::string item(int type, const std::string& id, const std::string& body) {
+    return std::string{char(type & 0xff), char(type >> 8)} + le32(int32_t(body.size())) + id + body;
+}
+
+std::string disconnect(int reason) { return std::string{char(99), 0, char(reason), 0, 0, 0, 0, 0}; }
+
+} // namespace
+
+relay_stranger_t::relay_stranger_t(int port, int host) : peer_(port), host_(std::to_string(host)) {}
+
+std::string relay_stranger_t::greet(int ms) {
+    id_.clear();
+    if (!peer_.send("cmd:connect,fp:105200,tc:" + host_ + ",tp:5200") ||
+        !peer_.send("cmd:send,fp:105200,tc:" + host_ + ",tp:5200|" + b64(greeting(false, false, 0))))
+        return "";
+    std::string hello;
+    if (!next_from_host(hello, ms) || hello.size() != 10u + MULTI_BUILD_DIGEST_SIZE) return "";
+    id_ = hello.substr(8, 2);
+    return hello;
+}
+
+bool relay_stranger_t::ask(const std::string& name, int empire, bool ready) {
+    std::string padded = name.substr(0, LOBBY_NAME_SIZE - 1);
+    padded.resize(LOBBY_NAME_SIZE, '\0');
+    std::string claim = le32(empire) + std::string(SEAT_SIGNATURE_SIZE, empire ? '\x5a' : '\0');
+    const std::string head = "cmd:send,fp:105200,tc:" + host_ + ",tp:5200|";
+    bool ok = peer_.send(head + b64(item(LOBBY_ITEM_NAME, id_, padded))) &&
+              peer_.send(head + b64(item(LOBBY_ITEM_SEAT_CLAIM, id_, claim)));
+    if (ready) ok = ok && peer_.send(head + b64(item(LOBBY_ITEM_JOIN_READY, id_, le32(0))));
+    return ok;
+}
+
+bool relay_stranger_t::greet_and_ask(const std::string& name, int empire, bool ready, int ms) {
+    return !greet(ms).empty() && ask(name, empire, ready);
+}
+
+bool relay_stranger_t::next_from_host(std::string& bytes, int ms) {
+    const std::string head = "fc:" + host_ + ",fp:5200,tp:105200|";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::string m;
+    for (;;) {
+        const int left =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+        if (left <= 0 || !peer_.receive(m, left)) return false;
+        // Answered as a real program answers it: the relay keeps the connection of one that does.
+        if (m.rfind("ping:", 0) == 0) {
+            peer_.send("pong:" + m.substr(5));
+            continue;
+        }
+        if (m.rfind(head, 0) != 0) continue;
+        bytes = StringEncoder::base64_decode(m.substr(head.size()));
+        return true;
+    }
+}
+
+bool relay_stranger_t::told(int reason, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::string bytes;
+    for (;;) {
+        const int left =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+        if (left <= 0 || !next_from_host(bytes, left)) return false;
+        if (bytes == disconnect(reason)) return true;
+    }
+}
+
+int relay_stranger_t::next_refusal(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::string bytes;
+    for (;;) {
+        const int left =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+        if (left <= 0 || !next_from_host(bytes, left)) return 0;
+        if (bytes.size() >= 4 && uint8_t(bytes[0]) == 99 && bytes[1] == 0 && bytes[3] == 0) return uint8_t(bytes[2]);
+    }
+}
+
+} // namespace testsupport

@@ -1,0 +1,38 @@
+// A stranger's program on the relay, as a script: one relay client of his that connects to a host's game port and
+// says what a real program says there (its greeting, its player's name, its claim to a seat, its Ready), and reads
+// what the host tells it back, answering the relay's pings as a real program does.
+#pragma once
+
+#include "tests/support/relay_process.h"
+
+#include <string>
+
+namespace testsupport {
+
+class relay_stranger_t {
+  public:
+    // A relay client of his own on the relay at the port, against the host of that relay id.
+    relay_stranger_t(int port, int host);
+    int32_t id() const { return peer_.id(); }
+    // Connects to the host's game port and greets; the host's hello (the client id it gives), or "" when none came
+    // within ms (or a refusal came instead: then refusal() names it).
+    std::string greet(int ms = 60000);
+    // Under the id of the last hello: the player's name, then a claim of no seat's key (empire 0) or of the empire
+    // with a signature of his own making, then, when ready, Ready. False when the relay took none of it.
+    bool ask(const std::string& name, int empire = 0, bool ready = true);
+    // Greets and asks; false when no hello came.
+    bool greet_and_ask(const std::string& name, int empire = 0, bool ready = true, int ms = 60000);
+    // Whether the host ended the link with the reason within ms (what else came is passed over).
+    bool told(int reason, int ms = 60000);
+    // The reason of the next end of the link the host sends within ms, 0 when none came.
+    int next_refusal(int ms);
+
+  private:
+    // The next bytes the host sends this relay client within ms (the relay's pings answered meanwhile).
+    bool next_from_host(std::string& bytes, int ms);
+    RelayPeer peer_;
+    std::string host_;
+    std::string id_; // the two bytes of the client id the last hello gave
+};
+
+} // namespace testsupport
