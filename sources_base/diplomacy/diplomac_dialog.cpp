@@ -42,9 +42,9 @@ namespace {
 
 // The words that stand where the menus are worked this frame: how a menu is worked, that the answer is awaited, or
 // how long until the next message may go (days, from 1).
-enum class dd_tipp_t { none, hold, answer, next };
-dd_tipp_t dd_tipp = dd_tipp_t::none;
-int dd_tipp_napok = 0;
+enum class dd_hint_t { none, hold, answer, next };
+dd_hint_t dd_hint = dd_hint_t::none;
+int dd_hint_days = 0;
 
 bool dd_birodalom(int e) {
     return e >= 1 && e <= 18;
@@ -574,8 +574,8 @@ void dd_reset() {
     szovegmagassag = 0, szovegy = 395;
     Exchangemodevolt = Csinaltmarvalamit = false;
     ActValaszMenuTipus = 42, ViszonyValtozo = 0, MitKuldNeki = 0;
-    dd_tipp = dd_tipp_t::none;
-    dd_tipp_napok = 0;
+    dd_hint = dd_hint_t::none;
+    dd_hint_days = 0;
     ParameterSzoveg1[0] = ParameterSzoveg3[0] = Prechar1[0] = Prechar3[0] = Prechar4[0] = 0;
 }
 QTV_AT_START(Legacy_RegisterReset(&dd_reset));
@@ -591,14 +591,14 @@ void Diplomacy_ClearDialogue() {
 }
 
 std::string Diplomacy_MenuHint() {
-    switch (dd_tipp) {
-    case dd_tipp_t::hold: return dd_szoveg(11, 1) + "\n" + dd_szoveg(11, 2);
-    case dd_tipp_t::answer: return dd_szoveg(11, 3) + "\n" + dd_szoveg(11, 4);
-    case dd_tipp_t::next: {
-        std::string napok = dd_szoveg(11, 6);
-        const size_t at = napok.find("%d");
-        if (at != std::string::npos) napok.replace(at, 2, std::to_string(dd_tipp_napok));
-        return dd_szoveg(11, 5) + "\n" + napok;
+    switch (dd_hint) {
+    case dd_hint_t::hold: return dd_szoveg(11, 1) + "\n" + dd_szoveg(11, 2);
+    case dd_hint_t::answer: return dd_szoveg(11, 3) + "\n" + dd_szoveg(11, 4);
+    case dd_hint_t::next: {
+        std::string days_line = dd_szoveg(11, 6);
+        const size_t at = days_line.find("%d");
+        if (at != std::string::npos) days_line.replace(at, 2, std::to_string(dd_hint_days));
+        return dd_szoveg(11, 5) + "\n" + days_line;
     }
     default: return {};
     }
@@ -611,7 +611,7 @@ void DiplomGfx2D_1() {
     MenuMelyikMenet = 1;
     MenuHanyVan = 0;
     MostHanyPlayerVan = KigyujtPlayerek();
-    dd_tipp = dd_tipp_t::none;
+    dd_hint = dd_hint_t::none;
     if (!dipKINYITVA || dipBECSUKAS) return;
     FeltoltMenupontokSpecials();
     Menuk[21].Hany = 15;
@@ -624,13 +624,13 @@ void DiplomGfx2D_1() {
         const bool szabad = c.UtolsoUzenetIdo + varakozas < Ido;
         const bool alap = !c.AjanlatVan && !c.ValaszraVar && szabad && !c.ValaszVan && !c.ViszontvalaszVan;
         // A menu that opens only while the button is held says so while it is not; no menu says why.
-        if (alap && !Keszazajanlat && !Mouse_Gomb) dd_tipp = dd_tipp_t::hold;
+        if (alap && !Keszazajanlat && !Mouse_Gomb) dd_hint = dd_hint_t::hold;
         if (!c.AjanlatVan && !c.ValaszVan && !c.ViszontvalaszVan && !Keszazajanlat) {
             if (c.ValaszraVar) {
-                dd_tipp = dd_tipp_t::answer;
+                dd_hint = dd_hint_t::answer;
             } else if (!szabad) {
-                dd_tipp = dd_tipp_t::next;
-                dd_tipp_napok = std::max(1, (c.UtolsoUzenetIdo + varakozas - Ido + 49) / 50);
+                dd_hint = dd_hint_t::next;
+                dd_hint_days = std::max(1, (c.UtolsoUzenetIdo + varakozas - Ido + 49) / 50);
             }
         }
         // A and B.
@@ -701,13 +701,13 @@ void DiplomGfx2D_2() {
     }
 
     // The words where the menus are worked.
-    const std::string tipp = Diplomacy_MenuHint();
-    for (size_t at = 0, sor = 0; at < tipp.size(); ++sor) {
-        const size_t vege = std::min(tipp.find('\n', at), tipp.size());
-        const bool menu_mellett = dd_tipp == dd_tipp_t::hold;
-        KiirStr(tipp.substr(at, vege - at).c_str(), menu_mellett ? 150 : MenukKezdX, (menu_mellett ? 425 : 400) + 12 * int(sor),
-                40, 2, 4, 37);
-        at = vege + 1;
+    const std::string hint = Diplomacy_MenuHint();
+    for (size_t at = 0, row = 0; at < hint.size(); ++row) {
+        const size_t line_end = std::min(hint.find('\n', at), hint.size());
+        const bool beside_menu = dd_hint == dd_hint_t::hold;
+        KiirStr(hint.substr(at, line_end - at).c_str(), beside_menu ? 150 : MenukKezdX,
+                (beside_menu ? 425 : 400) + 12 * int(row), 40, 2, 4, 37);
+        at = line_end + 1;
     }
 
     // 4. Heads.

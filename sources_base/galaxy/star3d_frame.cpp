@@ -8,6 +8,7 @@
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_field.h"
+#include "sources_base/galaxy/starmap_layers.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/menus/tutorial.h"
@@ -35,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 int32_t waypointvillogok = 0, waypointvillogo = 0;
 float smkeringeto = 0;
@@ -47,10 +49,17 @@ constexpr const char* ModulStar3dFrame = "star3d_frame.cpp";
 // The story fleet whose movement arrow every player sees.
 constexpr int MINDIG_NYILAS_FLOTTA = 8072;
 
+// Where the map wrote each fleet's name in its last frame, for a click on it (w 0: not written).
+struct fleet_label_t {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+std::vector<fleet_label_t> fleet_labels;
+
 QTV_AT_START(Legacy_RegisterReset([] {
     waypointvillogok = waypointvillogo = 0;
     smkeringeto = futofeny = 0;
     ZS = 0;
+    fleet_labels.clear();
 }));
 
 int bolygok_star3d_frame() {
@@ -374,8 +383,51 @@ void Show_Flottak3d() {
     FStars[6].count = 0;
 }
 
+namespace {
+
+// A fleet's name: in font 1 (6 x 5) with its shadow a row lower, centred on the mark's right neighbour column.
+constexpr int FLEET_LABEL_FONT = 1, FLEET_LABEL_FIELD = 20, FLEET_LABEL_H = 6;
+
+bool rects_meet(const fleet_label_t& a, int x, int y, int w, int h) {
+    return a.x < x + w && x < a.x + a.w && a.y < y + h && y < a.y + a.h;
+}
+
+// The row of a fleet's name, its mark's point at the row sy: under the mark where it stands clear of the planets'
+// names, of the names placed before it and of the map's text lines at the top left; else above the mark; else
+// under what it met. -1 where every place meets the text lines (the lines are not covered; the mark stays).
+int fleet_label_row(const fleet_label_t& label, int sy, const std::vector<fleet_label_t>& placed) {
+    const auto meets_names = [&](int y) {
+        for (const fleet_label_t& o : placed)
+            if (o.w > 0 && rects_meet(o, label.x, y, label.w, label.h)) return true;
+        for (int p = 1; p <= bolygok_star3d_frame(); ++p) {
+            fleet_label_t n;
+            if (StarmapPlanetNameRect(p, n.x, n.y, n.w, n.h) && rects_meet(n, label.x, y, label.w, label.h)) return true;
+        }
+        return false;
+    };
+    const auto lines = [&](int y) { return StarmapTextLinesMeet(label.x, y, label.x + label.w, y + label.h); };
+    const int under = sy + 9, above = sy - 7 - FLEET_LABEL_H;
+    for (int y : {under, above})
+        if (!meets_names(y) && !lines(y)) return y;
+    // Stepped down a row at a time, a little way, to the first clear row.
+    for (int y = under + FLEET_LABEL_H + 1; y <= under + 4 * (FLEET_LABEL_H + 1); y += FLEET_LABEL_H + 1)
+        if (!meets_names(y) && !lines(y)) return y;
+    return lines(under) ? -1 : under;
+}
+
+} // namespace
+
+bool StarmapFleetLabelRect(int f, int& x, int& y, int& w, int& h) {
+    if (f < 1 || f >= int(fleet_labels.size()) || fleet_labels[size_t(f)].w <= 0) return false;
+    const fleet_label_t& l = fleet_labels[size_t(f)];
+    x = l.x, y = l.y, w = l.w, h = l.h;
+    return true;
+}
+
 void Show_Flottak2d() {
     const int phase = int(futofeny / 5) % 48;
+    fleet_labels.assign(size_t(std::max<int>(OsszHanyFlotta, 0)) + 1, fleet_label_t{});
+    std::vector<fleet_label_t> placed;
     for (int f = 1; f <= OsszHanyFlotta; ++f) {
         const FlottaTipus& fl = Flottak[f];
         if (!StarmapFlottaLathato(fl) || (fl.fFlags & fWormhole)) continue;
@@ -394,8 +446,17 @@ void Show_Flottak2d() {
             char nev[sizeof fl.fNev + 1] = {};
             std::snprintf(nev, sizeof nev, "%.*s", int(sizeof fl.fNev), fl.fNev);
             if ((fl.fFlags & fNeveLatszik) && (!MultiPlayerMode || fl.fTulaj == EN || DEBUGX)) {
-                KiirStr(nev, sx + 1, sy + 10, 20, 1, 15, 0);
-                KiirStr(nev, sx + 1, sy + 9, 20, 1, 15, fl.fTulaj + 15);
+                // As KiirStr lays out a line centred on x.
+                const int n = int(std::min<size_t>(std::strlen(nev), FLEET_LABEL_FIELD));
+                fleet_label_t label{sx + 1 - n * CharXMeret[FLEET_LABEL_FONT] / 2, 0, n * CharXMeret[FLEET_LABEL_FONT],
+                                    FLEET_LABEL_H};
+                label.y = fleet_label_row(label, sy, placed);
+                if (n > 0 && label.y >= 0) {
+                    KiirStr(nev, sx + 1, label.y + 1, FLEET_LABEL_FIELD, FLEET_LABEL_FONT, 15, 0);
+                    KiirStr(nev, sx + 1, label.y, FLEET_LABEL_FIELD, FLEET_LABEL_FONT, 15, fl.fTulaj + 15);
+                    placed.push_back(label);
+                    fleet_labels[size_t(f)] = label;
+                }
             }
             if (DEBUGX && f == AktFleet && StarmapMode == 2) {
                 char sor[96];

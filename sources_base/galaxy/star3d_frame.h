@@ -56,6 +56,10 @@ bool StarmapBolygoIsmert(const BolygoTipus& b);
 // marks hidden, the name faded out in a close-up), and its body on its orbit with its cloud shell, as a disc of a
 // centre and a radius in pixels (false when it is not drawn or lies behind the camera).
 bool StarmapPlanetNameRect(int p, int& x, int& y, int& w, int& h);
+// The rectangle where the map wrote the fleet's name in its last frame (with its shadow row): under its mark, or
+// where it stood clear of the planets' names, the other fleets' names and the map's text lines; false when it wrote
+// none.
+bool StarmapFleetLabelRect(int f, int& x, int& y, int& w, int& h);
 bool StarmapPlanetDisc(int p, float& x, float& y, float& r);
 // The brightness in percent of a planet's name: the blink pulse for a blinking planet, else the remembered value;
 // fading from 590 to 0 at 599.1 as the camera closes in (never below 0).

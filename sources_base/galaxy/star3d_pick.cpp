@@ -64,6 +64,38 @@ float PlanetPickDistance(float sx, float sy, int p) {
     return d;
 }
 
+namespace {
+
+// A fleet's mark as the map draws it: a wedge pointing right from the pixel of its point, its outline within 6
+// pixels of that pixel's middle; (u, v) in pixels from that pixel, a pixel beyond the outline counted in.
+bool on_fleet_mark(float u, float v) {
+    constexpr float reach = 7, back = -0.7f * reach;
+    return u >= back && u <= reach && std::fabs(v) <= 0.7f * reach * (reach - u) / (reach - back);
+}
+
+} // namespace
+
+// The nearer of the fleet's point, its mark (0 on it) and its written name (0 on it): a click on the mark of a fleet
+// parked on a planet took the planet, whose body lies under the mark at 0, and the fleet only by its name.
+float FleetPickDistance(float sx, float sy, int f) {
+    const FlottaTipus& fl = Flottak[f];
+    const PONTTYPE p = StarmapScenePoint(0, fl.fx, fl.fy);
+    PONTTYPE c, s;
+    smRotatePoint(&p, &c);
+    if (!(c.z < 0)) return FLT_MAX;
+    TransformPoint(&c, &s);
+    // The map draws the mark at the point's pixel, as it truncates the point.
+    if (std::fabs(s.x) < 1.0e6f && std::fabs(s.y) < 1.0e6f &&
+        on_fleet_mark(std::floor(sx) - float(int(s.x)), std::floor(sy) - float(int(s.y))))
+        return 0;
+    int nx, ny, nw, nh;
+    if (StarmapFleetLabelRect(f, nx, ny, nw, nh) && sx >= float(nx - NAME_PICK_MARGIN) &&
+        sx < float(nx + nw + NAME_PICK_MARGIN) && sy >= float(ny - NAME_PICK_MARGIN) &&
+        sy < float(ny + nh + NAME_PICK_MARGIN))
+        return 0;
+    return (sx - s.x) * (sx - s.x) + (sy - s.y) * (sy - s.y);
+}
+
 float Tavolsag(float sx, float sy, float x, float y) {
     const PONTTYPE p = StarmapScenePoint(0, x, y);
     PONTTYPE c, s;
@@ -88,7 +120,7 @@ int SelectNearestUnit(float sx, float sy, float scale, int current, int* kind, b
         if (fl.fTulaj == SZABAD_FLOTTA || (skipActiveFleet && f == AktFleet)) continue;
         if (hostileOnly && (fl.fTulaj == EN || (fl.fFlags & fBarat))) continue;
         if (!StarmapFlottaLathato(fl)) continue;
-        jelolt(2, f, flotta_prioritas(f), Tavolsag(sx, sy, fl.fx, fl.fy));
+        jelolt(2, f, flotta_prioritas(f), FleetPickDistance(sx, sy, f));
     }
     for (int p = 1; p <= BolygokSzama(); ++p) {
         const BolygoTipus& b = Bolygok[p];
@@ -104,8 +136,7 @@ int SelectNearestUnit(float sx, float sy, float scale, int current, int* kind, b
     if (current < 0 && -current <= BolygokSzama()) {
         plafon = PlanetPickDistance(sx, sy, -current) > R ? NINCS_PLAFON : 1;
     } else if (current > 0 && FlottaHasznalt(current)) {
-        const FlottaTipus& fl = Flottak[current];
-        plafon = Tavolsag(sx, sy, fl.fx, fl.fy) > R ? NINCS_PLAFON : flotta_prioritas(current);
+        plafon = FleetPickDistance(sx, sy, current) > R ? NINCS_PLAFON : flotta_prioritas(current);
     }
     const Jelolt* valasztott = nullptr;
     for (int i = 0; i < n && !valasztott; ++i)

@@ -15,6 +15,8 @@ float Tavolsag(float sx, float sy, float x, float y);
 // The squared distance in logical pixels between the screen point and planet p (1 to the planets in play) as the map
 // shows it: its star's point, its body on the orbit (0 on it) and its name (0 on it).
 float PlanetPickDistance(float sx, float sy, int p);
+// The same for fleet f (in use): its point, its mark as drawn (0 on it) and its written name (0 on it).
+float FleetPickDistance(float sx, float sy, int f);
 // The fleet (kind 2) or planet (kind 1) under the pointer, 0 and kind 0 for none. current is the selection code of
 // what is selected or targeted now (a fleet index, a negated planet index, 0): a click on a crowded spot with that
 // unit current picks the next lower-ranked one. skipActiveFleet leaves out AktFleet; hostileOnly keeps to foreign,

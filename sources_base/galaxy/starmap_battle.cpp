@@ -532,9 +532,12 @@ void GroundWarIndit(int F, int P) {
             nyertCsatat(fo);
         }
         const std::string bolygo = BattleNewsPlanet(P);
-        const bool megvan = bolygoTulaj(P) == EN;
-        if (po == EN) BattleNews(megvan ? BATTLE_NEWS_PLANET_HELD : BATTLE_NEWS_PLANET_LOST, {bolygo, BattleNewsEmpire(fo)});
-        if (fo == EN) BattleNews(megvan ? BATTLE_NEWS_LANDING_WON : BATTLE_NEWS_LANDING_BEATEN, {bolygo, BattleNewsEmpire(po)});
+        const bool still_held = bolygoTulaj(P) == EN;
+        if (po == EN)
+            BattleNews(still_held ? BATTLE_NEWS_PLANET_HELD : BATTLE_NEWS_PLANET_LOST, {bolygo, BattleNewsEmpire(fo)});
+        if (fo == EN)
+            BattleNews(still_held ? BATTLE_NEWS_LANDING_WON : BATTLE_NEWS_LANDING_BEATEN,
+                       {bolygo, BattleNewsEmpire(po)});
     }
     GroundWarSetBattleStatus();
 }

@@ -164,6 +164,10 @@ void smlayers_rename_mezo() {
     }
 }
 
+// The first row of the map's text lines at the top left: below the countdown banner while it stands there, where
+// both could not be read.
+int smlayers_naplo_teteje() { return ScreensNoPlanetBanner() ? SCREENS_BANNER_BOTTOM + 6 : 40; }
+
 void smlayers_naplo() {
     if (!SocketBlock) {
         if (UtolsoSzovegIdo + 100 < AktIdo) {
@@ -174,8 +178,7 @@ void smlayers_naplo() {
         }
     }
     const int n = std::max<int>(GameInfoMut, 0);
-    // Below the countdown banner while it stands at the top left, where both could not be read.
-    const int first = ScreensNoPlanetBanner() ? SCREENS_BANNER_BOTTOM + 6 : 40;
+    const int first = smlayers_naplo_teteje();
     for (int i = 0; i < n; ++i)
         KiirStr(GameInfo[i].szoveg, 20, first + 10 * i, 80, 2, 4, GameInfo[i].szam);
     HatarX1 = 0;
@@ -213,6 +216,20 @@ bool StarmapPanelsWanted() {
 void StarmapSlotPanel(int n, float x, float y, float w, float h) {
     const float c = n >= 0 && n < FADER_PANELS ? starf.fenyesseg[n] : 0;
     KirakFader(n, &starf, x, y, w, h, 0, 54 * c, 90 * c, 100, 0, 90 * c, 130 * c, 70, false, 0.005f, 0.005f);
+}
+
+bool StarmapTextLinesMeet(int x0, int y0, int x1, int y1) {
+    const int n = std::max<int>(GameInfoMut, 0), first = smlayers_naplo_teteje();
+    // The lines as layer 3 writes them in font 2 (6 x 7) from x 20: the game's lines, then the message log.
+    const auto meets = [&](const char* text, int y) {
+        const int w = 6 * int(text ? std::strlen(text) : 0);
+        return w > 0 && x0 < 20 + w && 20 < x1 && y0 < y + 7 && y < y1;
+    };
+    for (int i = 0; i < n; ++i)
+        if (meets(GameInfo[i].szoveg, first + 10 * i)) return true;
+    for (int i = 0; i < 8; ++i)
+        if (meets(Szovegek[i], first + 10 * (i + n) + 10 - SzovegEltolas)) return true;
+    return false;
 }
 
 // --- Layer 1 -------------------------------------------------------------------------------------------------------

@@ -266,6 +266,14 @@ void ForgatFajvalasztasDolgai() {
                          std::string(GetString(FAJV_TEXTS, 1, 23)).c_str(), false, 1);
         Mouse_Szoveg_On(14 + k);
     }
+    // The text follows the pointer: the head under it is lit and its race's text typed, so that a press on it picks
+    // it. A press on a head that is not lit lights it first (a touch brings no pointer before it).
+    const int under = Mouse_Gomb ? -1 : Mouse_Darabol() - 30 - 14;
+    if (under >= 0 && under < 3 && under != LastKijelolt) {
+        LastKijelolt = under;
+        InitKiirInfoSzoveg();
+        InfoBelerakSzoveg(under);
+    }
 }
 
 // --- The campaign start ------------------------------------------------------------------------------------------

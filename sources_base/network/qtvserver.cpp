@@ -89,8 +89,8 @@ void head_numbers(std::string_view head, int& fc, int& fp, int& tp) {
     }
 }
 
-// The address in a connection request's head ("fa"): a dotted IPv4 address, the only kind the relay sees; anything
-// else is no address.
+// The mark of the asker's address in a connection request's head ("fa"): sixteen hex digits, the relay's keyed hash
+// of the address it sees (the address itself is never told); anything else is no mark.
 std::string head_address(std::string_view head) {
     for (size_t at = 0; at <= head.size();) {
         size_t end = head.find(',', at);
@@ -98,20 +98,11 @@ std::string head_address(std::string_view head) {
         const std::string_view field = trimmed(head.substr(at, end - at));
         at = end + 1;
         if (field.substr(0, 3) != "fa:") continue;
-        const std::string_view address = trimmed(field.substr(3));
-        // Four numbers of 0 to 255, of one to three digits each, between three dots.
-        int parts = 0;
-        for (size_t p = 0; p <= address.size(); ++parts) {
-            size_t dot = address.find('.', p);
-            if (dot == std::string_view::npos) dot = address.size();
-            const std::string_view part = address.substr(p, dot - p);
-            if (part.empty() || part.size() > 3 ||
-                !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-                std::atoi(std::string(part).c_str()) > 255)
-                return {};
-            p = dot + 1;
-        }
-        return parts == 4 ? std::string(address) : std::string();
+        const std::string_view mark = trimmed(field.substr(3));
+        const bool hex = std::all_of(mark.begin(), mark.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        });
+        return mark.size() == 16 && hex ? std::string(mark) : std::string();
     }
     return {};
 }

@@ -64,8 +64,9 @@ public:
     void unregistersocket(KeldraSocket* socket);
     int readbuffer(int port, int client, void* dst, int max);
     void parsemsg(const std::string& message);
-    // The address the relay sees a client at, as its connection request to this program told it; empty when none
-    // came or the relay named none. Kept until the relay says the client left or the link goes.
+    // The mark of the address the relay sees a client at (the same for every client of one address, from which the
+    // address cannot be told), as its connection request to this program told it; empty when none came or the relay
+    // named none. Kept until the relay says the client left or the link goes.
     std::string peeraddress(int client) const;
 
     int32_t myid = 0;

@@ -510,6 +510,16 @@ void slot_tooltip_inside_panel() {
     Mouse_Kiiras_x = std::max(std::min(Mouse_Kiiras_x, panel_right - margin - (6 * n + 25)), panel_left + margin - 15);
 }
 
+// The tooltips of the buttons and the tabs along the top stand under their row, 2 pixels below it: at the pointer the
+// box ran over the next button's caption ("Save into the selected slot" over QUIT, "Sound" over GAME). The box under a
+// tooltip reaches from 1 above its place to 12 below; the slot list starts at 113, the sliders' captions lower.
+void top_row_tooltips_under_the_row() {
+    constexpr int buttons_bottom = 62 + 37, tabs_bottom = 66 + 20, gap = 2;
+    const int t = tutorial_flag(), zone = AktIkonKiir - 30;
+    if (zone >= 1 && zone <= 3) Mouse_Kiiras_y = buttons_bottom + gap;
+    if (zone == 10 + t || zone == 11 + t) Mouse_Kiiras_y = tabs_bottom + gap;
+}
+
 // The panel's progress: the fade-out's while leaving, else its phase's.
 float progress(float from, float to, float rate) {
     return OptionsKilepes ? float(OptionsKilepesValtozo) : phase_progress(from, to, rate);
@@ -746,6 +756,7 @@ void OptionsGfx2D_1() {
     DrawSparks();
     FaderHanyadikMenet = 1;
     slot_tooltip_inside_panel();
+    top_row_tooltips_under_the_row();
     GFX_DateMoneyScrollFade();
 }
 

@@ -495,14 +495,14 @@ void screen_bans() {
 // The text (18, 2, n) of why the screen stays shut; 0 when no ban of its own holds (the screen is free, or a battle
 // or the tutorial holds it).
 int screen_ban_text(int screen) {
-    const bool sajat_faj = EN >= 0 && EN <= 18 && PlayerFaj[EN] == 5;
+    const bool race_bans_dealings = EN >= 0 && EN <= 18 && PlayerFaj[EN] == 5;
     switch (screen) {
     case SCREEN_DIPLOMACY:
-        if (sajat_faj) return 20;
+        if (race_bans_dealings) return 20;
         if (!DiplomaciaEngedelyezve) return 23;
         return KigyujtPlayerek() == 0 ? 26 : 0;
-    case SCREEN_ESPIONAGE: return sajat_faj ? 21 : !SpyEngedelyezve ? 24 : 0;
-    case SCREEN_TRADE: return sajat_faj ? 22 : !TradeEngedelyezve ? 25 : 0;
+    case SCREEN_ESPIONAGE: return race_bans_dealings ? 21 : !SpyEngedelyezve ? 24 : 0;
+    case SCREEN_TRADE: return race_bans_dealings ? 22 : !TradeEngedelyezve ? 25 : 0;
     default: return 0;
     }
 }

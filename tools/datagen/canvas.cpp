@@ -97,6 +97,49 @@ void canvas_t::disc(float cx, float cy, float radius, uint32_t colour) {
         }
 }
 
+void canvas_t::shape(int x0, int y0, int x1, int y1, const std::function<bool(float, float)>& inside,
+                     uint32_t colour) {
+    constexpr int samples = 4;
+    for (int y = std::max(y0, 0); y <= std::min(y1, height_ - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, width_ - 1); ++x) {
+            int hits = 0;
+            for (int j = 0; j < samples; ++j)
+                for (int i = 0; i < samples; ++i)
+                    hits += inside(float(x) + (float(i) + 0.5f) / samples, float(y) + (float(j) + 0.5f) / samples);
+            if (hits) blend(x, y, colour, float(hits) / float(samples * samples));
+        }
+}
+
+void canvas_t::polygon(const std::vector<point_t>& corners, uint32_t colour) {
+    if (corners.size() < 3) return;
+    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+    for (const point_t& p : corners) {
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    }
+    const auto inside = [&corners](float x, float y) {
+        bool in = false;
+        for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+            const point_t &a = corners[i], &b = corners[j];
+            if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+        }
+        return in;
+    };
+    shape(int(std::floor(left)), int(std::floor(top)), int(std::ceil(right)), int(std::ceil(bottom)), inside, colour);
+}
+
+void canvas_t::stroke(point_t from, point_t to, float width, uint32_t colour) {
+    const float half = width / 2, dx = to.x - from.x, dy = to.y - from.y, length2 = dx * dx + dy * dy;
+    const auto inside = [&](float x, float y) {
+        float t = length2 > 0 ? ((x - from.x) * dx + (y - from.y) * dy) / length2 : 0;
+        t = std::clamp(t, 0.0f, 1.0f);
+        const float ex = x - (from.x + t * dx), ey = y - (from.y + t * dy);
+        return ex * ex + ey * ey <= half * half;
+    };
+    shape(int(std::floor(std::min(from.x, to.x) - half)), int(std::floor(std::min(from.y, to.y) - half)),
+          int(std::ceil(std::max(from.x, to.x) + half)), int(std::ceil(std::max(from.y, to.y) + half)), inside, colour);
+}
+
 bool canvas_t::label(int x, int y, int w, int h, const std::string& utf8, int pixel_height, uint32_t colour) {
     if (utf8.empty()) return true;
     if (TTF_Init() != 0) return false;

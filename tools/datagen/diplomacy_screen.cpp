@@ -126,28 +126,14 @@ std::vector<file_t> dip_models() {
     return out;
 }
 
-// A race's picture: a coloured field with a stylised face and the race's number; the b picture is darkened and
-// crossed out (the empire refuses the player's calls).
-std::string dip_race_picture(int race, bool refuses) {
-    static const uint32_t colours[8] = {dip_rgba(70, 120, 200), dip_rgba(80, 190, 120), dip_rgba(200, 170, 70),
-                                        dip_rgba(170, 220, 60), dip_rgba(210, 80, 60),  dip_rgba(140, 90, 200),
-                                        dip_rgba(90, 200, 200), dip_rgba(220, 120, 180)};
-    canvas_t c(64, 96);
-    const uint32_t base = colours[race - 1];
-    c.gradient(0, 0, 64, 96, base, dip_rgba(10, 20, 40));
-    c.disc(32, 38, 20, dip_rgba(230, 220, 200));
-    c.disc(24, 34, 3, dip_rgba(20, 20, 30));
-    c.disc(40, 34, 3, dip_rgba(20, 20, 30));
-    c.fill(24, 48, 16, 3, dip_rgba(60, 30, 30));
-    c.label(0, 66, 64, 28, std::to_string(race), 22, dip_rgba(255, 255, 255));
-    c.frame(0, 0, 64, 96, dip_rgba(0, 90, 130), 2);
-    if (refuses) {
-        c.fill(0, 0, 64, 96, dip_rgba(0, 0, 0, 120));
-        for (int i = 0; i < 60; ++i) {
-            c.fill(2 + i, 4 + i * 3 / 2, 3, 3, dip_rgba(200, 30, 30));
-            c.fill(59 - i, 4 + i * 3 / 2, 3, 3, dip_rgba(200, 30, 30));
-        }
-    }
+// A race's picture of an empire that refuses the player's calls: the race's head as every screen shows it (the race
+// choice, the messages' speakers, the a picture), darkened and crossed out.
+std::string dip_race_picture(int race) {
+    canvas_t c(64, 64);
+    paint_race_head(c, race, 0, 0, 64, false, 0);
+    c.fill(0, 0, 64, 64, dip_rgba(0, 0, 0, 120));
+    c.stroke({6, 6}, {58, 58}, 5, dip_rgba(200, 30, 30));
+    c.stroke({58, 6}, {6, 58}, 5, dip_rgba(200, 30, 30));
     return c.pvr();
 }
 
@@ -167,7 +153,7 @@ std::vector<file_t> dip_pictures() {
     std::vector<file_t> out;
     // The a pictures are the information screen's race faces (its step writes them); the b ones are this screen's.
     for (int r = 1; r <= 8; ++r)
-        out.push_back({texture_path(folder, std::to_string(r) + "b.bmp"), dip_race_picture(r, true)});
+        out.push_back({texture_path(folder, std::to_string(r) + "b.bmp"), dip_race_picture(r)});
     out.push_back({texture_path(folder, "dipdrot.bmp"), dip_pattern(dip_rgba(20, 60, 90), dip_rgba(120, 220, 255), 8)});
     out.push_back({texture_path(folder, "dipgyuru.bmp"), dip_pattern(dip_rgba(60, 110, 160), dip_rgba(20, 50, 90), 4)});
     out.push_back({texture_path(folder, "dipmetal.bmp"), dip_pattern(dip_rgba(30, 40, 60), dip_rgba(50, 70, 95), 4)});

@@ -324,24 +324,8 @@ std::string infogen_plating(uint32_t base, uint32_t line, int cells, uint64_t se
     return canvas_plating(base, line, cells, seed, 15);
 }
 
-// A race's face: a head in the race's colour with two eyes, drawn differently per race.
-std::string infogen_race_face(int race) {
-    static const uint32_t skins[8] = {infogen_rgba(90, 170, 90),   infogen_rgba(180, 120, 70),
-                                      infogen_rgba(110, 130, 210), infogen_rgba(200, 190, 90),
-                                      infogen_rgba(160, 90, 170),  infogen_rgba(90, 180, 190),
-                                      infogen_rgba(210, 100, 90),  infogen_rgba(170, 170, 170)};
-    canvas_t c(64, 64);
-    c.gradient(0, 0, 64, 64, infogen_rgba(20, 25, 40), infogen_rgba(5, 8, 15));
-    const uint32_t skin = skins[(race - 1) & 7];
-    c.disc(32, 34, 22.0f - float(race % 3), skin);
-    const float eye = 9 + float(race % 4);
-    for (float side : {-1.0f, 1.0f}) {
-        c.disc(32 + side * eye, 28, 5, infogen_rgba(250, 250, 230));
-        c.disc(32 + side * eye, 28, 2.5f, infogen_rgba(10, 10, 10));
-    }
-    c.fill(24, 44, 16, 3, infogen_rgba(40, 20, 20));
-    return c.pvr();
-}
+// A race's face: its head as the race choice and the messages' speakers show it.
+std::string infogen_race_face(int race) { return race_head_picture(race, false); }
 
 // A planet surface: bands and spots in the type's colours.
 std::string infogen_surface(int type) {

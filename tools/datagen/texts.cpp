@@ -26,7 +26,7 @@ struct line_t {
 
 // Section 2, the galaxy map: the zone tooltips (group 1), the planet panels' labels (group 2), the short panel's
 // labels (group 3) and the panels' texts and messages (group 4, from 20 why the coloniser key sends nothing, 25 why a
-// colony ship on its way stopped).
+// colony ship on its way stopped, 26 and 27 how a production slot's design list is opened).
 const line_t galaxy_map[] = {
     {1, 1, "Top view"},
     {1, 2, "Turn right (hold)"},
@@ -45,7 +45,7 @@ const line_t galaxy_map[] = {
     {1, 15, "Load into the fleet"},
     {1, 16, "More"},
     {1, 17, "Fewer"},
-    {1, 18, "Choose a design"},
+    {1, 18, "Hold the button, let go on a design"},
     {1, 19, "Own planets"},
     {1, 20, "Close the production panel"},
     {1, 21, "Select"},
@@ -116,6 +116,8 @@ const line_t galaxy_map[] = {
     {4, 23, "A coloniser is already on its way there."},
     {4, 24, "This planet cannot be colonised."},
     {4, 25, "Colony ship stopped: %s is taken."},
+    {4, 26, "Hold the button,"},
+    {4, 27, "let go on a design"},
 };
 
 // Section 3, the colony: the zone tooltips (group 1), the error lines, the ground battle's captions and the info
@@ -790,7 +792,7 @@ const line_t trade[] = {
     {4, 1, "The galactic exchange needs a trade port on one of your planets."},
 };
 
-// Built-in defaults that are not English words: our own texts in their place.
+// Built-in defaults that are not English words, or that say what a screen does not show: our own texts in their place.
 const std::map<std::tuple<int, int, int>, const char*> builtin_wording = {
     {{17, 2, 32}, "Assassinate leader"},
     {{17, 4, 26}, "Unemployment"},
@@ -801,6 +803,9 @@ const std::map<std::tuple<int, int, int>, const char*> builtin_wording = {
     {{17, 4, 35}, "Fear of the enemy"},
     {{17, 4, 36}, "Fear of meteors"},
     {{17, 4, 38}, "Fire protection needed"},
+    // The discontent over taxes at every rate above none (some 10 % at a low tax): "High taxes" read as a word left
+    // over from a higher tax.
+    {{17, 4, 40}, "Tax burden"},
     {{17, 6, 10}, "Move"},
     {{17, 6, 11}, "Attack"},
     {{17, 6, 12}, "Stop"},

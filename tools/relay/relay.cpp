@@ -50,6 +50,28 @@ size_t relay_t::held() const {
     return clients_.size() - gone;
 }
 
+relay_t::relay_t(const limits_t& limits) : limits_(limits) {
+    address_key_ = StringEncoder::random_bytes(32);
+    // Without the kernel's bytes the marks would be guessable from the addresses: a relay that cannot draw its key
+    // marks no address (hosts then hold off by nothing but their own lists of ids).
+    if (address_key_.size() != 32) {
+        address_key_.clear();
+        log("no-address-key", "the kernel gave no random bytes: connection requests carry no address mark");
+    }
+}
+
+std::string relay_t::address_mark(const std::string& address) const {
+    if (address.empty() || address_key_.empty()) return {};
+    const std::string hash = StringEncoder::sha256_hash(address_key_ + address);
+    static const char digits[] = "0123456789abcdef";
+    std::string mark;
+    for (size_t i = 0; i < 8 && i < hash.size(); ++i) {
+        mark += digits[uint8_t(hash[i]) >> 4];
+        mark += digits[uint8_t(hash[i]) & 15];
+    }
+    return mark;
+}
+
 size_t relay_t::held_from(const std::string& address) const {
     auto it = per_address_.find(address);
     size_t n = it == per_address_.end() ? 0 : it->second;
@@ -393,11 +415,11 @@ bool relay_t::handle(int32_t client, const std::string& message) {
             send(client, "ack:refused");
             return numbers && tc != client;
         }
-        // The target hears the address the relay sees the asker at: a host holds off an address, not an id that
-        // a new connection renews.
-        const std::string& address = clients_[client].address;
+        // The target hears the mark of the address the relay sees the asker at: a host holds off an address, not
+        // an id that a new connection renews, and learns no stranger's address.
+        const std::string mark = address_mark(clients_[client].address);
         send(tc, "fc:" + std::to_string(client) + ",fp:" + std::to_string(fp) + ",tp:" + std::to_string(tp) +
-                     (address.empty() ? "" : ",fa:" + address) + "|!connect!",
+                     (mark.empty() ? "" : ",fa:" + mark) + "|!connect!",
              client);
         send(client, "ack:ok");
         const connection_t link{client, fp, tc, tp};

@@ -81,7 +81,7 @@ struct limits_t {
 
 class relay_t {
 public:
-    explicit relay_t(const limits_t& limits = {}) : limits_(limits) {}
+    explicit relay_t(const limits_t& limits = {});
     // The time in ms the relay's next calls happen at (its time limits and its output's progress use it).
     void set_clock(uint64_t now_ms) { now_ms_ = now_ms; }
     // A new client from an address: its id, whose four bytes are already in its output; 0 when the relay holds
@@ -117,6 +117,11 @@ public:
     size_t output_held() const { return held_output_; }
     // Handles one whole message of a client; true when it was a word (what a game program says).
     bool handle(int32_t client, const std::string& message);
+    // What a connection request tells its target of the asker's address: sixteen hex digits, the same for every
+    // connection from one address while this relay runs, from which the address cannot be told (a keyed hash
+    // under a key of the relay's own). A host holds off an address by it without learning a stranger's address;
+    // empty for no address.
+    std::string address_mark(const std::string& address) const;
 
 private:
     // One connection the relay acknowledged: (client, port) at each end, the connecting end first.
@@ -183,6 +188,8 @@ private:
     limits_t limits_;
     std::map<int32_t, client_t> clients_;
     std::map<std::string, size_t> per_address_;
+    // The key of address_mark, drawn from the kernel's generator when the relay starts.
+    std::string address_key_;
     // Every connection, and whether its target accepted it.
     std::map<connection_t, bool> connections_;
     std::set<int32_t> dropped_;

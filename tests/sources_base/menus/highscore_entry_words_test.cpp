@@ -23,6 +23,8 @@ class HighscoreEntryWords : public ::testing::Test {
 protected:
     void SetUp() override {
         Legacy_ResetAll();
+        // The words read are the queue's: a test before may leave draws queued (the diplomacy dialogue's).
+        qtv_bridge_reset();
         // The font as the start-up leaves it.
         Kepek[84].loaded = true;
     }

@@ -266,36 +266,36 @@ TEST_F(RelayClient, AConnectRequestReachesOnlyAListenerAndElsewhereIsEndedAtOnce
     EXPECT_EQ(qtvserver::instance->ackstate, 2);
 }
 
-// A connection request names the address the relay sees its sender at: kept for that client (a malformed one is no
-// address) until the relay says it left or the link goes.
-TEST_F(RelayClient, AConnectRequestTellsTheAddressItsSenderIsSeenAt) {
+// A connection request names the mark of the address the relay sees its sender at: kept for that client (a malformed
+// one, an address in the clear among them, is no mark) until the relay says it left or the link goes.
+TEST_F(RelayClient, AConnectRequestTellsTheMarkOfTheAddressItsSenderIsSeenAt) {
     KeldraSocket listener;
     listener.Create(1);
     listener.Bind(5200);
     listener.Listen();
     const std::pair<const char*, const char*> cases[] = {
-        {"fc:4,fp:105200,tp:5200,fa:127.0.0.2|!connect!", "127.0.0.2"},
-        {"fc:4,fp:105200,tp:5200,fa:10.200.0.255|!connect!", "10.200.0.255"},
+        {"fc:4,fp:105200,tp:5200,fa:0123456789abcdef|!connect!", "0123456789abcdef"},
+        {"fc:4,fp:105200,tp:5200,fa:ffffffff00000000|!connect!", "ffffffff00000000"},
         {"fc:4,fp:105200,tp:5200|!connect!", ""},
         {"fc:4,fp:105200,tp:5200,fa:|!connect!", ""},
-        {"fc:4,fp:105200,tp:5200,fa:1.2.3|!connect!", ""},
-        {"fc:4,fp:105200,tp:5200,fa:1.2.3.4.5|!connect!", ""},
-        {"fc:4,fp:105200,tp:5200,fa:256.1.1.1|!connect!", ""},
-        {"fc:4,fp:105200,tp:5200,fa:1..2.3|!connect!", ""},
-        {"fc:4,fp:105200,tp:5200,fa:1.2.3.4a|!connect!", ""},
-        {"fc:4,fp:105200,tp:5200,fa:0001.2.3.4|!connect!", ""},
+        // An address in the clear is no mark, nor a mark of another length or of other digits.
+        {"fc:4,fp:105200,tp:5200,fa:127.0.0.2|!connect!", ""},
+        {"fc:4,fp:105200,tp:5200,fa:0123456789abcde|!connect!", ""},
+        {"fc:4,fp:105200,tp:5200,fa:0123456789abcdef0|!connect!", ""},
+        {"fc:4,fp:105200,tp:5200,fa:0123456789ABCDEF|!connect!", ""},
+        {"fc:4,fp:105200,tp:5200,fa:0123456789abcdeg|!connect!", ""},
     };
     for (const auto& [message, address] : cases) {
         SCOPED_TRACE(message);
-        parse("fc:4,fp:105200,tp:5200,fa:9.9.9.9|!connect!");
+        parse("fc:4,fp:105200,tp:5200,fa:9999999999999999|!connect!");
         parse(message);
         EXPECT_EQ(qtvserver::instance->peeraddress(4), address);
     }
-    parse("fc:5,fp:105200,tp:5200,fa:127.0.0.3|!connect!");
+    parse("fc:5,fp:105200,tp:5200,fa:3333333333333333|!connect!");
     parse("disconnected:5");
     EXPECT_EQ(qtvserver::instance->peeraddress(5), "");
     EXPECT_EQ(qtvserver::instance->peeraddress(4), "");
-    parse("fc:4,fp:105200,tp:5200,fa:127.0.0.2|!connect!");
+    parse("fc:4,fp:105200,tp:5200,fa:2222222222222222|!connect!");
     relay.set_up(false);
     qtvserver::instance->update(0, 16);
     EXPECT_EQ(qtvserver::instance->peeraddress(4), "");

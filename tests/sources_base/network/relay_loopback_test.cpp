@@ -93,7 +93,12 @@ TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
     ASSERT_EQ(joined.error, 0);
     std::string m;
     ASSERT_TRUE(host->receive_starting("fc:", m));
-    EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200,fa:127.0.0.1|!connect!") << "with the address the relay sees";
+    // With the mark of the address the relay sees, sixteen hex digits, and not the address.
+    const std::string head = "fc:" + me + ",fp:105200,tp:5200,fa:";
+    ASSERT_EQ(m.substr(0, head.size()), head) << m;
+    ASSERT_EQ(m.size(), head.size() + 16 + std::string("|!connect!").size()) << m;
+    EXPECT_EQ(m.substr(head.size(), 16).find_first_not_of("0123456789abcdef"), std::string::npos) << m;
+    EXPECT_EQ(m.substr(head.size() + 16), "|!connect!") << m;
     ASSERT_TRUE(host->receive_starting("fc:", m));
     EXPECT_EQ(m, "fc:" + me + ",fp:105200,tp:5200|" + b64(testsupport::greeting(false, false, 0)));
 

@@ -177,9 +177,10 @@ std::string race_description() {
     return s;
 }
 
-// The race choice opened and the description typed out for the first head; another head clicked once: the box
-// types that race's description instead.
-TEST_F(ScreensPlay, ClickingAnotherHeadOnTheRaceChoiceShowsThatRacesDescription) {
+// The race choice opened and the description typed out for the first head; the pointer moved onto another head,
+// with no press: the box types that race's description instead (the text follows the pointer over the heads); a
+// click then picks the head under the pointer.
+TEST_F(ScreensPlay, ThePointerOnAnotherHeadOfTheRaceChoiceShowsThatRacesDescriptionAndAClickPicksIt) {
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
     player->frames(60);
     ASSERT_TRUE(open_single_player_ring(*player)) << "the single-player ring";
@@ -191,9 +192,11 @@ TEST_F(ScreensPlay, ClickingAnotherHeadOnTheRaceChoiceShowsThatRacesDescription)
     save_screenshot(read_frame(), "_race_description_first");
     std::vector<std::string> seen{first};
     for (const int head : {1, 2}) {
-        ASSERT_TRUE(click_zone_until(*player, 14 + head, [head] { return LastKijelolt == head; })) << "head " << head;
-        ASSERT_FALSE(FajValasztasFajKivalasztva) << "one click on another head only shows it";
-        ASSERT_TRUE(player->until([] { return FajInfoQueueLen == 0; }, 2000));
+        ASSERT_TRUE(player->until([head] { return zone_on(14 + head); }, 200)) << "head " << head;
+        player->move(zone_point(14 + head));
+        ASSERT_TRUE(player->until([head] { return LastKijelolt == head && FajInfoQueueLen == 0; }, 2000))
+            << "head " << head;
+        ASSERT_FALSE(FajValasztasFajKivalasztva) << "the pointer over another head only shows it";
         player->frames(4);
         const std::string now = race_description();
         save_screenshot(read_frame(), "_race_description_" + std::to_string(head));
@@ -201,6 +204,9 @@ TEST_F(ScreensPlay, ClickingAnotherHeadOnTheRaceChoiceShowsThatRacesDescription)
         EXPECT_NE(now.find(head == 1 ? "SHINARI" : "KRA'HEN"), std::string::npos) << now;
         seen.push_back(now);
     }
+    player->click(zone_point(16));
+    EXPECT_TRUE(player->until([] { return FajValasztasFajKivalasztva; }, 20)) << "a click picks the head";
+    EXPECT_EQ(FajValasztasSelectedRace, 2);
 }
 
 // A campaign started by key before the pointer was ever moved, saved from the in-game menu, loaded from it and

@@ -62,13 +62,29 @@ TEST(Relay, ConnectsAreForwardedAndAcknowledgedOrRefused) {
 }
 
 // A connection request reaches its target with the address the relay sees its sender at.
-TEST(Relay, AConnectRequestTellsItsTargetTheSendersAddress) {
+TEST(Relay, AConnectRequestTellsItsTargetTheSendersAddressByAMarkThatHidesIt) {
     qtvrelay::relay_t r;
-    const int32_t host = r.connect("127.0.0.1"), client = r.connect("127.0.0.2");
-    r.take_output(host);
-    r.take_output(client);
+    const int32_t host = r.connect("127.0.0.1"), client = r.connect("127.0.0.2"), neighbour = r.connect("127.0.0.2");
+    const int32_t other = r.connect("127.0.0.3");
+    for (int32_t c : {host, client, neighbour, other}) r.take_output(c);
+    const std::string mark = r.address_mark("127.0.0.2");
+    ASSERT_EQ(mark.size(), 16u);
+    EXPECT_EQ(mark.find_first_not_of("0123456789abcdef"), std::string::npos) << mark;
     relay_say(r, client, "cmd:connect,fp:105200,tc:1,tp:5200");
-    EXPECT_EQ(relay_messages(r, host), std::vector<std::string>{"fc:2,fp:105200,tp:5200,fa:127.0.0.2|!connect!"});
+    EXPECT_EQ(relay_messages(r, host), std::vector<std::string>{"fc:2,fp:105200,tp:5200,fa:" + mark + "|!connect!"});
+    // One address, one mark; another address, another; the address itself goes nowhere.
+    relay_say(r, neighbour, "cmd:connect,fp:105201,tc:1,tp:5200");
+    relay_say(r, other, "cmd:connect,fp:105202,tc:1,tp:5200");
+    const std::vector<std::string> heard = relay_messages(r, host);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "fc:3,fp:105201,tp:5200,fa:" + mark + "|!connect!");
+    EXPECT_EQ(heard[1], "fc:4,fp:105202,tp:5200,fa:" + r.address_mark("127.0.0.3") + "|!connect!");
+    EXPECT_NE(r.address_mark("127.0.0.3"), mark);
+    for (const std::string& m : heard) EXPECT_EQ(m.find("127.0.0"), std::string::npos) << m;
+    // A relay of its own keys its own marks: a mark tells nothing across relays, nor an address tried against it.
+    qtvrelay::relay_t second;
+    EXPECT_NE(second.address_mark("127.0.0.2"), mark);
+    EXPECT_EQ(r.address_mark(""), "");
 }
 
 // Data goes to its client, or with client 0 only to the sender's own game: the clients at the other end of a
