@@ -18,7 +18,6 @@
 #include <SDL_log.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -142,13 +141,6 @@ void join_text(char* to, size_t size, const char* from, size_t from_size) {
     std::memset(to + k, 0, size - k);
 }
 
-bool same_name(const char* a, const char* b) {
-    if (!*a || !*b) return false;
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
-}
-
 // The empire a newcomer without a key may join for: the first that is played by the computer, still in the game,
 // and never a human's (no key is known for it).
 int free_empire() {
@@ -224,11 +216,10 @@ int Multi_JoinDecision(int relay_client, const char* name, SeatClaim claim, int 
         *returning = true;
         return 0;
     }
-    for (int e = 1; e <= ProgramPlayers && e <= 8; ++e)
-        if (SeatKeys_Held(e) && same_name(name, PlayerNev[e])) {
-            std::snprintf(why, sizeof why, "it is named like the player of empire %d without his key", e);
-            return refused(MULTI_REASON_SEAT_KEY_MISSING, relay_client, name, why);
-        }
+    if (const int e = SeatKeys_EmpireNamed(name)) {
+        std::snprintf(why, sizeof why, "it is named like the player of empire %d without his key", e);
+        return refused(MULTI_REASON_SEAT_KEY_MISSING, relay_client, name, why);
+    }
     if (Multi_JoinHeldOff(relay_client, now)) return MULTI_REASON_JOIN_HELD_OFF;
     if (Multi_JoinPaused(relay_client, now)) return MULTI_REASON_JOIN_PAUSED;
     if (MultiPlayer_ClientJoinNo != 0)

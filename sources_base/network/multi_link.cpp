@@ -887,6 +887,12 @@ int16_t GetNextClientID() {
 }
 
 void MultiKickClient(int id, int reason) {
+    // A link that parses its own delivery now (the lobby refusing what it sent) goes once that is done.
+    for (int i = 0; i < MultiListNum; ++i)
+        if (MultiList[i] && MultiList[i]->id == id && MultiList[i]->IsParsing()) {
+            MultiList[i]->DropOnceParsed(reason);
+            return;
+        }
     for (int i = 0; i < MultiListNum; ++i) {
         MultiPlayer* link = MultiList[i];
         if (!link || link->id != id) continue;

@@ -30,7 +30,7 @@ constexpr int MULTI_LIST_SIZE = 16;
 constexpr int MULTI_PENDING_SIZE = 16;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
-constexpr int MULTI_WIRE_VERSION = 5;
+constexpr int MULTI_WIRE_VERSION = 6;
 // The greeting's seven bytes: "QTVp", the wire version as one base-36 digit and the save stream's version (which
 // the join state a joining player loads shares) as two: a peer of another build refuses the link (reason 12).
 const char* Multi_ProtocolIdentity();
@@ -141,6 +141,11 @@ public:
     bool Newgame_Get_Ptr(int16_t type, int16_t& sender, void** bytes, int* length);
     // Sends bytes on the link's socket when it has one.
     bool Send(const void* bytes, int length);
+    // Whether the link is parsing a delivery of its own now (the lobby's answer to an item may come within it).
+    bool IsParsing() const { return parsing; }
+    // The host drops the link, the peer told the reason, once the delivery it parses now is done: deleting it in
+    // the middle would leave the parse on freed memory.
+    void DropOnceParsed(int reason) { drop(reason); }
 
     std::vector<uint8_t> buffer; // the start of a chunk not yet complete
     MultiLinkState state = MultiLinkState::hello;

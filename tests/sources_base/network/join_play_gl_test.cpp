@@ -5,6 +5,7 @@
 // his own making for that player's empire, is refused at once and stops nothing; the player's own program without
 // his key is refused in words, and with it he is back in his own empire, nobody asked.
 #include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
@@ -258,6 +259,9 @@ void host_leaves_and_comes_back(player_t& player, const side_link_t& link) {
         other_side_limit))
         << "no lobby of the running game: screen " << AktKep;
     EXPECT_EQ(EN, mine) << "seated on her own empire";
+    ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
+                                    other_side_limit))
+        << "the lobby did not come to rest";
     player.frames(3);
     testsupport::save_screenshot(testsupport::read_frame(), "_back_by_key_lobby");
     player.click(testsupport::zone_point(38));

@@ -812,7 +812,7 @@ TEST_F(LobbyPeers, ThePauseAfterJoinQuestionsEndingOneAfterAnotherGrowsUpToTheHo
 
 // --- The seats' keys ------------------------------------------------------------------------------------------------
 
-// The network game's id and the seats' public keys as the peer holds them.
+// The network game's id and the seats' public keys and players' names as the peer holds them.
 std::string keys_of(lobby_peers_t& peers, int peer) {
     std::string out;
     peers.as(peer, [&] {
@@ -820,6 +820,7 @@ std::string keys_of(lobby_peers_t& peers, int peer) {
         for (int e = 1; e < SEAT_KEY_SEATS; ++e) {
             out += SeatKeyHeld[e] ? '1' : '0';
             out.append(reinterpret_cast<const char*>(SeatPublicKey[e]), SEAT_PUBLIC_KEY_SIZE);
+            out.append(SeatKeyName[e], LOBBY_NAME_SIZE);
         }
     });
     return out;
@@ -846,6 +847,7 @@ TEST_F(LobbyPeers, TheStartGivesEachHumanSeatAKeyOfItsOwnAndEveryPeerTheSeatsPub
             for (int e = 1; e <= 8; ++e) EXPECT_EQ(SeatKeyHeld[e], Start_HumanSeat(e)) << "seat " << e;
             char name[LOBBY_NAME_SIZE];
             Start_OwnName(name);
+            EXPECT_STREQ(SeatKeyName[EN], name) << "its seat's key keeps its name";
             int empire = 0;
             std::string key;
             ASSERT_TRUE(SeatKeys_Load(SeatGameId, name, &empire, &key)) << "its own key kept";
@@ -877,6 +879,12 @@ TEST_F(LobbyPeers, APlayerBackWithHisKeyTakesHisEmpireWithoutAQuestionAndAStrang
     peers.as(alice, [&] { seat = EN; });
     ASSERT_GE(seat, 2);
     peers.drop(alice);
+    // Her leaving, replayed on every peer, hands her empire to the computer under the computer's name: the name she
+    // had stays with her seat's key.
+    peers.as(0, [&] {
+        PlayerKi[seat] = 2;
+        std::snprintf(PlayerNev[seat], sizeof PlayerNev[seat], "%s", "computer");
+    });
     testsupport::LogCapture log;
     bool asked = false;
     const auto watch = [&] {
