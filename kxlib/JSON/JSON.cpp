@@ -14,8 +14,10 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 int JSON_level = 0;
 
@@ -450,7 +452,7 @@ json_arena_t* new_arena() {
 }
 
 void free_arena(json_arena_t* arena) {
-    for (std::string* text : arena->texts) delete text;
+    for (std::string* text : arena->texts) std::destroy_at(text);
     for (json_key_t* key : arena->keys) release_key(*key);
     for (void* list : arena->big) std::free(list);
     char* block = arena->last_block;
@@ -877,6 +879,51 @@ inline void skip_blanks(const char** cursor) {
     *cursor = p;
 }
 
+// The names of a document being read, found by their text: an open table of each name's index beside 32 bits
+// of its text's hash, probed in turn from there and never more than half full. (A map's node for each name
+// cost a heap block and a cache miss or two more for each new name, and most of the time of reading rows
+// that each have a name of their own.)
+class name_table_t {
+  public:
+    static uint32_t hash_of(std::string_view text) {
+        const size_t h = std::hash<std::string_view>{}(text);
+        return uint32_t(h ^ (h >> 32));
+    }
+
+    // The slot of the text, hash its hash_of, among names: its own, or the free one it takes (0, which set
+    // gives it), with room for one more name.
+    uint64_t& slot_of(std::string_view text, uint32_t hash, const std::vector<json_key_t*>& names) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            uint64_t& slot = slots_[i];
+            if (slot == 0 || (uint32_t(slot >> 32) == hash && names[uint32_t(slot) - 1]->text == text))
+                return slot;
+        }
+    }
+    static uint32_t index_in(uint64_t slot) { return uint32_t(slot) - 1; }
+    void set(uint64_t& slot, uint32_t hash, uint32_t index) {
+        slot = uint64_t(hash) << 32 | (uint64_t(index) + 1);
+        ++used_;
+    }
+
+  private:
+    void grow() {
+        std::vector<uint64_t> old(std::max<size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const uint64_t slot : old) {
+            if (slot == 0) continue;
+            size_t i = size_t(slot >> 32) & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<uint64_t> slots_;
+    size_t used_ = 0;
+};
+
 // Texts up to this long live in their value's slot, in the string's own room.
 const size_t short_text = std::string().capacity();
 
@@ -972,7 +1019,8 @@ class json_reader_t {
         }
         JSONValue* const v = make();
         room_for_one(arena_->texts);
-        v->u.text = new std::string(text);
+        // The string itself lies in the arena too (a heap block less); only its bytes are its own.
+        v->u.text = ::new (carve(*arena_, sizeof(std::string))) std::string(text);
         arena_->texts.push_back(v->u.text);
         v->kind = JSONValue::JSONType_String;
         v->flags = JSONValue::arena_text;
@@ -1081,16 +1129,18 @@ class json_reader_t {
         if (recent.key && recent.key->text.size() == text.size() &&
             std::memcmp(recent.key->text.data(), text.data(), text.size()) == 0)
             return recent.index;
+        const uint32_t hash = name_table_t::hash_of(text);
+        uint64_t& slot = names_.slot_of(text, hash, arena_->keys);
         uint32_t found;
-        if (const auto it = names_.find(text); it != names_.end()) {
-            found = it->second;
+        if (slot != 0) {
+            found = name_table_t::index_in(slot);
         } else {
             if (arena_->keys.size() >= max_list_size) throw std::length_error("JSON names");
             room_for_one(arena_->keys);
             json_key_t* const key = new json_key_t{std::string(text), 1};
             found = uint32_t(arena_->keys.size());
             arena_->keys.push_back(key);
-            names_.emplace(std::string_view(key->text), found);
+            names_.set(slot, hash, found);
         }
         recent = {arena_->keys[found], found};
         return found;
@@ -1185,7 +1235,7 @@ class json_reader_t {
         json_key_t* key;
         uint32_t index;
     };
-    std::unordered_map<std::string_view, uint32_t> names_;
+    name_table_t names_;
     recent_name_t recent_[8 * remembered] = {};
     member_order_t orders_[8];
     std::vector<uint32_t> many_;
