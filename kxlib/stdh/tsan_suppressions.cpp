@@ -14,3 +14,8 @@ extern "C" const char* __tsan_default_suppressions() {
            "called_from_lib:kms_swrast_dri.so\n"
            "thread:swrast_dri.so\n";
 }
+
+// A report ends the process at once, as the other sanitizers' findings do (-fno-sanitize-recover): left to run on,
+// the process only fails at its normal exit, which a forked side of a test (ended by _exit) never reaches, so its
+// race was printed and the test passed. TSAN_OPTIONS can still say otherwise.
+extern "C" const char* __tsan_default_options() { return "halt_on_error=1"; }

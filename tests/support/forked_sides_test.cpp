@@ -2,10 +2,20 @@
 #include "tests/support/forked_sides.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+
+#if defined(__SANITIZE_THREAD__)
+#define QTV_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QTV_THREAD_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -62,5 +72,44 @@ TEST(ForkedSides, NothingIsReadFromASideAfterItsFailure) {
     EXPECT_TRUE(sides.client_end().clean());
     EXPECT_TRUE(sides.host_end().ended);
 }
+
+#ifdef QTV_THREAD_SANITIZER
+// Written by two threads with nothing between them that orders the writes: the race the side commits on purpose.
+volatile int raced_on = 0;
+
+// The thread sanitizer's report in a side ends the side at once, with the sanitizer's exit status: the side's own way
+// out (_exit, status 0 here) never comes, where the process went on and the test passed with the report only printed
+// (a forked side never reaches the normal exit at which the sanitizer would fail the process).
+TEST(ForkedSides, ARaceInASideEndsItAtTheThreadSanitizersReport) {
+    testsupport::forked_sides_t sides(
+        [](testsupport::side_link_t& link) {
+            std::atomic<bool> written{false};
+            std::thread other([&written] {
+                raced_on = 1;
+                written.store(true, std::memory_order_relaxed);
+            });
+            while (!written.load(std::memory_order_relaxed)) std::this_thread::yield();
+            raced_on = 2;
+            other.join();
+            link.report("raced and went on");
+            link.end_play(false);
+            stay_until_released(link);
+            return 0;
+        },
+        [](testsupport::side_link_t& link) {
+            link.end_play(false);
+            stay_until_released(link);
+            return 0;
+        });
+    ASSERT_TRUE(sides.started());
+    EXPECT_EQ(sides.host_line(), "");
+    sides.release();
+    const testsupport::forked_sides_t::end_t host = sides.host_end();
+    ASSERT_TRUE(host.ended);
+    EXPECT_FALSE(host.clean());
+    EXPECT_TRUE(WIFEXITED(host.status) && WEXITSTATUS(host.status) == 66) << "status " << host.status;
+    EXPECT_TRUE(sides.client_end().clean());
+}
+#endif
 
 } // namespace

@@ -279,7 +279,11 @@ void program_test_t::start(const std::string& config) {
 
 void program_here_t::stop() {
     player.reset();
-    // The relay client's network thread reads the host's clock: it is stopped and joined before the clock goes.
+    // The relay client's network thread reads the host's clock: it is stopped and joined before the clock goes. The
+    // legacy game, run to its end here, may open a client again in its last frames (the main menu's Join asks for
+    // one), so the client it leaves is stopped after it, before the host and its clock go.
+    game::unregisterScreen(string_hash_t("serverrefresh"));
+    if (host) host->terminate();
     game::unregisterScreen(string_hash_t("serverrefresh"));
     host.reset();
     lean.reset();
