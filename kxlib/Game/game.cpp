@@ -214,8 +214,10 @@ bool initialise(uint32_t flags, uint32_t, uint32_t width, uint32_t height, int32
     }
 
     renderImage(loadingImageName);
-    if (!audioDisabled) initSound();
+    // SDL's hints are a list without a lock: the joystick's start adds to it, and the audio thread reads it as it
+    // starts, so the audio opens after the other SDL subsystems.
     initJoystick();
+    if (!audioDisabled) initSound();
 
     TextServer::Initialise();
     AdManager::Initialise(sdlwindow);
