@@ -715,9 +715,10 @@ seeds_t game_links() {
         return std::string("\x24\0\x44\0\0\0", 6) + char(id) + '\0' + testsupport::le32(uint32_t(empire)) +
                std::string(64, empire ? fill : '\0');
     };
-    // The keys record of seat 2: the game's id, a "private key" of 20 bytes, seats 1 and 2 held with their points.
+    // The keys record of seat 2: the game's id, a "private key" of 20 bytes, seats 1 and 2 held with their points
+    // and names.
     const auto keys_record = [] {
-        std::string r(748, '\0');
+        std::string r(844, '\0');
         r.replace(0, 16, std::string(16, '\x42'));
         r.replace(16, 4, testsupport::le32(2));
         r.replace(20, 2, std::string("\x14\0", 2));
@@ -725,6 +726,8 @@ seeds_t game_links() {
         r[151] = r[152] = 1;
         r.replace(160 + 65, 65, std::string(1, '\x04') + std::string(64, '\x01'));
         r.replace(160 + 130, 65, std::string(1, '\x04') + std::string(64, '\x02'));
+        r.replace(745 + 11, 3, "Bo\0");
+        r.replace(745 + 22, 11, std::string(11, 'n'));
         return r;
     };
     const auto name_as = [](int id, const std::string& text) {
@@ -789,8 +792,8 @@ seeds_t game_links() {
             // every seat's point), and in the game a seat's new public key (packet 33) and one of another size.
             {"client_challenge_keys", std::string("\x0f\x01") + item_of(35, std::string(48, '\x07')) +
                                           item_of(34, keys_record())},
-            {"client_seat_key", std::string("\x0a\x02") + std::string("\x21\0\x48\0\0\0", 6) +
-                                    testsupport::le32(3) + std::string(68, '\x04') +
+            {"client_seat_key", std::string("\x0a\x02") + std::string("\x21\0\x50\0\0\0", 6) +
+                                    testsupport::le32(3) + std::string(65, '\x04') + std::string("Zed\0\0\0\0\0\0\0\0", 11) +
                                     std::string("\x21\0\x10\0\0\0", 6) + std::string(16, '\0')},
             // The lobby's rule of names and chat: the host's own name again (letter case aside), a name of control
             // bytes, a seated client's flood of chat lines, and a running game's newcomer asking for other empires
@@ -917,7 +920,7 @@ seeds_t lobby_items() {
             // The seats' items: a client takes a challenge (35) and answers it, a keys record (34); the host in the
             // lobby drops a claim (36).
             {"challenge", std::string("\x1f\x00") + std::string(48, '\x33')},
-            {"seat_keys", std::string("\x1d\x00") + testsupport::le32(2) + std::string(744, '\0')},
+            {"seat_keys", std::string("\x1d\x00") + testsupport::le32(2) + std::string(840, '\0')},
             {"claim", std::string("\x20\x01") + testsupport::le32(2) + std::string(64, '\x05')}};
 }
 

@@ -21,7 +21,7 @@ configure_and_build() {
 
 # Runs every test of the build as CI does, on the display, software GL and silent audio; each program runs its tests in
 # a shuffled order, so that a test that needs what an earlier one left behind shows. The seed is printed:
-# QTV_TEST_SEED=<seed> repeats those orders. Arguments go to CTest.
+# QTV_TEST_SEED=<seed> repeats those orders. TEST_JOBS tests run side by side (default JOBS). Arguments go to CTest.
 run_test_suite() {
   export LIBGL_ALWAYS_SOFTWARE=1
   export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
@@ -30,7 +30,7 @@ run_test_suite() {
   export GTEST_SHUFFLE=1
   export GTEST_RANDOM_SEED="${QTV_TEST_SEED:-$((RANDOM % 99999 + 1))}"
   echo "test order seed: $GTEST_RANDOM_SEED (QTV_TEST_SEED=$GTEST_RANDOM_SEED repeats it)"
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout "$DEFAULT_TEST_TIMEOUT" "$@"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${TEST_JOBS:-$JOBS}" --timeout "$DEFAULT_TEST_TIMEOUT" "$@"
 }
 # The limit of an entry that sets none of its own, in seconds.
 DEFAULT_TEST_TIMEOUT=300

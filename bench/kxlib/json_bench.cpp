@@ -1,6 +1,6 @@
 // Reading 10 MB and 1 MB JSON documents generated here (rows of objects with numbers, texts and arrays) and
-// writing the 10 MB one, side by side with RapidJSON from Debian's rapidjson-dev; and the heap each holds for
-// the parsed document.
+// one of rows that each have a name and a long text of their own, and writing the 10 MB one, side by side
+// with RapidJSON from Debian's rapidjson-dev; and the heap each holds for the parsed document.
 #include "bench/goal.h"
 #include "bench/side_by_side.h"
 #include "kxlib/JSON/JSON.h"
@@ -45,6 +45,19 @@ const std::string& small_document() {
     return text;
 }
 
+// 100,000 rows, each with a name of its own and a text too long to be short (the lists of what a document
+// owns grow with them).
+const std::string& distinct_document() {
+    static const std::string text = [] {
+        std::string out = "[";
+        for (int i = 0; i < 100000; ++i)
+            out += (i ? ",{\"key" : "{\"key") + std::to_string(i) + "\": \"a text of row " +
+                   std::to_string(i) + ", longer than a short one\"}";
+        return out + "]";
+    }();
+    return text;
+}
+
 // Large blocks come straight from the system (mmap): they count too.
 size_t heap_in_use() {
     const struct mallinfo2 m = mallinfo2();
@@ -78,6 +91,9 @@ void parse_side_by_side(benchmark::State& state, const std::string& text) {
 
 void BM_ParseDocument(benchmark::State& state) { parse_side_by_side(state, document()); }
 void BM_ParseSmallDocument(benchmark::State& state) { parse_side_by_side(state, small_document()); }
+void BM_ParseDistinctNamesAndTexts(benchmark::State& state) {
+    parse_side_by_side(state, distinct_document());
+}
 
 void BM_WriteDocument(benchmark::State& state) {
     const std::string& text = document();
@@ -147,6 +163,7 @@ void BM_DocumentHeap(benchmark::State& state) {
 // A fixed, even count: each side runs first as often as the other in every repetition, whatever the machine's load.
 BENCHMARK(BM_ParseDocument)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseSmallDocument)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseDistinctNamesAndTexts)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDocument)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDocumentPretty)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentHeap)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -152,8 +152,8 @@ QTV_BENCH_GOAL("BM_TwoProcessSoak/iterations:1/real_time", "real_time", at_most,
 
 // A network game of two peers in two processes whose host is away (he answers no question) beside six relay clients
 // of a stranger, each asking to join it as a program without a key does (its name, its claim, Ready) again a second
-// after each refusal: the share of the game's played time in which its date stood still for a second or more at a
-// time, on the peer where it stood longest (a question that holds the game stops it for up to a minute).
+// after each refusal: by the game's own date, the share of its time in which the date stood still for a second or
+// more at a time, on the peer where it stood longest (a question that holds the game stops it for up to a minute).
 void BM_FrozenShareUnderAQuestionStorm(benchmark::State& state) {
     for (auto _ : state) {
         std::atomic<bool> stop{false};
@@ -182,16 +182,20 @@ void BM_FrozenShareUnderAQuestionStorm(benchmark::State& state) {
             state.SkipWithError(run.error.c_str());
             return;
         }
-        double frozen = 0, played = 0;
+        // By the game's own date: the time it stood still over the time its ticks take at their pace (50 ms each;
+        // a soak peer behind its clock catches up one tick a frame, faster than that pace) and that.
+        double frozen = 0, stood = 0;
         for (const testsupport::soak_peer_result_t* peer : {&run.host, &run.client}) {
-            const double share = 100.0 * peer->number("frozen_ms") / std::max(1, peer->number("played_ms"));
+            const double s = peer->number("frozen_ms") / 1000.0;
+            const double share = 100.0 * s / (s + 0.05 * peer->number("ticks"));
             if (share >= frozen) {
                 frozen = share;
-                played = peer->number("played_ms") / 1000.0;
+                stood = s;
             }
         }
         state.counters["frozen_percent"] = frozen;
-        state.counters["played_s"] = played;
+        state.counters["stood_s"] = stood;
+        state.counters["date_s"] = 0.05 * options.ticks;
         state.counters["asked"] = asked.load();
     }
 }

@@ -4,16 +4,20 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 int JSON_level = 0;
 
@@ -45,13 +49,15 @@ const std::string& new_key(std::string_view text) {
 }
 
 void release_key(json_key_t& key) {
-    if (--key.count == 0) delete &key;
+    if (key.count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete &key;
 }
 
 } // namespace
 
 JSONMember::JSONMember(std::string_view key, resptr<JSONValue> value) : first(new_key(key)), second(std::move(value)) {}
-JSONMember::JSONMember(const JSONMember& o) noexcept : first(o.first), second(o.second) { ++key_of(first).count; }
+JSONMember::JSONMember(const JSONMember& o) noexcept : first(o.first), second(o.second) {
+    key_of(first).count.fetch_add(1, std::memory_order_relaxed);
+}
 JSONMember::JSONMember(json_key_t& key, JSONValue* value) : first(key.text), second(value) {}
 JSONMember::~JSONMember() { release_key(key_of(first)); }
 
@@ -69,7 +75,7 @@ void relocate(T* to, const T* from, size_t n) {
 // What a list in the arena takes on when it moves to the heap: its members count their names from then on.
 void adopt(resptr<JSONValue>*, size_t) {}
 void adopt(JSONMember* members, size_t n) {
-    for (size_t i = 0; i < n; ++i) ++key_of(members[i].first).count;
+    for (size_t i = 0; i < n; ++i) key_of(members[i].first).count.fetch_add(1, std::memory_order_relaxed);
 }
 
 // One entry of a list in the arena goes: a member's name stays the document's.
@@ -77,6 +83,17 @@ void destroy_in_arena(resptr<JSONValue>* item) { std::destroy_at(item); }
 void destroy_in_arena(JSONMember* member) { std::destroy_at(&member->second); }
 
 constexpr size_t max_list_size = 0x7FFFFFFF;
+
+// A compact object's list of values alone (see JSONValue) is known by its data pointer's lowest bit.
+constexpr uintptr_t compact_mark = 1;
+
+JSONMember* mark_compact(resptr<JSONValue>* values) {
+    return reinterpret_cast<JSONMember*>(reinterpret_cast<uintptr_t>(values) | compact_mark);
+}
+bool is_compact(const JSONMember* data) { return (reinterpret_cast<uintptr_t>(data) & compact_mark) != 0; }
+const resptr<JSONValue>* compact_values(const JSONMember* data) {
+    return reinterpret_cast<const resptr<JSONValue>*>(reinterpret_cast<uintptr_t>(data) & ~compact_mark);
+}
 
 } // namespace
 
@@ -327,13 +344,18 @@ bool JSONMembers::operator==(const JSONMembers& o) const {
 
 // The reader's values, and their texts' and lists' storage, carved in turn from the blocks of one arena of
 // their document: the arena counts its live values and goes whole, blocks, long texts and names, when the
-// last one does. A list that nobody was handed (AsArray, AsObject, a copy) goes with its values in one step.
+// last one does, whichever thread lets it go. A list that nobody was handed (AsArray, AsObject, a copy) goes
+// with its values in one step.
 struct json_arena_t {
-    size_t live = 0;
+    std::atomic<size_t> live = 0;
+    // Taken while a compact object's members are made: two threads may ask for them, or for two objects'.
+    std::mutex hand_out_lock;
     char* next = nullptr;
     char* end = nullptr;
     char* last_block = nullptr;
     size_t next_block_size = 0;
+    // The length of the text the document was read from.
+    size_t source_size = 0;
     // Lists too long for a block, the texts that do not fit a value's slot, and the document's names.
     std::vector<void*> big;
     std::vector<std::string*> texts;
@@ -430,7 +452,7 @@ json_arena_t* new_arena() {
 }
 
 void free_arena(json_arena_t* arena) {
-    for (std::string* text : arena->texts) delete text;
+    for (std::string* text : arena->texts) std::destroy_at(text);
     for (json_key_t* key : arena->keys) release_key(*key);
     for (void* list : arena->big) std::free(list);
     char* block = arena->last_block;
@@ -460,9 +482,17 @@ inline void* carve(json_arena_t& arena, size_t bytes) {
     return p;
 }
 
+// Room for one more entry in a list of what the arena owns, the room doubling: the entry is made once the
+// list can take it, so that it is never lost. (Room for exactly one more each time copied the list at every
+// entry.)
+template <class T>
+void room_for_one(std::vector<T>& list) {
+    if (list.size() == list.capacity()) list.reserve(std::max<size_t>(16, 2 * list.size()));
+}
+
 void* carve_list(json_arena_t& arena, size_t bytes) {
     if (bytes <= list_limit) return carve(arena, bytes);
-    arena.big.reserve(arena.big.size() + 1);
+    room_for_one(arena.big);
     void* list = std::malloc(bytes);
     if (!list) throw std::bad_alloc();
     arena.big.push_back(list);
@@ -477,7 +507,7 @@ void JSONValue::operator delete(void* p, size_t) {
     if (!p) return;
     block_header_t& header = header_of(p);
     if (json_arena_t* const arena = header.arena) {
-        if (--arena->live == 0) free_arena(arena);
+        if (arena->live.fetch_sub(1, std::memory_order_acq_rel) == 1) free_arena(arena);
         return;
     }
     release_block(reinterpret_cast<char*>(&header), 1);
@@ -543,7 +573,7 @@ void JSONValue::release() {
         if (!(how & content_in_place))
             delete list;
         else if (list->in_arena() && !(how & handed_out))
-            header_of(this).arena->live -= list->descendants();
+            header_of(this).arena->live.fetch_sub(list->descendants(), std::memory_order_acq_rel);
         else
             std::destroy_at(list);
     };
@@ -581,21 +611,30 @@ thread_local JSONValue::JSONObject scratch_object;
 } // namespace
 
 void JSONValue::hand_out_first() const {
-    if (flags & compact_members) {
-        // The members are made from the values and their names, in the arena; the values move into them.
+    std::atomic_ref<uint8_t> bits(flags);
+    if (kind == JSONType_Object && (bits.load(std::memory_order_relaxed) & content_in_place)) {
         JSONObject& list = *object();
-        json_arena_t& arena = *header_of(this).arena;
-        auto* const values = reinterpret_cast<resptr<JSONValue>*>(list.data_);
-        const size_t n = list.size_;
-        auto* const members = n ? static_cast<JSONMember*>(carve_list(arena, n * sizeof(JSONMember))) : nullptr;
-        for (size_t i = 0; i < n; ++i) {
-            ::new (members + i) JSONMember(*arena.keys[values[i]->name], nullptr);
-            members[i].second = std::move(values[i]);
+        std::atomic_ref<JSONMember*> data(list.data_);
+        if (is_compact(data.load(std::memory_order_acquire))) {
+            // The members are made from the values and their names, in the arena, once. The values' list
+            // stays as it was, for a writer still reading it; the members take over its references.
+            json_arena_t& arena = *header_of(this).arena;
+            const std::lock_guard lock(arena.hand_out_lock);
+            JSONMember* const compact = data.load(std::memory_order_relaxed);
+            if (is_compact(compact)) {
+                const resptr<JSONValue>* const values = compact_values(compact);
+                const size_t n = list.size_;
+                auto* const members =
+                    n ? static_cast<JSONMember*>(carve_list(arena, n * sizeof(JSONMember))) : nullptr;
+                for (size_t i = 0; i < n; ++i) {
+                    ::new (members + i) JSONMember(*arena.keys[values[i]->name], nullptr);
+                    relocate(&members[i].second, values + i, 1);
+                }
+                data.store(members, std::memory_order_release);
+            }
         }
-        list.data_ = members;
-        flags &= uint8_t(~compact_members);
     }
-    flags |= handed_out;
+    bits.fetch_or(handed_out, std::memory_order_release);
 }
 
 const std::string& JSONValue::AsString() const { return kind == JSONType_String ? *text() : no_text; }
@@ -840,6 +879,51 @@ inline void skip_blanks(const char** cursor) {
     *cursor = p;
 }
 
+// The names of a document being read, found by their text: an open table of each name's index beside 32 bits
+// of its text's hash, probed in turn from there and never more than half full. (A map's node for each name
+// cost a heap block and a cache miss or two more for each new name, and most of the time of reading rows
+// that each have a name of their own.)
+class name_table_t {
+  public:
+    static uint32_t hash_of(std::string_view text) {
+        const size_t h = std::hash<std::string_view>{}(text);
+        return uint32_t(h ^ (h >> 32));
+    }
+
+    // The slot of the text, hash its hash_of, among names: its own, or the free one it takes (0, which set
+    // gives it), with room for one more name.
+    uint64_t& slot_of(std::string_view text, uint32_t hash, const std::vector<json_key_t*>& names) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            uint64_t& slot = slots_[i];
+            if (slot == 0 || (uint32_t(slot >> 32) == hash && names[uint32_t(slot) - 1]->text == text))
+                return slot;
+        }
+    }
+    static uint32_t index_in(uint64_t slot) { return uint32_t(slot) - 1; }
+    void set(uint64_t& slot, uint32_t hash, uint32_t index) {
+        slot = uint64_t(hash) << 32 | (uint64_t(index) + 1);
+        ++used_;
+    }
+
+  private:
+    void grow() {
+        std::vector<uint64_t> old(std::max<size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const uint64_t slot : old) {
+            if (slot == 0) continue;
+            size_t i = size_t(slot >> 32) & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<uint64_t> slots_;
+    size_t used_ = 0;
+};
+
 // Texts up to this long live in their value's slot, in the string's own room.
 const size_t short_text = std::string().capacity();
 
@@ -857,8 +941,11 @@ class json_reader_t {
     json_reader_t(const json_reader_t&) = delete;
     json_reader_t& operator=(const json_reader_t&) = delete;
 
-    // The root read: from now on the arena goes with its values.
-    resptr<JSONValue> hand_over(JSONValue* root) {
+    // The root read from source_size bytes: from now on the arena goes with its values.
+    resptr<JSONValue> hand_over(JSONValue* root, size_t source_size) {
+        arena_->live.store(made_, std::memory_order_relaxed);
+        arena_->source_size = source_size;
+        root->flags |= JSONValue::document_root;
         arena_ = nullptr;
         return resptr<JSONValue>(root);
     }
@@ -916,14 +1003,14 @@ class json_reader_t {
     template <class... A>
     JSONValue* make(A&&... args) {
         void* const p = carve(*arena_, slot_size);
-        ++arena_->live;
+        ++made_;
         return ::new (p) JSONValue(std::forward<A>(args)...);
     }
 
     JSONValue* make_text(std::string_view text) {
         if (text.size() <= short_text) {
             void* const p = carve(*arena_, slot_size + sizeof(std::string) - sizeof(JSONValue::u));
-            ++arena_->live;
+            ++made_;
             JSONValue* const v = ::new (p) JSONValue();
             v->kind = JSONValue::JSONType_String;
             v->flags = JSONValue::content_in_place;
@@ -931,8 +1018,9 @@ class json_reader_t {
             return v;
         }
         JSONValue* const v = make();
-        arena_->texts.reserve(arena_->texts.size() + 1);
-        v->u.text = new std::string(text);
+        room_for_one(arena_->texts);
+        // The string itself lies in the arena too (a heap block less); only its bytes are its own.
+        v->u.text = ::new (carve(*arena_, sizeof(std::string))) std::string(text);
         arena_->texts.push_back(v->u.text);
         v->kind = JSONValue::JSONType_String;
         v->flags = JSONValue::arena_text;
@@ -943,7 +1031,7 @@ class json_reader_t {
     JSONValue* make_list(uint8_t kind) {
         static_assert(sizeof(List) == 16);
         void* const p = carve(*arena_, slot_size + sizeof(List) - sizeof(JSONValue::u));
-        ++arena_->live;
+        ++made_;
         JSONValue* const v = ::new (p) JSONValue();
         v->kind = kind;
         v->flags = JSONValue::content_in_place;
@@ -958,10 +1046,10 @@ class json_reader_t {
         return 0;
     }
 
-    // Ends a list: its entries are in place; what the arena made since live was mark lies below it.
+    // Ends a list: its entries are in place; what the reader made since made_ was mark lies below it.
     template <class T>
     bool close(json_list<T>& list, T* entries, size_t n, size_t mark) {
-        const size_t below = arena_->live - mark;
+        const size_t below = made_ - mark;
         if (n > max_list_size || below > max_list_size) return false;
         list.data_ = entries;
         list.size_ = uint32_t(n);
@@ -971,7 +1059,7 @@ class json_reader_t {
 
     JSONValue* array(const char** cursor, int depth) {
         JSONValue* const v = make_list<JSONValue::JSONArray>(JSONValue::JSONType_Array);
-        const size_t mark = arena_->live, first = elements_.size();
+        const size_t mark = made_, first = elements_.size();
         for (;;) {
             if (!**cursor) return nullptr;
             skip_blanks(cursor);
@@ -1004,7 +1092,7 @@ class json_reader_t {
 
     JSONValue* object(const char** cursor, int depth) {
         JSONValue* const v = make_list<JSONValue::JSONObject>(JSONValue::JSONType_Object);
-        const size_t mark = arena_->live, first = members_.size();
+        const size_t mark = made_, first = members_.size();
         for (;;) {
             if (!**cursor) return nullptr;
             skip_blanks(cursor);
@@ -1041,16 +1129,18 @@ class json_reader_t {
         if (recent.key && recent.key->text.size() == text.size() &&
             std::memcmp(recent.key->text.data(), text.data(), text.size()) == 0)
             return recent.index;
+        const uint32_t hash = name_table_t::hash_of(text);
+        uint64_t& slot = names_.slot_of(text, hash, arena_->keys);
         uint32_t found;
-        if (const auto it = names_.find(text); it != names_.end()) {
-            found = it->second;
+        if (slot != 0) {
+            found = name_table_t::index_in(slot);
         } else {
             if (arena_->keys.size() >= max_list_size) throw std::length_error("JSON names");
-            arena_->keys.reserve(arena_->keys.size() + 1);
+            room_for_one(arena_->keys);
             json_key_t* const key = new json_key_t{std::string(text), 1};
             found = uint32_t(arena_->keys.size());
             arena_->keys.push_back(key);
-            names_.emplace(std::string_view(key->text), found);
+            names_.set(slot, hash, found);
         }
         recent = {arena_->keys[found], found};
         return found;
@@ -1114,7 +1204,7 @@ class json_reader_t {
             order = many_.data();
         }
         // The earlier values of repeated names go at once: nobody holds them.
-        for (size_t i = kept; i < n; ++i) arena_->live -= 1 + descendants(m[order[i]].value);
+        for (size_t i = kept; i < n; ++i) made_ -= 1 + descendants(m[order[i]].value);
         // Names that fit a value's index make a compact object, its values alone.
         bool compact = true;
         for (size_t i = 0; i < kept; ++i) compact = compact && m[order[i]].index <= 0xFFFF;
@@ -1127,8 +1217,7 @@ class json_reader_t {
                 ::new (entries + i) resptr<JSONValue>(value);
             }
             members_.resize(first);
-            v->flags |= JSONValue::compact_members;
-            return close(*v->object(), reinterpret_cast<JSONMember*>(entries), kept, mark) ? v : nullptr;
+            return close(*v->object(), mark_compact(entries), kept, mark) ? v : nullptr;
         }
         auto* const entries = kept ? static_cast<JSONMember*>(carve_list(*arena_, kept * sizeof(JSONMember))) : nullptr;
         for (size_t i = 0; i < kept; ++i) ::new (entries + i) JSONMember(*m[order[i]].key, m[order[i]].value);
@@ -1137,6 +1226,8 @@ class json_reader_t {
     }
 
     json_arena_t* arena_;
+    // The values made and not dropped yet: the arena's count once the root is handed over.
+    size_t made_ = 0;
     std::vector<JSONValue*> elements_;
     std::vector<pending_member_t> members_;
     std::string scratch_;
@@ -1144,7 +1235,7 @@ class json_reader_t {
         json_key_t* key;
         uint32_t index;
     };
-    std::unordered_map<std::string_view, uint32_t> names_;
+    name_table_t names_;
     recent_name_t recent_[8 * remembered] = {};
     member_order_t orders_[8];
     std::vector<uint32_t> many_;
@@ -1152,8 +1243,9 @@ class json_reader_t {
 
 resptr<JSONValue> JSONValue::Parse(const char** cursor, int depth) {
     json_reader_t reader;
+    const char* const start = *cursor;
     JSONValue* const v = reader.value(cursor, depth);
-    return v ? reader.hand_over(v) : resptr<JSONValue>();
+    return v ? reader.hand_over(v, size_t(*cursor - start)) : resptr<JSONValue>();
 }
 
 resptr<JSONValue> JSON::Parse(const char* text) {
@@ -1166,7 +1258,7 @@ resptr<JSONValue> JSON::Parse(const char* text) {
     if (!root) return {};
     skip_blanks(&p);
     if (*p) return {};
-    return reader.hand_over(root);
+    return reader.hand_over(root, size_t(p - text));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1194,13 +1286,20 @@ constexpr std::array<char, 200> digit_pairs = [] {
     return d;
 }();
 
-// The ten digits of v < 10^10 at out, leading zeros included.
-void ten_digits(char* out, uint64_t v) {
-    for (int i = 8; i >= 0; i -= 2) {
-        const uint64_t pair = v % 100;
-        v /= 100;
-        std::memcpy(out + i, &digit_pairs[size_t(2 * pair)], 2);
-    }
+// The four digits of v < 10^4 at out, leading zeros included.
+inline void four_digits(char* out, uint32_t v) {
+    std::memcpy(out, &digit_pairs[size_t(2 * (v / 100))], 2);
+    std::memcpy(out + 2, &digit_pairs[size_t(2 * (v % 100))], 2);
+}
+
+// The ten digits of v < 10^10 at out, leading zeros included: in parts of two, four and four, whose divisions
+// do not wait for one another as a digit pair at a time did.
+inline void ten_digits(char* out, uint64_t v) {
+    const uint64_t top = v / 100000000;
+    const auto low = uint32_t(v - top * 100000000);
+    std::memcpy(out, &digit_pairs[size_t(2 * top)], 2);
+    four_digits(out + 2, low / 10000);
+    four_digits(out + 6, low % 10000);
 }
 
 // The number as printf's %.20g writes it in the C locale. Numbers from 0.001 up to 1e20, nearly all that
@@ -1218,16 +1317,19 @@ char* format_number(char* out, double v) {
         return out;
     }
     const double magnitude = std::fabs(v);
-    // A whole number below 2^63 is its own digits (%.20g writes up to 20 of them without an exponent).
-    if (magnitude < 9.2e18 && magnitude == std::floor(magnitude)) {
+    const int e = biased - 1075; // a normal number's magnitude = (m + 2^52) x 2^e
+    // A whole number below 2^63 is its own digits (%.20g writes up to 20 of them without an exponent): a
+    // normal one whose bits below the point are zero.
+    if (biased != 0 && magnitude < 9.2e18 &&
+        (e >= 0 || (e > -53 && ((m | uint64_t(1) << 52) & ((uint64_t(1) << -e) - 1)) == 0))) {
         if (negative) *out++ = '-';
         return std::to_chars(out, out + 24, uint64_t(magnitude)).ptr;
     }
     if (biased != 0 && magnitude >= 1e-3 && magnitude < 1e20) {
         m |= uint64_t(1) << 52;
-        const int e = biased - 1075; // magnitude = m x 2^e
-        // The decimal exponent from the binary one; the loop below mends it when it is one off.
-        int x = int(std::floor((biased - 1023) * 0.30102999566398120));
+        // The decimal exponent from the binary one, floor((biased - 1023) x log10(2)) in integers (exact over
+        // this range); the loop below mends it when the mantissa makes it one off.
+        int x = ((biased - 1023) * 78913) >> 18;
         static constexpr u128 low = powers_of_ten[19], high = powers_of_ten[20];
         // digits = magnitude x 10^(19 - x), to be in [10^19, 10^20); log10 may be one off near a power of 10.
         for (int tries = 0; tries < 3; ++tries) {
@@ -1261,7 +1363,21 @@ char* format_number(char* out, double v) {
             const uint64_t upper = uint64_t(digits >> 10) / 9765625u;
             ten_digits(text, upper);
             ten_digits(text + 10, uint64_t(digits - u128(upper) * 10000000000u));
+            // Trailing zeros go eight at a time, and the last of them counted at once (the text's last byte
+            // is the top one of eight read little-endian); the first digit is never 0.
             int used = 20;
+            if constexpr (std::endian::native == std::endian::little) {
+                while (used >= 8) {
+                    uint64_t eight;
+                    std::memcpy(&eight, text + used - 8, 8);
+                    eight ^= 0x3030303030303030u;
+                    if (eight) {
+                        used -= std::countl_zero(eight) / 8;
+                        break;
+                    }
+                    used -= 8;
+                }
+            }
             while (used > 1 && text[used - 1] == '0') --used;
             if (negative) *out++ = '-';
             if (x >= 0) {
@@ -1291,52 +1407,84 @@ char* format_number(char* out, double v) {
 
 namespace {
 
-// How many bytes each byte adds when escaped: 1 for the two-character escapes, 5 for the \u00XX form.
-constexpr std::array<uint8_t, 256> escape_extra = [] {
-    std::array<uint8_t, 256> extra{};
-    for (int c = 0; c < 0x20; ++c) extra[size_t(c)] = 5;
-    for (const int c : {int('"'), int('\\'), int('/'), 8, 9, 10, 12, 13}) extra[size_t(c)] = 1;
-    return extra;
+// The bytes written with an escape: those below 0x20, the quote, the backslash and the slash.
+constexpr std::array<bool, 256> needs_escape = [] {
+    std::array<bool, 256> needs{};
+    for (int c = 0; c < 0x20; ++c) needs[size_t(c)] = true;
+    for (const int c : {int('"'), int('\\'), int('/')}) needs[size_t(c)] = true;
+    return needs;
 }();
 
-// Writes the escaped bytes [text, end) at p; at most 6 bytes each.
-char* escape(char* p, const char* text, const char* end) {
+// Of eight bytes read little-endian, a mask whose lowest set bit (the top bit of a byte) marks the first that
+// needs an escape, 0 when none does. A borrow marks bytes only above one marked rightly, so the lowest mark
+// is exact.
+inline uint64_t first_escape(uint64_t bytes) {
+    constexpr uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
+    const auto zeros = [](uint64_t x) { return (x - ones) & ~x & tops; };
+    return ((bytes - 0x20 * ones) & ~bytes & tops) | zeros(bytes ^ ('"' * ones)) |
+           zeros(bytes ^ ('\\' * ones)) | zeros(bytes ^ ('/' * ones));
+}
+
+// Writes the escape of a byte that needs one at p.
+char* escape_byte(char* p, unsigned char c) {
     static const char hex[] = "0123456789ABCDEF";
-    for (const char* q = text; q < end; ++q) {
-        const unsigned char c = static_cast<unsigned char>(*q);
-        if (!escape_extra[c]) {
-            *p++ = char(c);
-            continue;
+    *p++ = '\\';
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+        *p++ = char(c);
+        break;
+    case 8:
+        *p++ = 'b';
+        break;
+    case 12:
+        *p++ = 'f';
+        break;
+    case 10:
+        *p++ = 'n';
+        break;
+    case 13:
+        *p++ = 'r';
+        break;
+    case 9:
+        *p++ = 't';
+        break;
+    default:
+        *p++ = 'u';
+        *p++ = '0';
+        *p++ = '0';
+        *p++ = hex[c >> 4];
+        *p++ = hex[c & 15];
+    }
+    return p;
+}
+
+// Writes the escaped bytes [text, end) at p, which has room for 6 bytes each. Eight bytes are read, tested
+// and stored at a time up to the first that needs an escape, the rest one by one.
+char* escape(char* p, const char* text, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - text >= 8) {
+            uint64_t bytes;
+            std::memcpy(&bytes, text, 8);
+            std::memcpy(p, &bytes, 8);
+            const uint64_t found = first_escape(bytes);
+            if (!found) {
+                p += 8;
+                text += 8;
+                continue;
+            }
+            const int plain = std::countr_zero(found) / 8;
+            p = escape_byte(p + plain, static_cast<unsigned char>(text[plain]));
+            text += plain + 1;
         }
-        *p++ = '\\';
-        switch (c) {
-        case '"':
-        case '\\':
-        case '/':
+    }
+    for (; text < end; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        if (needs_escape[c])
+            p = escape_byte(p, c);
+        else
             *p++ = char(c);
-            break;
-        case 8:
-            *p++ = 'b';
-            break;
-        case 12:
-            *p++ = 'f';
-            break;
-        case 10:
-            *p++ = 'n';
-            break;
-        case 13:
-            *p++ = 'r';
-            break;
-        case 9:
-            *p++ = 't';
-            break;
-        default:
-            *p++ = 'u';
-            *p++ = '0';
-            *p++ = '0';
-            *p++ = hex[c >> 4];
-            *p++ = hex[c & 15];
-        }
     }
     return p;
 }
@@ -1353,18 +1501,17 @@ char* fill_spaces(char* p, size_t n) {
 
 } // namespace
 
-// Writes the text in one pass into pieces that double in size, and joins them into the output once at the end:
-// no walk ahead to size the output, and no byte copied more than once.
+// Writes the text in one pass straight into the string it returns. Short texts are written on the stack and
+// copied once into a string of their size; longer ones go into a string reserved for the size expected (a
+// parsed document's root expects about twice its source) and doubled when that is too little. The string's
+// bytes are committed a step at a time just ahead of the writing (std::string cannot be written past its
+// size, and a resize fills what it adds), so that the fill touches the bytes while they are in the cache
+// anyway.
 class json_writer_t {
   public:
-    json_writer_t() = default;
+    explicit json_writer_t(size_t expected = 0) : expected_(expected) {}
     json_writer_t(const json_writer_t&) = delete;
     json_writer_t& operator=(const json_writer_t&) = delete;
-    ~json_writer_t() {
-        for (const piece_t& piece : full_)
-            if (piece.data != first_) std::free(piece.data);
-        if (start_ != first_) std::free(start_);
-    }
 
     // Room for n bytes at the returned position; done(end) takes them.
     char* room(size_t n) {
@@ -1378,11 +1525,6 @@ class json_writer_t {
         done(p + n);
     }
     void put(char c) { *room(1) = c, ++p_; }
-    void spaces(size_t n) {
-        char* p = room(n);
-        std::memset(p, ' ', n);
-        done(p + n);
-    }
     void string(const std::string& text) {
         constexpr size_t piece = 4096;
         put('"');
@@ -1393,41 +1535,46 @@ class json_writer_t {
         put('"');
     }
 
-    // The whole text, in one string of its exact size.
-    std::string text() const {
-        size_t total = size_t(p_ - start_);
-        for (const piece_t& piece : full_) total += piece.used;
-        std::string out;
-        out.reserve(total);
-        for (const piece_t& piece : full_) out.append(piece.data, piece.used);
-        out.append(start_, size_t(p_ - start_));
-        return out;
+    // Writes the value; null for none.
+    void value(const JSONValue* v);
+    void scalar(const JSONValue* v);
+
+    // The whole text; a string much larger than its text (a size expected too high) is shrunk.
+    std::string text() {
+        const size_t used = size_t(p_ - start_);
+        if (start_ == first_) return std::string(first_, used);
+        out_.resize(used);
+        if (out_.capacity() > 2 * used) out_.shrink_to_fit();
+        return std::move(out_);
     }
 
   private:
-    struct piece_t {
-        char* data;
-        size_t used;
-    };
+    // Bytes committed ahead of the writing at a time: the fill stays in the cache for the writes that follow.
+    static constexpr size_t commit_step = size_t(32) << 10;
 
     void grow(size_t n) {
-        const size_t size = std::max(n, std::min(2 * size_t(end_ - start_), size_t(4) << 20));
-        full_.reserve(full_.size() + 1);
-        char* const fresh = static_cast<char*>(std::malloc(size));
-        if (!fresh) throw std::bad_alloc();
-        if (p_ != start_)
-            full_.push_back({start_, size_t(p_ - start_)});
-        else if (start_ != first_)
-            std::free(start_);
-        start_ = p_ = fresh;
-        end_ = fresh + size;
+        const size_t used = size_t(p_ - start_);
+        if (start_ == first_) {
+            out_.reserve(std::max({expected_, 2 * sizeof first_, used + n}));
+            out_.assign(first_, used);
+        } else if (used + n > out_.capacity()) {
+            out_.resize(used);
+            out_.reserve(std::max(2 * out_.capacity(), used + n));
+        } else {
+            out_.resize(used);
+        }
+        out_.resize(std::min(out_.capacity(), used + std::max(n, commit_step)));
+        start_ = out_.data();
+        p_ = start_ + used;
+        end_ = start_ + out_.size();
     }
 
     char first_[1024];
     char* start_ = first_;
     char* p_ = first_;
     char* end_ = first_ + sizeof first_;
-    std::vector<piece_t> full_;
+    size_t expected_;
+    std::string out_;
 };
 
 std::string JSONValue::StringifyString(const std::string& text) {
@@ -1436,33 +1583,38 @@ std::string JSONValue::StringifyString(const std::string& text) {
     return writer.text();
 }
 
+// A scalar is written in place; a container (and a value passed to Stringify) through its WriteTo, which
+// raises the depth: only objects read it.
+inline void json_writer_t::value(const JSONValue* v) {
+    if (v && (v->kind == JSONValue::JSONType_Array || v->kind == JSONValue::JSONType_Object))
+        v->WriteTo(*this);
+    else
+        scalar(v);
+}
+
+inline void json_writer_t::scalar(const JSONValue* v) {
+    switch (v ? v->kind : uint8_t(JSONValue::JSONType_Null)) {
+    case JSONValue::JSONType_String:
+        return string(*v->text());
+    case JSONValue::JSONType_Bool:
+        return v->u.flag ? put("true", 4) : put("false", 5);
+    case JSONValue::JSONType_Number:
+        if (std::isnan(v->u.number) || std::isinf(v->u.number)) return put("null", 4);
+        return done(format_number(room(48), v->u.number)); // as %.20g writes it in the C locale
+    default:
+        return put("null", 4);
+    }
+}
+
 void JSONValue::WriteTo(json_writer_t& out) const {
     ++JSON_level;
     switch (kind) {
-    case JSONType_String:
-        out.string(*text());
-        break;
-    case JSONType_Bool:
-        if (u.flag)
-            out.put("true", 4);
-        else
-            out.put("false", 5);
-        break;
-    case JSONType_Number:
-        if (std::isnan(u.number) || std::isinf(u.number))
-            out.put("null", 4);
-        else
-            out.done(format_number(out.room(48), u.number)); // as %.20g writes it in the C locale
-        break;
     case JSONType_Array: {
         const JSONArray& items = *array();
         out.put('[');
         for (size_t i = 0; i < items.size(); ++i) {
             if (i) out.put(',');
-            if (const JSONValue* item = items[i])
-                item->WriteTo(out);
-            else
-                out.put("null", 4);
+            out.value(items[i]);
         }
         out.put(']');
         break;
@@ -1491,20 +1643,21 @@ void JSONValue::WriteTo(json_writer_t& out) const {
             *q++ = ':';
             *q++ = ' ';
             out.done(q);
-            if (value)
-                value->WriteTo(out);
-            else
-                out.put("null", 4);
+            out.value(value);
             first = false;
             after_object = value && value->IsObject();
         };
-        const JSONObject& members = *object();
-        if (flags & compact_members) {
+        // Compact or members, read at once: another thread may be making the members (hand_out_first).
+        JSONObject& list = *object();
+        const JSONMember* const data =
+            std::atomic_ref<JSONMember*>(list.data_).load(std::memory_order_acquire);
+        if (is_compact(data)) {
             const json_arena_t& arena = *header_of(this).arena;
-            const auto* const values = reinterpret_cast<const resptr<JSONValue>*>(members.data_);
-            for (size_t i = 0; i < members.size_; ++i) write_member(arena.keys[values[i]->name]->text, values[i]);
+            const resptr<JSONValue>* const values = compact_values(data);
+            for (size_t i = 0; i < list.size_; ++i)
+                write_member(arena.keys[values[i]->name]->text, values[i]);
         } else {
-            for (const JSONMember& member : members) write_member(member.first, member.second);
+            for (size_t i = 0; i < list.size_; ++i) write_member(data[i].first, data[i].second);
         }
         p = out.room(2 + indent + spaces_slack);
         *p++ = '\n';
@@ -1514,13 +1667,20 @@ void JSONValue::WriteTo(json_writer_t& out) const {
         break;
     }
     default:
-        out.put("null", 4);
+        out.scalar(this);
     }
     --JSON_level;
 }
 
+size_t JSONValue::expected_text_size() const {
+    // Our own documents write back at about their size; compact ones with long fractions grow most, as
+    // %.20g writes 20 digits.
+    if (flag_bits() & document_root) return 2 * header_of(this).arena->source_size;
+    return 0;
+}
+
 std::string JSONValue::Stringify() const {
-    json_writer_t writer;
+    json_writer_t writer(expected_text_size());
     WriteTo(writer);
     return writer.text();
 }

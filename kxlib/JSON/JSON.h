@@ -2,10 +2,17 @@
 // 8-bit text into a value tree and back. The reader's values lie in an arena of their document, which goes
 // whole when the last of them does. The reader accepts hex and binary numbers, optional commas and
 // words in any case; bytes of 0x80 and above pass through untouched.
+//
+// Threads: a tree is changed by one thread at a time, and the reference counts are not atomic. Several
+// threads may read one tree at once as long as none changes it or a count (AsArray and AsObject without
+// copying the references they hold; Stringify on one thread at a time, its depth being process-wide), and a
+// document's values may go on any threads, also at once: what a document counts itself (its arena's values,
+// its names) counts atomically.
 #pragma once
 
 #include "kxlib/kxres/resource.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -23,7 +30,7 @@ struct json_arena_t;
 // A member's name: one counted text, shared by the members of a document that bear it and by their copies.
 struct json_key_t {
     std::string text;
-    int32_t count = 0;
+    std::atomic<int32_t> count = 0;
 };
 
 // One member of an object, read as a map's pair is: its name and its value.
@@ -238,6 +245,9 @@ class JSONValue final : public resource_base_t {
     friend class json_reader_t;
     friend class json_writer_t;
 
+    // An object of the arena that nobody was handed keeps its members as their values alone, each value
+    // holding the index of its name among its document's (name), and its list's data pointer marked by its
+    // lowest bit; they become members when handed out, while other threads may be reading or writing it.
     enum : uint8_t {
         // The text or the list lies in the value's own slot of the arena, where u begins.
         content_in_place = 1,
@@ -245,23 +255,29 @@ class JSONValue final : public resource_base_t {
         handed_out = 2,
         // The text is one of the arena's, which deletes it.
         arena_text = 4,
-        // An object of the arena that nobody was handed keeps its members as their values alone, each value
-        // holding the index of its name among its document's (name); they become members when handed out.
-        compact_members = 8,
+        // The root the reader handed over, whose arena knows the length of the text it was read from.
+        document_root = 8,
     };
 
+    // The flags, read while another thread may be handing the value out.
+    uint8_t flag_bits() const { return std::atomic_ref<uint8_t>(flags).load(std::memory_order_relaxed); }
     std::string* text() const {
-        return flags & content_in_place ? static_cast<std::string*>(content()) : u.text;
+        return flag_bits() & content_in_place ? static_cast<std::string*>(content()) : u.text;
     }
-    JSONArray* array() const { return flags & content_in_place ? static_cast<JSONArray*>(content()) : u.array; }
+    JSONArray* array() const {
+        return flag_bits() & content_in_place ? static_cast<JSONArray*>(content()) : u.array;
+    }
     JSONObject* object() const {
-        return flags & content_in_place ? static_cast<JSONObject*>(content()) : u.object;
+        return flag_bits() & content_in_place ? static_cast<JSONObject*>(content()) : u.object;
     }
     void* content() const { return const_cast<void*>(static_cast<const void*>(&u)); }
+    // Marks the value handed out, and makes a compact object's members, once whatever the threads asking.
     void hand_out() const {
-        if (!(flags & handed_out)) hand_out_first();
+        if (!(std::atomic_ref<uint8_t>(flags).load(std::memory_order_acquire) & handed_out)) hand_out_first();
     }
     void hand_out_first() const;
+    // The bytes the text of the value is likely to take, or 0 when that is not known.
+    size_t expected_text_size() const;
     void WriteTo(json_writer_t& out) const;
     void release();
 

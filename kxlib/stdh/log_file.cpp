@@ -3,7 +3,9 @@
 
 #include <SDL_log.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -63,6 +65,10 @@ std::vector<repeated_t*>& kinds() {
     static std::vector<repeated_t*> list;
     return list;
 }
+std::vector<budget_t*>& budgets() {
+    static std::vector<budget_t*> list;
+    return list;
+}
 
 } // namespace
 
@@ -76,9 +82,69 @@ bool repeated_t::due() {
     return (n & (n - 1)) == 0;
 }
 
+budget_t::budget_t(int burst, uint32_t refill_ms)
+    : m_burst(burst < 1 ? 1 : burst), m_refill_ms(refill_ms < 1 ? 1 : refill_ms), m_lines(m_burst) {
+    std::lock_guard<std::mutex> lock(kinds_mutex);
+    budgets().push_back(this);
+}
+
+budget_t::~budget_t() {
+    std::lock_guard<std::mutex> lock(kinds_mutex);
+    std::vector<budget_t*>& list = budgets();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == this) {
+            list.erase(list.begin() + std::ptrdiff_t(i));
+            break;
+        }
+}
+
+bool budget_t::due(uint32_t now, uint64_t& left_out) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_started) {
+        m_started = true;
+        m_since = now;
+    }
+    // Signed: a clock that steps back a little brings nothing back.
+    const int32_t passed = int32_t(now - m_since);
+    if (passed > 0 && m_lines < m_burst) {
+        const uint32_t back = uint32_t(passed) / m_refill_ms;
+        m_lines = int(std::min<uint32_t>(uint32_t(m_burst), uint32_t(m_lines) + back));
+        m_since += back * m_refill_ms;
+    }
+    if (m_lines >= m_burst) m_since = now;
+    if (m_lines == 0) {
+        ++m_left_out;
+        return false;
+    }
+    --m_lines;
+    left_out = m_left_out;
+    m_left_out = 0;
+    return true;
+}
+
+void budget_t::reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lines = m_burst;
+    m_started = false;
+    m_left_out = 0;
+}
+
+void write_budgeted(budget_t& budget, uint32_t now, const char* format, ...) {
+    uint64_t left_out = 0;
+    if (!budget.due(now, left_out)) return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (left_out > 0) SDL_Log("%s (%llu like it not written before)", text, static_cast<unsigned long long>(left_out));
+    else SDL_Log("%s", text);
+}
+
 void reset_repeated() {
     std::lock_guard<std::mutex> lock(kinds_mutex);
     for (repeated_t* kind : kinds()) kind->reset();
+    for (budget_t* budget : budgets()) budget->reset();
 }
 
 void write_repeated(uint64_t count, const char* format, ...) {

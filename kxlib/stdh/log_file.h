@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace kxlog {
@@ -39,6 +40,37 @@ public:
 private:
     std::atomic<uint64_t> m_count{0};
 };
+// A kind of log line that people cause now and then and a stranger can cause over and over (a program refused as it
+// asks to enter a game): every line is written while the kind has lines to spend, burst at most, one coming back
+// every refill_ms; past that a line is only counted, and the next one written says how many were left out. Among
+// friends each line is written; a flood writes a line every refill_ms. The caller gives the time (ms).
+class budget_t {
+public:
+    budget_t(int burst, uint32_t refill_ms);
+    ~budget_t();
+    budget_t(const budget_t&) = delete;
+    budget_t& operator=(const budget_t&) = delete;
+    // Counts one line at now; true when it is to be written, with how many were left out since the last one written.
+    bool due(uint32_t now, uint64_t& left_out);
+    void reset();
+
+private:
+    std::mutex m_mutex;
+    const int m_burst;
+    const uint32_t m_refill_ms;
+    int m_lines;
+    uint32_t m_since = 0; // when the last line came back (or the first was counted)
+    bool m_started = false;
+    uint64_t m_left_out = 0;
+};
+// SDL_Log of a line of the budget's kind at now, when the budget allows it; with " (N like it not written before)"
+// after lines left out.
+void write_budgeted(budget_t& budget, uint32_t now, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 3, 4)))
+#endif
+    ;
+// Starts every repeated_t's count and every budget_t's lines again.
 void reset_repeated();
 // SDL_Log of a counted line: the text, and from the second on " (N such so far)".
 void write_repeated(uint64_t count, const char* format, ...)

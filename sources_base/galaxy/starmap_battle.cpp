@@ -459,10 +459,10 @@ void SpaceWarIndit(int A, int D, int P) {
         return;
     }
 
-    const bool mienA = a == EN;
-    const int bolygo = spKozeliBolygo;
-    const side_count_t elotte[2] = {side_count(A, 0), side_count(D, bolygo)};
-    const int w = SimulateSpBattle(A, D, bolygo);
+    const bool player_attacks = a == EN;
+    const int planet = spKozeliBolygo;
+    const side_count_t before[2] = {side_count(A, 0), side_count(D, planet)};
+    const int w = SimulateSpBattle(A, D, planet);
     nyertCsatat(w);
     if (helyi) {
         const bool nyert = w == EN;
@@ -471,12 +471,13 @@ void SpaceWarIndit(int A, int D, int P) {
         else
             ScrollUzenetG1(nyert ? 17 : 18, "", false, false);
         // The ticker's line goes by: the messages keep what the battle cost each side.
-        const side_count_t utana[2] = {side_count(A, 0), side_count(D, bolygo)};
-        const int mi = mienA ? 0 : 1, ok = 1 - mi;
+        const side_count_t after[2] = {side_count(A, 0), side_count(D, planet)};
+        const int ours = player_attacks ? 0 : 1, theirs = 1 - ours;
         BattleNews(nyert ? BATTLE_NEWS_SPACE_WON : BATTLE_NEWS_SPACE_LOST,
-                   {BattleNewsEmpire(mienA ? b : a), count_text(elotte[mi].ships - utana[mi].ships),
-                    count_text(elotte[ok].ships - utana[ok].ships), count_text(elotte[mi].strength - utana[mi].strength),
-                    count_text(elotte[ok].strength - utana[ok].strength)});
+                   {BattleNewsEmpire(player_attacks ? b : a), count_text(before[ours].ships - after[ours].ships),
+                    count_text(before[theirs].ships - after[theirs].ships),
+                    count_text(before[ours].strength - after[ours].strength),
+                    count_text(before[theirs].strength - after[theirs].strength)});
     }
     if (FlottaHasznalt(A) && Flottak[A].fHanyHajo > 0 && Flottak[A].fHanyTank > 0 && P > 0)
         GroundWarIndit(A, P);
@@ -531,13 +532,14 @@ void GroundWarIndit(int F, int P) {
             BolygoElfoglal(P, fo);
             nyertCsatat(fo);
         }
-        const std::string bolygo = BattleNewsPlanet(P);
+        const std::string planet_name = BattleNewsPlanet(P);
         const bool still_held = bolygoTulaj(P) == EN;
         if (po == EN)
-            BattleNews(still_held ? BATTLE_NEWS_PLANET_HELD : BATTLE_NEWS_PLANET_LOST, {bolygo, BattleNewsEmpire(fo)});
+            BattleNews(still_held ? BATTLE_NEWS_PLANET_HELD : BATTLE_NEWS_PLANET_LOST,
+                       {planet_name, BattleNewsEmpire(fo)});
         if (fo == EN)
             BattleNews(still_held ? BATTLE_NEWS_LANDING_WON : BATTLE_NEWS_LANDING_BEATEN,
-                       {bolygo, BattleNewsEmpire(po)});
+                       {planet_name, BattleNewsEmpire(po)});
     }
     GroundWarSetBattleStatus();
 }

@@ -166,7 +166,7 @@ void smlayers_rename_mezo() {
 
 // The first row of the map's text lines at the top left: below the countdown banner while it stands there, where
 // both could not be read.
-int smlayers_naplo_teteje() { return ScreensNoPlanetBanner() ? SCREENS_BANNER_BOTTOM + 6 : 40; }
+int smlayers_log_top() { return ScreensNoPlanetBanner() ? SCREENS_BANNER_BOTTOM + 6 : 40; }
 
 void smlayers_naplo() {
     if (!SocketBlock) {
@@ -178,7 +178,7 @@ void smlayers_naplo() {
         }
     }
     const int n = std::max<int>(GameInfoMut, 0);
-    const int first = smlayers_naplo_teteje();
+    const int first = smlayers_log_top();
     for (int i = 0; i < n; ++i)
         KiirStr(GameInfo[i].szoveg, 20, first + 10 * i, 80, 2, 4, GameInfo[i].szam);
     HatarX1 = 0;
@@ -219,7 +219,7 @@ void StarmapSlotPanel(int n, float x, float y, float w, float h) {
 }
 
 bool StarmapTextLinesMeet(int x0, int y0, int x1, int y1) {
-    const int n = std::max<int>(GameInfoMut, 0), first = smlayers_naplo_teteje();
+    const int n = std::max<int>(GameInfoMut, 0), first = smlayers_log_top();
     // The lines as layer 3 writes them in font 2 (6 x 7) from x 20: the game's lines, then the message log.
     const auto meets = [&](const char* text, int y) {
         const int w = 6 * int(text ? std::strlen(text) : 0);

@@ -130,11 +130,11 @@ void StarmapProductionTexts() {
         bool hint = false;
         for (int s = 0; s < 4; ++s) {
             const TervTipus* t = TervRekord(b.pTulaj, g.pProdTerv[r][s]);
-            const bool nyitva = StarmapProductSelectMode && StarmapProductSelectTerulet == r &&
+            const bool list_open = StarmapProductSelectMode && StarmapProductSelectTerulet == r &&
                                 StarmapProductSelectHely == s;
             // A click on a slot shows only its tooltip: the list opens while the button is held. The side's first
             // empty slot says so, centred in the slot (11 to 131, 511 to 631).
-            if ((g.pProdTerv[r][s] <= 0 || !t) && !hint && !nyitva) {
+            if ((g.pProdTerv[r][s] <= 0 || !t) && !hint && !list_open) {
                 hint = true;
                 KiirStr(GetString(2, 4, 26), 71 + 500 * r, y0[s] + 2, 20, 2, 7, 1);
                 KiirStr(GetString(2, 4, 27), 71 + 500 * r, y0[s] + 12, 20, 2, 7, 1);
@@ -143,7 +143,7 @@ void StarmapProductionTexts() {
             const int n = g.pProdDarab[r][s] - (s == 0 ? g.pProdKesz[r] : 0);
             const TervTipus* sajat = smmenus_terv(g.pProdTerv[r][s]);
             const int m = sajat && (sajat->tVadasz & 1) ? 5 : 1;
-            KiirStr(smmenus_nev(t->tNev, sizeof t->tNev).c_str(), 31 + 501 * r, y0[s] + 2, 18, 2, 4, nyitva ? 6 : 3);
+            KiirStr(smmenus_nev(t->tNev, sizeof t->tNev).c_str(), 31 + 501 * r, y0[s] + 2, 18, 2, 4, list_open ? 6 : 3);
             KiirInt(n * m, 163 + 315 * r, y0[s] + 12, 3, 2, 7, 1);
             KiirStr(("$" + std::to_string(int64_t(n) * t->tAr)).c_str(), 31 + 501 * r, y0[s] + 20 + (r == 0 ? 2 : 0),
                     10, 2, 4, 1);

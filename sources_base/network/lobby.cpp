@@ -614,8 +614,8 @@ bool queued_name(int id, std::string& name) {
 
 // Refuses a newcomer with the reason his menu shows; the log says why.
 void refuse_newcomer(int id, int reason, const std::string& why) {
-    SDL_Log("NETWORK: relay client %d (address %s) %s; refused", relay_client_of(id), Start_AddressOf(id).c_str(),
-            why.c_str());
+    Multi_LogRefusal("NETWORK: relay client %d (address %s) %s; refused", relay_client_of(id),
+                     Start_AddressOf(id).c_str(), why.c_str());
     MultiKickClient(id, reason);
 }
 
@@ -657,7 +657,7 @@ bool refused_by_rule(int id, bool lobby) {
 void Start_ClientArrived(int id, const char* address) {
     if (!MultiPlayerMode) return;
     if (StartNowStarting) {
-        MultiKickClient(id, LOBBY_REFUSE_STARTING);
+        refuse_newcomer(id, LOBBY_REFUSE_STARTING, "comes as the game starts");
         return;
     }
     if (refused_by_rule(id, true)) return;
@@ -670,7 +670,7 @@ void Start_ClientArrived(int id, const char* address) {
     for (int p = 1; p <= LOBBY_SEATS && !picture; ++p)
         if (PlayerPicKonvert[p] < 0) picture = p;
     if (!seat || !picture) {
-        MultiKickClient(id, LOBBY_REFUSE_NO_ROOM);
+        refuse_newcomer(id, LOBBY_REFUSE_NO_ROOM, "finds no free seat in the lobby");
         Start_SendAktStatusz();
         return;
     }
@@ -963,9 +963,9 @@ void newcomer_claims(int16_t sender, const uint8_t* record, int length) {
     int reason = Multi_JoinDecision(relay, name.c_str(), claim, empire, &seat, &returning, now);
     // A name a player in the game has is refused to whoever does not show his empire's key.
     if (!reason && !returning && Start_NameRefusal(name.c_str(), name.size(), 0) == LOBBY_REFUSE_NAME_TAKEN) {
-        KXLOG_REPEATED("NETWORK: relay client %d (%.10s) asks to enter the running game under the name of a player "
-                       "in it; refused (reason %d)",
-                       relay, name.c_str(), int(LOBBY_REFUSE_NAME_TAKEN));
+        Multi_LogRefusal("NETWORK: relay client %d (%.10s) asks to enter the running game under the name of a "
+                         "player in it; refused (reason %d)",
+                         relay, name.c_str(), int(LOBBY_REFUSE_NAME_TAKEN));
         reason = LOBBY_REFUSE_NAME_TAKEN;
     }
     if (reason) {

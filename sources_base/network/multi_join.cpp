@@ -11,14 +11,12 @@
 #include "sources_base/world/routines.h"
 
 #include "kxlib/stdh/clock.h"
-#include "kxlib/stdh/log_file.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 
 #include <SDL_log.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -142,13 +140,6 @@ void join_text(char* to, size_t size, const char* from, size_t from_size) {
     std::memset(to + k, 0, size - k);
 }
 
-bool same_name(const char* a, const char* b) {
-    if (!*a || !*b) return false;
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
-}
-
 // The empire a newcomer without a key may join for: the first that is played by the computer, still in the game,
 // and never a human's (no key is known for it).
 int free_empire() {
@@ -163,9 +154,8 @@ bool battle_on() {
 
 // A refusal of a program that asks to enter the running game, logged.
 int refused(int reason, int relay_client, const char* name, const char* why) {
-    // Bounded: a stranger may ask as often as he likes.
-    KXLOG_REPEATED("NETWORK: relay client %d (%.10s) asks to enter the running game: %s; refused (reason %d)",
-                   relay_client, name, why, reason);
+    Multi_LogRefusal("NETWORK: relay client %d (%.10s) asks to enter the running game: %s; refused (reason %d)",
+                     relay_client, name, why, reason);
     return reason;
 }
 
@@ -224,11 +214,10 @@ int Multi_JoinDecision(int relay_client, const char* name, SeatClaim claim, int 
         *returning = true;
         return 0;
     }
-    for (int e = 1; e <= ProgramPlayers && e <= 8; ++e)
-        if (SeatKeys_Held(e) && same_name(name, PlayerNev[e])) {
-            std::snprintf(why, sizeof why, "it is named like the player of empire %d without his key", e);
-            return refused(MULTI_REASON_SEAT_KEY_MISSING, relay_client, name, why);
-        }
+    if (const int e = SeatKeys_EmpireNamed(name)) {
+        std::snprintf(why, sizeof why, "it is named like the player of empire %d without his key", e);
+        return refused(MULTI_REASON_SEAT_KEY_MISSING, relay_client, name, why);
+    }
     if (Multi_JoinHeldOff(relay_client, now)) return MULTI_REASON_JOIN_HELD_OFF;
     if (Multi_JoinPaused(relay_client, now)) return MULTI_REASON_JOIN_PAUSED;
     if (MultiPlayer_ClientJoinNo != 0)
@@ -360,8 +349,8 @@ void Multi_ExpireJoinQuestion(uint32_t now) {
 bool Multi_JoinHeldOff(int relay_client, uint32_t now) {
     for (const held_off_t& h : held_off) {
         if (h.client != relay_client || relay_client == 0 || !holds_at(h, now)) continue;
-        KXLOG_REPEATED("NETWORK: relay client %d asked to join a moment ago and was refused; refused again for %d s",
-                       relay_client, int(int32_t(h.until - now) + 999) / 1000);
+        Multi_LogRefusal("NETWORK: relay client %d asked to join a moment ago and was refused; refused again for %d s",
+                         relay_client, int(int32_t(h.until - now) + 999) / 1000);
         return true;
     }
     return false;
@@ -369,9 +358,9 @@ bool Multi_JoinHeldOff(int relay_client, uint32_t now) {
 
 bool Multi_JoinPaused(int relay_client, uint32_t now) {
     if (!paused || int32_t(paused_until - now) <= 0) return false;
-    KXLOG_REPEATED("NETWORK: relay client %d asks to join right after a question that ended without the join; "
-                   "refused for %d s more",
-                   relay_client, int(int32_t(paused_until - now) + 999) / 1000);
+    Multi_LogRefusal("NETWORK: relay client %d asks to join right after a question that ended without the join; "
+                     "refused for %d s more",
+                     relay_client, int(int32_t(paused_until - now) + 999) / 1000);
     return true;
 }
 

@@ -19,6 +19,8 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 
+#include <SDL_log.h>
+
 void Start_EnterRunningGame(const uint8_t* state, int length) {
     if (!state || length < 8) return;
     ProgramPlayers2 = ProgramPlayers;
@@ -48,4 +50,5 @@ void Start_EnterRunningGame(const uint8_t* state, int length) {
     ProgramNowStarting = true;
     MultiSendPackets();
     Multi_Send(MULTI_TAKE_OVER, EN, 0);
+    SDL_Log("NETWORK: this program enters the running game for empire %d at turn %d", int(EN), int(Multi_ido));
 }

@@ -44,6 +44,12 @@ constexpr uint32_t MULTI_JOIN_HOLD_OFF_MS = 300000;
 // question that ends within MULTI_JOIN_HOLD_OFF_MS of the last pause, up to that hold-off.
 constexpr uint32_t MULTI_JOIN_PAUSE_MS = 30000;
 
+// The log's lines about refused programs: this many at once, then one more every this long; past that they are only
+// counted, the next line written saying how many were left out. Friends never come near it; a flood of refusals
+// writes a line every few seconds, so that it cannot rotate the earlier logs away.
+constexpr int MULTI_REFUSAL_LOG_BURST = 20;
+constexpr uint32_t MULTI_REFUSAL_LOG_REFILL_MS = 5000;
+
 // --- Waiting for turns -----------------------------------------------------------------------------------------------
 
 // The host looks for players whose link has gone once a turn has been awaited this long.

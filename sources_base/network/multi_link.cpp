@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -621,7 +622,7 @@ bool MultiPlayer::build_ok(const uint8_t* digest) {
 }
 
 void MultiPlayer::other_build(const std::string& theirs, const std::string& ours) {
-    SDL_Log("NETWORK: relay client %d greets as %s, this program is %s; the link is closed",
+    Multi_LogRefusal("NETWORK: relay client %d greets as %s, this program is %s; the link is closed",
             socket ? int(socket->peerclient) : 0, theirs.c_str(), ours.c_str());
     if (SuperVisor || SuperVisorLesz) {
         host_notice("A player of another version of the game (" + theirs + ", this game " + ours + ") was refused.");
@@ -657,8 +658,8 @@ bool MultiPlayer::reconnection_ok(int16_t claimed) {
 bool MultiPlayer::admit(bool reconnect) {
     const int at = free_slot();
     if (at < 0) {
-        KXLOG_REPEATED("NETWORK: relay client %d greeted, but all %d links are taken; refused",
-                       socket ? int(socket->peerclient) : 0, MULTI_LIST_SIZE);
+        Multi_LogRefusal("NETWORK: relay client %d greeted, but all %d links are taken; refused",
+                         socket ? int(socket->peerclient) : 0, MULTI_LIST_SIZE);
         drop(MULTI_REASON_FULL);
         return false;
     }
@@ -680,8 +681,8 @@ bool MultiPlayer::admit(bool reconnect) {
 bool MultiPlayer::introduce() {
     // A slot may come free before the name does, but a greeting that finds none now has no prospect of one.
     if (free_slot() < 0) {
-        KXLOG_REPEATED("NETWORK: relay client %d greeted, but all %d links are taken; refused",
-                       socket ? int(socket->peerclient) : 0, MULTI_LIST_SIZE);
+        Multi_LogRefusal("NETWORK: relay client %d greeted, but all %d links are taken; refused",
+                         socket ? int(socket->peerclient) : 0, MULTI_LIST_SIZE);
         drop(MULTI_REASON_FULL);
         return false;
     }
@@ -886,7 +887,23 @@ int16_t GetNextClientID() {
     return MultiClientNextID;
 }
 
+void Multi_LogRefusal(const char* format, ...) {
+    static kxlog::budget_t budget(MULTI_REFUSAL_LOG_BURST, MULTI_REFUSAL_LOG_REFILL_MS);
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    kxlog::write_budgeted(budget, kxclock::ticks(), "%s", text);
+}
+
 void MultiKickClient(int id, int reason) {
+    // A link that parses its own delivery now (the lobby refusing what it sent) goes once that is done.
+    for (int i = 0; i < MultiListNum; ++i)
+        if (MultiList[i] && MultiList[i]->id == id && MultiList[i]->IsParsing()) {
+            MultiList[i]->DropOnceParsed(reason);
+            return;
+        }
     for (int i = 0; i < MultiListNum; ++i) {
         MultiPlayer* link = MultiList[i];
         if (!link || link->id != id) continue;

@@ -30,7 +30,7 @@ constexpr int MULTI_LIST_SIZE = 16;
 constexpr int MULTI_PENDING_SIZE = 16;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
-constexpr int MULTI_WIRE_VERSION = 5;
+constexpr int MULTI_WIRE_VERSION = 6;
 // The greeting's seven bytes: "QTVp", the wire version as one base-36 digit and the save stream's version (which
 // the join state a joining player loads shares) as two: a peer of another build refuses the link (reason 12).
 const char* Multi_ProtocolIdentity();
@@ -141,6 +141,11 @@ public:
     bool Newgame_Get_Ptr(int16_t type, int16_t& sender, void** bytes, int* length);
     // Sends bytes on the link's socket when it has one.
     bool Send(const void* bytes, int length);
+    // Whether the link is parsing a delivery of its own now (the lobby's answer to an item may come within it).
+    bool IsParsing() const { return parsing; }
+    // The host drops the link, the peer told the reason, once the delivery it parses now is done: deleting it in
+    // the middle would leave the parse on freed memory.
+    void DropOnceParsed(int reason) { drop(reason); }
 
     std::vector<uint8_t> buffer; // the start of a chunk not yet complete
     MultiLinkState state = MultiLinkState::hello;
@@ -228,6 +233,14 @@ void NewConnectionAccepted(KeldraSocket* socket);
 // id), the lowest that no seat and no link holds.
 int16_t GetNextClientID();
 void MultiKickClient(int id, int reason);
+// A log line about a program refused as it asks to enter this program's game (in the lobby or running): among
+// friends every one is written; a stranger's flood of them is bounded by MULTI_REFUSAL_LOG_BURST and
+// MULTI_REFUSAL_LOG_REFILL_MS, the next line written saying how many were left out.
+void Multi_LogRefusal(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
 // Host: sends the link a disconnect with the reason and deletes it, whatever its id (a reconnection whose hello
 // did not come, a stranger); its player, when it had one, leaves as with a closed connection.
 void MultiDropLink(MultiPlayer* link, int reason);

@@ -15,6 +15,7 @@
 
 #include <SDL_log.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 uint8_t SeatGameId[SEAT_GAME_ID_SIZE];
 uint8_t SeatPublicKey[SEAT_KEY_SEATS][SEAT_PUBLIC_KEY_SIZE];
 bool SeatKeyHeld[SEAT_KEY_SEATS];
+char SeatKeyName[SEAT_KEY_SEATS][LOBBY_NAME_SIZE];
 
 namespace {
 
@@ -72,6 +74,20 @@ std::string store_path(const std::string& folder, const uint8_t* game, int empir
     return folder + hex(game, SEAT_GAME_ID_SIZE) + "-" + std::to_string(empire) + ".key";
 }
 
+// A name of at most 10 characters from a field that may lack its NUL; the rest of the entry cleared.
+void name_text(char (&to)[LOBBY_NAME_SIZE], const char* from, size_t size) {
+    std::memset(to, 0, sizeof to);
+    std::memcpy(to, from, strnlen(from, std::min(size, sizeof to - 1)));
+}
+
+// The name without the spaces around it.
+std::string trimmed(const char* name) {
+    std::string s(name, strnlen(name, LOBBY_NAME_SIZE - 1));
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
 std::string text_of(const uint8_t* bytes, size_t n) { return std::string(reinterpret_cast<const char*>(bytes), n); }
 
 bool player_seat(int e) { return e >= 1 && e <= 8; }
@@ -88,6 +104,8 @@ std::vector<uint8_t> keys_record(int empire, const std::string& privateKey) {
         out[offsetof(SeatKeysRecord, held) + size_t(e)] = SeatKeyHeld[e] ? 1 : 0;
         std::memcpy(out.data() + offsetof(SeatKeysRecord, publicKey) + size_t(e) * SEAT_PUBLIC_KEY_SIZE,
                     SeatPublicKey[e], SEAT_PUBLIC_KEY_SIZE);
+        std::memcpy(out.data() + offsetof(SeatKeysRecord, names) + size_t(e) * LOBBY_NAME_SIZE, SeatKeyName[e],
+                    LOBBY_NAME_SIZE);
     }
     return out;
 }
@@ -102,6 +120,7 @@ std::string make_key(int e) {
     }
     std::memcpy(SeatPublicKey[e], publicKey.data(), SEAT_PUBLIC_KEY_SIZE);
     SeatKeyHeld[e] = true;
+    name_text(SeatKeyName[e], PlayerNev[e], sizeof PlayerNev[e]);
     return privateKey;
 }
 
@@ -155,6 +174,7 @@ void SeatKeys_SendToJoiner(int empire, int16_t client, bool newKey) {
         uint8_t packet[SEAT_KEY_PACKET_SIZE] = {};
         le_put32(packet, empire);
         std::memcpy(packet + offsetof(SeatKeyPacket, publicKey), SeatPublicKey[empire], SEAT_PUBLIC_KEY_SIZE);
+        std::memcpy(packet + offsetof(SeatKeyPacket, name), SeatKeyName[empire], LOBBY_NAME_SIZE);
         if (SeatKeyHeld[empire]) Multi_SendFromServer(MULTI_PACKET_SEAT_KEY, SEAT_KEY_PACKET_SIZE, packet, empire);
     }
     const std::vector<uint8_t> record = keys_record(empire, privateKey);
@@ -162,6 +182,14 @@ void SeatKeys_SendToJoiner(int empire, int16_t client, bool newKey) {
 }
 
 bool SeatKeys_Held(int empire) { return player_seat(empire) && SeatKeyHeld[empire]; }
+
+int SeatKeys_EmpireNamed(const char* name) {
+    const std::string wanted = name ? trimmed(name) : std::string();
+    if (wanted.empty()) return 0;
+    for (int e = 1; e < SEAT_KEY_SEATS; ++e)
+        if (SeatKeyHeld[e] && strcasecmp(trimmed(SeatKeyName[e]).c_str(), wanted.c_str()) == 0) return e;
+    return 0;
+}
 
 void SeatKeys_Challenge(int16_t client, int relayClient, uint32_t now) {
     const std::string nonce = StringEncoder::random_bytes(SEAT_NONCE_SIZE);
@@ -252,6 +280,9 @@ void SeatKeys_Take(const uint8_t* record, int length) {
         SeatKeyHeld[s] = record[offsetof(SeatKeysRecord, held) + size_t(s)] != 0;
         std::memcpy(SeatPublicKey[s], record + offsetof(SeatKeysRecord, publicKey) + size_t(s) * SEAT_PUBLIC_KEY_SIZE,
                     SEAT_PUBLIC_KEY_SIZE);
+        name_text(SeatKeyName[s],
+                  reinterpret_cast<const char*>(record + offsetof(SeatKeysRecord, names) + size_t(s) * LOBBY_NAME_SIZE),
+                  LOBBY_NAME_SIZE);
     }
     if (n > 0) {
         char name[LOBBY_NAME_SIZE];
@@ -268,6 +299,7 @@ void SeatKeys_TakePacket(const uint8_t* packet, int length) {
         return;
     }
     std::memcpy(SeatPublicKey[e], packet + offsetof(SeatKeyPacket, publicKey), SEAT_PUBLIC_KEY_SIZE);
+    name_text(SeatKeyName[e], reinterpret_cast<const char*>(packet + offsetof(SeatKeyPacket, name)), LOBBY_NAME_SIZE);
     SeatKeyHeld[e] = true;
 }
 
@@ -394,5 +426,6 @@ std::string SeatKeys_ClaimDigest(const uint8_t* game, const uint8_t* nonce, int 
 void SeatKeys_Clear() {
     std::memset(SeatGameId, 0, sizeof SeatGameId);
     std::memset(SeatPublicKey, 0, sizeof SeatPublicKey);
+    std::memset(SeatKeyName, 0, sizeof SeatKeyName);
     for (bool& held : SeatKeyHeld) held = false;
 }

@@ -7,6 +7,8 @@
 // use to anyone. A newcomer let in for an empire that had no human is given a key the same way.
 #pragma once
 
+#include "sources_base/network/lobby.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,13 +21,16 @@ constexpr int SEAT_NONCE_SIZE = 32;
 constexpr int SEAT_SIGNATURE_SIZE = 64;
 constexpr int SEAT_KEY_SEATS = 9; // entries 1 to 8, as the seats; 0 unused
 
-// Every peer's, with the game: its id and each seat's public key (none for a seat no human has played).
+// Every peer's, with the game: its id and each seat's public key (none for a seat no human has played), and the name
+// its player had when the seat was given its key (the empire's own name goes when he leaves).
 extern uint8_t SeatGameId[SEAT_GAME_ID_SIZE];
 extern uint8_t SeatPublicKey[SEAT_KEY_SEATS][SEAT_PUBLIC_KEY_SIZE];
 extern bool SeatKeyHeld[SEAT_KEY_SEATS];
+extern char SeatKeyName[SEAT_KEY_SEATS][LOBBY_NAME_SIZE];
 
 // Item LOBBY_ITEM_SEAT_KEYS, the host's to one program: the game's id, the receiving seat's own private key (none for
-// a returning player, whose program keeps his) and every seat's public key. Little-endian, carried whole.
+// a returning player, whose program keeps his), every seat's public key and its player's name. Little-endian,
+// carried whole.
 struct SeatKeysRecord {
     uint8_t game[SEAT_GAME_ID_SIZE];
     int32_t empire;          // the receiving seat
@@ -34,15 +39,15 @@ struct SeatKeysRecord {
     uint8_t held[SEAT_KEY_SEATS];
     uint8_t unused;
     uint8_t publicKey[SEAT_KEY_SEATS][SEAT_PUBLIC_KEY_SIZE];
-    uint8_t padding[3];
+    char names[SEAT_KEY_SEATS][LOBBY_NAME_SIZE];
 };
-static_assert(sizeof(SeatKeysRecord) == 748);
+static_assert(sizeof(SeatKeysRecord) == 844);
 static_assert(offsetof(SeatKeysRecord, empire) == 16);
 static_assert(offsetof(SeatKeysRecord, privateLength) == 20);
 static_assert(offsetof(SeatKeysRecord, privateKey) == 22);
 static_assert(offsetof(SeatKeysRecord, held) == 150);
 static_assert(offsetof(SeatKeysRecord, publicKey) == 160);
-static_assert(offsetof(SeatKeysRecord, padding) == 745);
+static_assert(offsetof(SeatKeysRecord, names) == 745);
 constexpr int SEAT_KEYS_RECORD_SIZE = int(sizeof(SeatKeysRecord));
 
 // Item LOBBY_ITEM_SEAT_CHALLENGE, the host's to a program that asks to enter the running game: the game's id (by which
@@ -66,16 +71,16 @@ static_assert(offsetof(SeatClaimRecord, signature) == 4);
 constexpr int SEAT_CLAIM_RECORD_SIZE = int(sizeof(SeatClaimRecord));
 
 // Game-phase packet MULTI_PACKET_SEAT_KEY, the host's to the other clients as a newcomer is let in: his seat's new
-// public key.
+// public key and his name.
 constexpr int MULTI_PACKET_SEAT_KEY = 33;
 struct SeatKeyPacket {
     int32_t empire;
     uint8_t publicKey[SEAT_PUBLIC_KEY_SIZE];
-    uint8_t unused[3];
+    char name[LOBBY_NAME_SIZE];
 };
-static_assert(sizeof(SeatKeyPacket) == 72);
+static_assert(sizeof(SeatKeyPacket) == 80);
 static_assert(offsetof(SeatKeyPacket, publicKey) == 4);
-static_assert(offsetof(SeatKeyPacket, unused) == 69);
+static_assert(offsetof(SeatKeyPacket, name) == 69);
 constexpr int SEAT_KEY_PACKET_SIZE = int(sizeof(SeatKeyPacket));
 
 // --- The host ------------------------------------------------------------------------------------------------------
@@ -90,6 +95,8 @@ bool SeatKeys_IssueAtStart();
 void SeatKeys_SendToJoiner(int empire, int16_t client, bool newKey);
 // Whether the empire's player is known by a key.
 bool SeatKeys_Held(int empire);
+// The keyed empire whose player had the name (letter case and spaces around it aside), 0 none.
+int SeatKeys_EmpireNamed(const char* name);
 // A program asks to enter the running game: it is sent a challenge, to be answered within MULTI_NAME_MS.
 void SeatKeys_Challenge(int16_t client, int relayClient, uint32_t now);
 // The newcomer's name item, kept with his challenge until his claim is decided; false when he has none.

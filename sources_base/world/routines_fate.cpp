@@ -113,9 +113,9 @@ int defeat_reason_slot() {
 
 std::string defeat_reason_heading() {
     const UzenetFajtaTipus& fajta = UzenetFajtak[KerUz(DefeatReasonKind)];
-    std::string cim(fajta.Fejlec2, strnlen(fajta.Fejlec2, sizeof fajta.Fejlec2));
-    while (!cim.empty() && cim.back() == ' ') cim.pop_back();
-    return cim;
+    std::string title(fajta.Fejlec2, strnlen(fajta.Fejlec2, sizeof fajta.Fejlec2));
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    return title;
 }
 
 } // namespace

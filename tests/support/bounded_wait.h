@@ -2,12 +2,14 @@
 // reaches: a loaded machine may hold a thread back for seconds, so the limit catches a hang, never slowness.
 #pragma once
 
+#include "tests/support/time_scale.h"
+
 #include <chrono>
 #include <thread>
 
 namespace testsupport {
 
-template <typename Pred> bool wait_until(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+template <typename Pred> bool wait_until(Pred pred, std::chrono::milliseconds limit = hang_limit(30)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end)

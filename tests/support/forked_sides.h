@@ -4,6 +4,8 @@
 // holds its end, so a side that dies ends the test's read at once, and a test that dies releases the sides.
 #pragma once
 
+#include "tests/support/time_scale.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -14,7 +16,7 @@ namespace testsupport {
 
 // A limit that only a hang reaches on a machine loaded to several times its cores: a side's report may wait for a
 // whole game set up through the menus.
-inline constexpr std::chrono::seconds side_report_limit{240};
+inline constexpr std::chrono::seconds side_report_limit = hang_limit(240);
 
 // A line written to a pipe, or the next line from it within the limit ("" when the writer closed it or none came).
 void pipe_write_line(int fd, const std::string& line);

@@ -51,7 +51,7 @@ const std::vector<region_t>& regions() {
         REGION(MultiClientNextID), REGION(YouAreDisconnected), REGION(YouAreDisconnectedReason),
         REGION(KellMultiplayerBezaras), REGION(RandSeed), REGION(ProgramNowStarting), REGION(AktKep),
         REGION(Atlepes), REGION(AktKepKell), REGION(MultiplayerNev), REGION(MultiInfoSender),
-        REGION(MultiPlayer_ClientJoinNo), REGION(SeatGameId), REGION(SeatPublicKey), REGION(SeatKeyHeld),
+        REGION(MultiPlayer_ClientJoinNo), REGION(SeatGameId), REGION(SeatPublicKey), REGION(SeatKeyHeld), REGION(SeatKeyName),
     };
     return list;
 }

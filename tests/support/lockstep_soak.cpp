@@ -6,6 +6,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/relay_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/time_scale.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,7 +28,7 @@ namespace {
 // A peer that says nothing this long has hung: it prints a line at every tick it plays, and each wait of its own
 // (the lobby, the game list, the next tick) gives up with a line well within it. The test so waits for the peers'
 // progress, however slowly a loaded machine lets them make it, and not for a time.
-constexpr auto peer_silence_limit = std::chrono::seconds(150);
+constexpr auto peer_silence_limit = hang_limit(150);
 
 // A child with its standard input and output on pipes of ours and its error output in a file.
 struct soak_child_t {

@@ -2,6 +2,8 @@
 // a child process.
 #pragma once
 
+#include "tests/support/time_scale.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -38,7 +40,7 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
 // How long a process may take to end once asked, at any load: only a hang reaches it. The end includes the
 // kernel's tear-down of the address space, which on a machine loaded to ten times its cores took 28 s for a game
 // process of 500 MB.
-inline constexpr std::chrono::seconds process_end_limit{120};
+inline constexpr std::chrono::seconds process_end_limit = hang_limit(120);
 
 // Waits for the child; true with its status when it ended within the time (false for no child: pid <= 0).
 bool wait_for(pid_t pid, std::chrono::milliseconds limit, int& status);

@@ -7,6 +7,7 @@
 #include "tests/support/forked_sides.h"
 #include "tests/support/game_player.h"
 #include "tests/support/relay_process.h"
+#include "tests/support/time_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace testsupport {
 
 // How long a player waits for what the other side or the relay brings: a limit that only a player that will
 // never see it reaches, however loaded the machine.
-inline constexpr auto other_side_limit = std::chrono::seconds(60);
+inline constexpr auto other_side_limit = hang_limit(60);
 
 // One side's play: the program runs, the player plays it; a failed check fails the side.
 using side_play_t = void (*)(player_t&, const side_link_t&);

@@ -2,6 +2,7 @@
 #include "tests/support/relay_process.h"
 
 #include "tests/support/program_run.h"
+#include "tests/support/time_scale.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -52,7 +53,7 @@ RelayProcess::RelayProcess(const std::string& program, int ping_ms, int stall_ms
     std::string line;
     pollfd p{out[0], POLLIN, 0};
     // A loaded machine may take seconds to start a program; a relay that never announces is caught here.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + hang_limit(30);
     while (pid_ > 0 && line.find('\n') == std::string::npos && milliseconds_left(until) > 0) {
         if (poll(&p, 1, milliseconds_left(until)) <= 0) continue;
         char c[64];
@@ -87,7 +88,7 @@ RelayPeer::RelayPeer(int port, const char* from, int receive_buffer) {
     addr.sin_port = htons(uint16_t(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
-    if (!fill(4, std::chrono::steady_clock::now() + std::chrono::seconds(30))) return;
+    if (!fill(4, std::chrono::steady_clock::now() + hang_limit(30))) return;
     id_ = int32_t(le32_at(buffer_));
     buffer_.erase(0, 4);
 }

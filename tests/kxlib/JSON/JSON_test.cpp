@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <latch>
 #include <limits>
 #include <map>
 #include <random>
@@ -30,6 +31,15 @@ resptr<JSONValue> make(const JSONValue& v) {
     resptr<JSONValue> r;
     r.create(v);
     return r;
+}
+
+// Long texts compared from the first byte where they differ: GoogleTest's difference of two texts of a
+// megabyte takes gigabytes.
+void expect_same_text(const std::string& actual, const std::string& expected) {
+    const size_t differs = size_t(
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin());
+    EXPECT_EQ(actual.size(), expected.size());
+    EXPECT_EQ(actual.substr(differs, 80), expected.substr(differs, 80)) << "from byte " << differs;
 }
 
 TEST(JSONRead, AcceptsTheTolerantContainerForms) {
@@ -243,6 +253,47 @@ TEST(JSONWrite, WritesScalars) {
     EXPECT_EQ(JSON_level, 0);
 }
 
+// Every byte value at every place of texts up to 20 bytes long, among plain bytes and beside another byte
+// that needs an escape, in a text and in a member's name: each is written as the escape rules say, one byte
+// at a time (the writer reads texts eight bytes at a time).
+TEST(JSONWrite, EveryByteEscapesAtEveryPlaceOfAText) {
+    const auto escaped = [](const std::string& text) {
+        std::string out = "\"";
+        for (const char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            static const std::map<unsigned char, const char*> named = {
+                {'"', "\\\""}, {'\\', "\\\\"}, {'/', "\\/"}, {8, "\\b"},
+                {12, "\\f"},   {10, "\\n"},    {13, "\\r"},  {9, "\\t"}};
+            if (const auto it = named.find(c); it != named.end()) {
+                out += it->second;
+            } else if (c < 0x20) {
+                char code[8];
+                std::snprintf(code, sizeof code, "\\u%04X", unsigned(c));
+                out += code;
+            } else {
+                out += ch;
+            }
+        }
+        return out + "\"";
+    };
+    for (size_t length = 1; length <= 20; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text(length, 'a');
+                for (size_t i = 0; i < length; ++i)
+                    text[i] = char(i % 3 ? 'a' + i : 0x80 + i); // plain, high bytes too
+                text[at] = char(byte);
+                if (at + 3 < length) text[at + 3] = '\n';
+                const std::string expected = escaped(text);
+                ASSERT_EQ(JSONValue::StringifyString(text), expected) << length << " " << at << " " << byte;
+                const JSONValue object(JSONValue::JSONObject{{text, make(JSONValue(1.0))}});
+                ASSERT_EQ(object.Stringify(), "\n{\n  " + expected + ": 1\n}")
+                    << length << " " << at << " " << byte;
+            }
+        }
+    }
+}
+
 TEST(JSONWrite, LaysOutObjectsLineByLineInKeyOrder) {
     JSONValue::JSONObject inner{{"d", make(JSONValue(JSONValue::JSONObject()))}, {"c", make(JSONValue(2.0))}};
     JSONValue::JSONObject x{{"x", make(JSONValue(true))}};
@@ -394,6 +445,109 @@ TEST(JSONValues, ValuesOutliveTheThreadThatMadeThem) {
     dropper.join();
     EXPECT_EQ(describe(kept), "{n:10,s:\"x\"}");
     EXPECT_EQ(fresh->AsArray().size(), 5000u);
+}
+
+// A document read on one thread whose values go on three others at once: two take half of its rows each, copy
+// each row's members (which counts their names) and let the rows go, value by value or whole, while the third
+// drops what is left of the document. The arena goes with the last of them, whichever thread that is (the
+// sanitizer runs check the counts: a race, a value read after its arena went, an arena that never goes).
+TEST(JSONValues, ADocumentsValuesGoOnSeveralThreadsAtOnce) {
+    std::string text = "{\"rows\":[";
+    for (int i = 0; i < 4000; ++i)
+        text += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"name\":\"row " + std::to_string(i) +
+                " with a name too long to be short\",\"tags\":[" + std::to_string(i) +
+                ",\"t\"],\"sub\":{\"k\":" + std::to_string(i) + "}}";
+    text += "],\"other\":{\"a\":[1,2,3],\"b\":\"x\"}}";
+    JSON::Parse(text.c_str()); // the thread's current blocks stay; reading once first takes them
+    const size_t before = mallinfo2().uordblks;
+    resptr<JSONValue> doc;
+    std::thread([&] { doc = JSON::Parse(text.c_str()); }).join();
+    ASSERT_TRUE(doc);
+    // The rows leave the document, so that no value is held by two threads (the counts of references are not
+    // atomic); their values stay in its arena.
+    JSONValue::JSONArray rows;
+    rows.swap(doc->AsObject().at("rows")->AsArray());
+    ASSERT_EQ(rows.size(), 4000u);
+    JSONValue::JSONArray halves[2];
+    for (size_t i = 0; i < rows.size(); ++i) halves[i % 2].push_back(std::move(rows[i]));
+    rows.clear();
+    std::string seen[2];
+    std::latch start(3);
+    const auto take = [&](int half) {
+        start.arrive_and_wait();
+        JSONValue::JSONArray& mine = halves[half];
+        for (size_t i = 0; i < mine.size(); ++i) {
+            const JSONValue::JSONObject members = mine[i]->AsObject();
+            if (i % 100 == 0) seen[half] += describe(make(JSONValue(members))) + ";";
+            // Every other row goes whole, never handed out below its members; the rest value by value.
+            if (i % 2) members.at("sub")->AsObject();
+            mine[i] = nullptr;
+        }
+    };
+    std::thread first(take, 0), second(take, 1);
+    start.arrive_and_wait();
+    doc = nullptr;
+    first.join();
+    second.join();
+    for (int half = 0; half < 2; ++half) {
+        std::string expected;
+        for (int i = half; i < 4000; i += 200)
+            expected += "{id:" + std::to_string(i) + ",name:\"row " + std::to_string(i) +
+                        " with a name too long to be short\",sub:{k:" + std::to_string(i) + "},tags:[" +
+                        std::to_string(i) + ",\"t\"]};";
+        EXPECT_EQ(seen[half], expected) << half;
+    }
+    halves[0].clear();
+    halves[1].clear();
+    // A sanitizer's heap is not the C library's: its leak check tells instead.
+    if (before != 0) {
+        EXPECT_LT(mallinfo2().uordblks, before + (size_t(100) << 10));
+    }
+}
+
+// Threads read one parsed tree at once through AsObject and AsArray, each in its own order, while another
+// writes it: each compact object's members are made once, by whichever thread asks first, and every thread
+// reads the tree it would read alone.
+TEST(JSONValues, ThreadsReadOneParsedTreeAtOnce) {
+    std::string text = "{\"rows\":[";
+    for (int i = 0; i < 3000; ++i)
+        text += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"name\":\"n" + std::to_string(i) +
+                "\",\"pos\":[" + std::to_string(i) + ".5,-1],\"sub\":{\"a\":" + std::to_string(i) +
+                ",\"b\":[{\"c\":" + std::to_string(i) + "}]}}";
+    text += "],\"last\":true}";
+    const resptr<JSONValue> doc = JSON::Parse(text.c_str());
+    ASSERT_TRUE(doc);
+    const std::string written = JSON::Stringify(doc); // writing hands nothing out: the objects stay compact
+    constexpr int readers = 3;
+    std::string seen[readers], rewritten;
+    std::latch start(readers + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < readers; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            const JSONValue& root = *doc;
+            const JSONValue::JSONArray& rows = root.AsObject().at("rows")->AsArray();
+            for (size_t k = 0; k < rows.size(); ++k) {
+                const size_t i = (k + size_t(t) * 1000) % rows.size(); // the threads start apart and meet
+                const JSONValue::JSONObject& row = std::as_const(*rows[i]).AsObject();
+                const JSONValue::JSONObject& sub = std::as_const(*row.at("sub")).AsObject();
+                const JSONValue& c = *std::as_const(*sub.at("b")).AsArray()[0]->AsObject().at("c");
+                if (row.at("id")->AsNumber() != double(i) || sub.at("a")->AsNumber() != double(i) ||
+                    c.AsNumber() != double(i) || row.at("name")->AsString() != "n" + std::to_string(i))
+                    seen[t] += "row " + std::to_string(i) + " reads " + describe(rows[i]) + "; ";
+            }
+            seen[t] += describe(doc).substr(0, 80);
+        });
+    threads.emplace_back([&] {
+        start.arrive_and_wait();
+        rewritten = JSON::Stringify(doc);
+    });
+    for (std::thread& thread : threads) thread.join();
+    const std::string expected = describe(doc).substr(0, 80);
+    EXPECT_EQ(expected.substr(0, 40), "{last:true,rows:[{id:0,name:\"n0\",pos:[0.");
+    for (int t = 0; t < readers; ++t) EXPECT_EQ(seen[t], expected) << t;
+    EXPECT_EQ(rewritten, written);
+    EXPECT_EQ(JSON::Stringify(doc), written);
 }
 
 // Rows of a table mostly repeat their keys in one order, which the reader sorts once; rows that break the
@@ -686,7 +840,25 @@ TEST(JSONValues, ObjectsOfADocumentWithManyNamesReadAndWriteBack) {
               std::string::npos);
     EXPECT_EQ(describe(read->AsObject().at("last")), "{a:[],k69999:{k1:true}}");
     EXPECT_EQ(read->AsObject().at("rows")->AsArray()[68000]->AsObject().at("k68000")->AsNumber(), 68000.0);
-    EXPECT_EQ(JSON::Stringify(JSON::Parse(written.c_str())), written);
+    expect_same_text(JSON::Stringify(JSON::Parse(written.c_str())), written);
+    // Every row under its own name, where the writer reads the names and where the members made from them do:
+    // a name's index cut short would name a row after another name, in both texts alike.
+    std::string expected =
+        "\n{\n  \"last\": \n  {\n    \"a\": [],\n    \"k69999\": \n    {\n      \"k1\": true\n    }\n  },\n\n"
+        "  \"rows\": [";
+    for (int i = 0; i < 70000; ++i)
+        expected += (i ? ",\n    {\n      \"k" : "\n    {\n      \"k") + std::to_string(i) +
+                    "\": " + std::to_string(i) + "\n    }";
+    expected += "]\n}";
+    expect_same_text(written, expected);
+    const JSONValue::JSONArray& rows = read->AsObject().at("rows")->AsArray();
+    ASSERT_EQ(rows.size(), 70000u);
+    for (int i = 0; i < 70000; ++i) {
+        const JSONValue::JSONObject& row = rows[size_t(i)]->AsObject();
+        ASSERT_EQ(row.size(), 1u) << i;
+        ASSERT_EQ(row.begin()->first, "k" + std::to_string(i)) << i;
+        ASSERT_EQ(row.begin()->second->AsNumber(), double(i)) << i;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // allocations.
 #include "tests/support/gl_context.h"
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/exit_check.h"
 
 #include <GL/glew.h>
@@ -11,10 +12,12 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,6 +84,9 @@ int gl_test_threads() {
     return n;
 }
 
+// The threads of the process before it made a GL context.
+int threads_before_gl = 0;
+
 // In a process of its own (the test program started again): a context made and used, then the way out. An exit
 // handler registered first runs last, where the leak checker's exit-time scan runs: by then the display has closed
 // and the driver's threads (llvmpipe's rasterisers, the shader cache's writer) have ended; left running, they now
@@ -91,14 +97,22 @@ TEST(GlTestContext, TheDriversThreadsHaveEndedWhenTheExitTimeLeakScanRuns) {
     EXPECT_EXIT_WITHIN(
         60,
         {
-            std::atexit([] { std::_Exit(gl_test_threads() == 1 ? 0 : 3); });
+            // A thread started and ended first: the thread sanitizer's runtime starts one of its own with the first,
+            // which lives to the end and is not the driver's. A joined thread leaves the task list a moment later.
+            pid_t ended = 0;
+            std::thread([&ended] { ended = gettid(); }).join();
+            const std::string ended_task = "/proc/self/task/" + std::to_string(ended);
+            if (!testsupport::wait_until([&] { return access(ended_task.c_str(), F_OK) != 0; })) std::_Exit(6);
+            threads_before_gl = gl_test_threads();
+            std::atexit([] { std::_Exit(gl_test_threads() == threads_before_gl ? 0 : 3); });
             {
                 testsupport::gl_context_t context(served);
                 if (!context.ok()) std::_Exit(std::getenv("QTV_REQUIRE_GL") ? 4 : 0);
                 glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
                 glClear(GL_COLOR_BUFFER_BIT);
                 glFinish();
-                if (gl_test_threads() < 2) std::_Exit(5); // no driver thread to end: the check would show nothing
+                // No driver thread to end: the check would show nothing.
+                if (gl_test_threads() <= threads_before_gl) std::_Exit(5);
             }
             std::exit(0);
         },

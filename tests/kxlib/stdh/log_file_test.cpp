@@ -94,4 +94,37 @@ TEST(LogRepeated, ALineOfOneKindIsWrittenAtEachPowerOfTwoWithItsCount) {
     EXPECT_EQ(log.count("(101 such so far)"), 0);
 }
 
+// A line of a budgeted kind is written while the budget lasts, then one more each time a line has come back, the
+// first after a gap saying how many were left out; lines come back no further than the burst, and a reset fills it.
+TEST(LogBudgeted, LinesAreWrittenWhileTheBudgetLastsThenOneARefillWithTheCountLeftOut) {
+    kxlog::budget_t budget(3, 1000);
+    testsupport::LogCapture log;
+    uint32_t now = 5000;
+    for (int i = 1; i <= 10; ++i) kxlog::write_budgeted(budget, now, "refused %d", i);
+    EXPECT_EQ(log.count("refused"), 3);
+    EXPECT_EQ(log.count("refused 3"), 1);
+    EXPECT_EQ(log.count("not written before"), 0);
+    now += 999;
+    kxlog::write_budgeted(budget, now, "refused %d", 11);
+    EXPECT_EQ(log.count("refused 11"), 0) << "no line has come back yet";
+    now += 1;
+    kxlog::write_budgeted(budget, now, "refused %d", 12);
+    EXPECT_EQ(log.count("refused 12 (8 like it not written before)"), 1);
+    kxlog::write_budgeted(budget, now, "refused %d", 13);
+    EXPECT_EQ(log.count("refused 13"), 0);
+    // A long quiet brings back the burst, no more.
+    now += 60000;
+    for (int i = 14; i <= 20; ++i) kxlog::write_budgeted(budget, now, "refused %d", i);
+    EXPECT_EQ(log.count("refused 14 (1 like it not written before)"), 1);
+    EXPECT_EQ(log.count("refused 16"), 1);
+    EXPECT_EQ(log.count("refused 17"), 0);
+    // A clock that steps back brings nothing back; a reset fills the budget.
+    kxlog::write_budgeted(budget, now - 5000, "refused %d", 21);
+    EXPECT_EQ(log.count("refused 21"), 0);
+    kxlog::reset_repeated();
+    kxlog::write_budgeted(budget, now, "refused %d", 22);
+    EXPECT_EQ(log.count("refused 22"), 1);
+    EXPECT_EQ(log.count("refused 22 ("), 0) << "the count starts again";
+}
+
 } // namespace

@@ -26,6 +26,7 @@
 #include "sources_new/cutscene.h"
 #include "sources_new/main.h"
 #include "sources_new/mmscreen.h"
+#include "sources_new/qtv_lockstep.h"
 #include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/stdh/clock.h"
 #include "tests/support/game_player.h"
@@ -256,31 +257,36 @@ void play_the_ways(player_t& player, world_t& world, std::initializer_list<way_b
     }
 }
 
-// The real time, on from where the test's clock stood (restored after, where the real time left it). The relay
-// client's thread waits on the clock, and each wait moved the test's clock on at once: seconds a frame, the list's
-// fade ended between two frames.
-class real_time_t : public kxclock::source_t {
+// The test's clock, moved by the frames and by the waits of the program's own threads (the test's, the legacy
+// game's), each such wait taking its real time too, so that the relay's answers come while the program waits for
+// them; other threads (the relay client's) wait in real time without moving it. The real time itself would let a
+// frame slowed by a busy machine or a sanitizer outlast the list's fade, and the test's clock alone, moved by every
+// wait, moved seconds a frame.
+class program_time_t : public kxclock::source_t {
   public:
-    explicit real_time_t(testsupport::FakeClock& test_clock) : test_clock_(test_clock), from_(test_clock.ticks()) {
+    explicit program_time_t(testsupport::FakeClock& test_clock) : test_clock_(test_clock) {
         kxclock::set_source(this);
     }
-    ~real_time_t() override {
-        test_clock_.set(ticks());
-        kxclock::set_source(&test_clock_);
+    ~program_time_t() override { kxclock::set_source(&test_clock_); }
+    program_time_t(const program_time_t&) = delete;
+    program_time_t& operator=(const program_time_t&) = delete;
+    uint32_t ticks() override { return test_clock_.ticks(); }
+    void delay(uint32_t ms) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        if (std::this_thread::get_id() == test_thread_ || qtv_lockstep::on_legacy_thread()) test_clock_.advance(ms);
     }
-    real_time_t(const real_time_t&) = delete;
-    real_time_t& operator=(const real_time_t&) = delete;
-    uint32_t ticks() override {
-        return from_ + uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - start_)
-                                    .count());
-    }
-    void delay(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
   private:
     testsupport::FakeClock& test_clock_;
-    const uint32_t from_;
-    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    const std::thread::id test_thread_ = std::this_thread::get_id();
+};
+
+// The relay client's thread waits on the test's clock, so it ends before that clock goes (the program would end it
+// only after the test).
+struct relay_client_ended_first_t {
+    ~relay_client_ended_first_t() {
+        if (qtvserver::instance) qtvserver::instance->terminate();
+    }
 };
 
 class MainMenuReturn : public testsupport::program_here_test_t {
@@ -307,12 +313,13 @@ TEST_F(MainMenuReturn, AfterEachWayBackTheFirstPressActsWhenTheMenuHasStood) {
     after_the_four_ways_back(the_single_player_ring_later);
 }
 
-// On our relay, on the real time at the program's 60 frames a second, as the program's frame loop runs them.
+// On our relay, at the program's 60 frames a second, as the program's frame loop runs them.
 TEST_F(MainMenuReturn, AfterJoinsListTheFirstPressActs) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
     ASSERT_TRUE(testsupport::program_uses_relay(relay.port())) << "qtv-relay did not start";
     testsupport::port_screens_t port(here);
-    const real_time_t real_time(host->clock);
+    const program_time_t program_time(host->clock);
+    const relay_client_ended_first_t relay_client_ended_first;
     // The relay client's answers are read between frames.
     auto next_frame = std::chrono::steady_clock::now();
     player->between = [&next_frame] {

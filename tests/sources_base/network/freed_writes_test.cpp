@@ -8,6 +8,7 @@
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
@@ -177,6 +178,43 @@ TEST_F(FreedWrites, ALobbyClientWhoseHostLeavesTheLobbyWritesNothingOfItsLinkAft
     });
     EXPECT_GT(watched, 0u) << "nothing was deleted: the test watched nothing";
     EXPECT_EQ(written, 0u) << "written after its delete:" << where;
+}
+
+// A program asks to enter a running game and is refused on its claim to a seat (another version of his key, a
+// join under way, a name of a player): the lobby refuses it in the middle of its link's parse, which goes on after.
+TEST_F(FreedWrites, ANewcomerRefusedOnHisClaimWritesNothingOfHisLinkAfterDeletingIt) {
+    testsupport::lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    peers.pump();
+    peers.as(alice, [] { Start_PressStart(); });
+    peers.pump();
+    peers.as(0, [] { Start_PressStart(); });
+    peers.pump();
+    peers.pump();
+    peers.as(0, [] { ASSERT_TRUE(GameStarted); });
+    for (const char* name : {"Alice", "Zed"}) {
+        SCOPED_TRACE(name);
+        const int relay = std::string(name) == "Zed" ? 901 : 900;
+        const int16_t id = peers.greet(relay);
+        ASSERT_GT(id, 0);
+        std::string payload(LOBBY_NAME_SIZE, '\0');
+        payload.replace(0, std::strlen(name), name);
+        peers.send_item(relay, id, LOBBY_ITEM_NAME, payload);
+        // Named like a player of the game; or a claim of empire 1 with a signature of nobody's key.
+        std::string claim(SEAT_CLAIM_RECORD_SIZE, '\x33');
+        claim.replace(0, 4, std::string("\x01\0\0\0", 4));
+        if (std::string(name) == "Alice") claim.assign(SEAT_CLAIM_RECORD_SIZE, '\0');
+        std::string where;
+        size_t watched = 0;
+        const size_t written = written_after_delete(
+            [&] { peers.send_item(relay, id, LOBBY_ITEM_SEAT_CLAIM, claim); }, where, watched);
+        EXPECT_GT(watched, 0u) << "nothing was deleted: the test watched nothing";
+        EXPECT_EQ(written, 0u) << "written after its delete:" << where;
+        EXPECT_GT(peers.told(relay, MULTI_REASON_SEAT_KEY_MISSING) + peers.told(relay, MULTI_REASON_SEAT_KEY_WRONG) +
+                      peers.told(relay, LOBBY_REFUSE_NAME_TAKEN),
+                  0)
+            << "refused";
+    }
 }
 
 } // namespace

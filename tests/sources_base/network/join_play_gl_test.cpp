@@ -5,6 +5,7 @@
 // his own making for that player's empire, is refused at once and stops nothing; the player's own program without
 // his key is refused in words, and with it he is back in his own empire, nobody asked.
 #include "sources_base/menus/mainscr.h"
+#include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
@@ -18,6 +19,7 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/main.h"
 #include "tests/support/game_player.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/program_sides.h"
 #include "tests/support/relay_stranger.h"
 #include "tests/support/scoped_thread.h"
@@ -199,6 +201,115 @@ TEST_F(JoinPlayTwoPrograms, AQuestionStormWhileTheHostIsAwayNeverStopsTheGame) {
     expect_clean_ends();
 }
 
+// --- A newcomer let in ------------------------------------------------------------------------------------------
+
+// Kate hosts alone beside the computer's empires and starts. Lena's question comes with its buttons at once and holds
+// nothing: the game goes on ten turns beneath it. One click on LET HIM IN takes: the hold begins only then, Lena is
+// fed in, and the game goes on with two humans; each step logged.
+void host_lets_the_newcomer_in(player_t& player, const side_link_t& link) {
+    const testsupport::LogCapture log;
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the host's game did not start alone: screen " << AktKep;
+    link.tell_other("started");
+    ASSERT_TRUE(player.until_within(
+        [] { return DrawOverMode == 2 && Multi_JoinQuestionOpen() && DrawOver_ButtonsShown(kxclock::ticks()); },
+        testsupport::side_report_limit))
+        << "no join question with its buttons";
+    const int seat = MultiPlayer_ClientJoinNo;
+    const int asked_turn = Multi_ido;
+    EXPECT_STREQ(Multi_JoinerName(), "Lena");
+    bool held = false;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            held |= MultiPlayer_JoinLock != 0 || MultiPlayerJoinIdo > 0;
+            return Multi_ido >= asked_turn + 10 || !Multi_JoinQuestionOpen();
+        },
+        other_side_limit));
+    ASSERT_TRUE(Multi_JoinQuestionOpen()) << "the question ended before ten turns passed beneath it";
+    player.frames(3);
+    testsupport::save_screenshot(testsupport::read_frame(), "_newcomer_question");
+    // One click on LET HIM IN: its first press takes, and the hold begins with it.
+    player.click({320, 165});
+    ASSERT_TRUE(player.until([&] { return log.count("NETWORK: the host lets Lena (relay client ") == 1; }, 30))
+        << "the first click on LET HIM IN did not take";
+    EXPECT_EQ(DrawOverMode == 2 && Multi_JoinQuestionOpen(), false) << "the question stays open";
+    ASSERT_TRUE(player.until_within(
+        [&] { return PlayerKi[seat] == 1 && Start_HumanCount() == 2 && MultiPlayerJoinIdo == -1; },
+        other_side_limit))
+        << "the newcomer was not fed in";
+    const int in = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= in + 5; }, other_side_limit))
+        << "the game did not go on with him";
+    const std::string let_in = "Lena (relay client ";
+    link.report("host seat=" + std::to_string(seat) + " held=" + std::to_string(held) + " seated=" +
+                std::to_string(log.count(") holds no key of this game: seated for empire " + std::to_string(seat))) +
+                " asked=" + std::to_string(log.count("asks to join the running game for empire " + std::to_string(seat))) +
+                " lets=" + std::to_string(log.count("NETWORK: the host lets " + let_in)) + " released=" +
+                std::to_string(log.count(") is let in for empire " + std::to_string(seat) + " at turn ")) +
+                " in=" + std::to_string(log.count("NETWORK: Lena is let in for empire " + std::to_string(seat))) +
+                " name=" + PlayerNev[seat]);
+}
+
+// Lena's program finds Kate's running game in the list, is seated in its lobby without a key and says Ready; once
+// let in she is in the game on her new empire, human, and its days run on.
+void newcomer_is_let_in(player_t& player, const side_link_t& link) {
+    const testsupport::LogCapture log;
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_EQ(link.from_other(), "started");
+    ASSERT_TRUE(testsupport::open_join_list(player, "Lena"));
+    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Kate");
+    ASSERT_TRUE(entry.at.found()) << "Kate's running game is not in the list";
+    player.click(entry.at);
+    ASSERT_TRUE(player.until_within(
+        [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
+        other_side_limit))
+        << "no lobby of the running game: screen " << AktKep;
+    EXPECT_TRUE(StartRejoinMode) << "the lobby shows a game that runs";
+    ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
+                                    other_side_limit))
+        << "the lobby did not come to rest";
+    player.frames(3);
+    testsupport::save_screenshot(testsupport::read_frame(), "_newcomer_lobby");
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    testsupport::side_report_limit))
+        << "the running game was not entered: screen " << AktKep;
+    const int entered = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit))
+        << "the game did not go on";
+    player.frames(3);
+    testsupport::save_screenshot(testsupport::read_frame(), "_newcomer_in");
+    link.report("newcomer en=" + std::to_string(EN) + " human=" + std::to_string(PlayerKi[EN]) + " entered=" +
+                std::to_string(log.count("NETWORK: this program enters the running game for empire " +
+                                         std::to_string(EN) + " at turn ")));
+}
+
+// A newcomer for an empire that had no human: the host's question holds nothing, the first click on LET HIM IN takes
+// and begins the hold, and the newcomer plays in the running game.
+TEST_F(JoinPlayTwoPrograms, ANewcomersQuestionHoldsNothingAndTheFirstClickOnLetHimInBringsHimIn) {
+    if (!start(host_lets_the_newcomer_in, newcomer_is_let_in)) return;
+    const std::string host = host_line();
+    const std::string newcomer = client_line();
+    release();
+    const auto field = testsupport::report_field;
+    ASSERT_EQ(host.rfind("host ", 0), 0u) << "host: " << host;
+    ASSERT_EQ(newcomer.rfind("newcomer ", 0), 0u) << "newcomer: " << newcomer;
+    EXPECT_EQ(field(host, "held"), "0") << "the question held the game: " << host;
+    for (const char* key : {"seated", "asked", "lets", "released", "in"})
+        EXPECT_EQ(field(host, key), "1") << key << " logged: " << host;
+    EXPECT_EQ(field(host, "name"), "Lena") << host;
+    EXPECT_EQ(field(newcomer, "en"), field(host, "seat")) << newcomer;
+    EXPECT_EQ(field(newcomer, "human"), "1") << newcomer;
+    EXPECT_EQ(field(newcomer, "entered"), "1") << newcomer;
+    expect_clean_ends();
+}
+
 // --- A stranger under the name of the player who left --------------------------------------------------------------
 
 // Kate's program after she left the game: Join, the game under Lena's name, clicked. True once it is clicked.
@@ -258,6 +369,9 @@ void host_leaves_and_comes_back(player_t& player, const side_link_t& link) {
         other_side_limit))
         << "no lobby of the running game: screen " << AktKep;
     EXPECT_EQ(EN, mine) << "seated on her own empire";
+    ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
+                                    other_side_limit))
+        << "the lobby did not come to rest";
     player.frames(3);
     testsupport::save_screenshot(testsupport::read_frame(), "_back_by_key_lobby");
     player.click(testsupport::zone_point(38));

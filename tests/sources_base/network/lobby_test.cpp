@@ -29,6 +29,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -812,7 +813,7 @@ TEST_F(LobbyPeers, ThePauseAfterJoinQuestionsEndingOneAfterAnotherGrowsUpToTheHo
 
 // --- The seats' keys ------------------------------------------------------------------------------------------------
 
-// The network game's id and the seats' public keys as the peer holds them.
+// The network game's id and the seats' public keys and players' names as the peer holds them.
 std::string keys_of(lobby_peers_t& peers, int peer) {
     std::string out;
     peers.as(peer, [&] {
@@ -820,6 +821,7 @@ std::string keys_of(lobby_peers_t& peers, int peer) {
         for (int e = 1; e < SEAT_KEY_SEATS; ++e) {
             out += SeatKeyHeld[e] ? '1' : '0';
             out.append(reinterpret_cast<const char*>(SeatPublicKey[e]), SEAT_PUBLIC_KEY_SIZE);
+            out.append(SeatKeyName[e], LOBBY_NAME_SIZE);
         }
     });
     return out;
@@ -846,6 +848,7 @@ TEST_F(LobbyPeers, TheStartGivesEachHumanSeatAKeyOfItsOwnAndEveryPeerTheSeatsPub
             for (int e = 1; e <= 8; ++e) EXPECT_EQ(SeatKeyHeld[e], Start_HumanSeat(e)) << "seat " << e;
             char name[LOBBY_NAME_SIZE];
             Start_OwnName(name);
+            EXPECT_STREQ(SeatKeyName[EN], name) << "its seat's key keeps its name";
             int empire = 0;
             std::string key;
             ASSERT_TRUE(SeatKeys_Load(SeatGameId, name, &empire, &key)) << "its own key kept";
@@ -877,6 +880,12 @@ TEST_F(LobbyPeers, APlayerBackWithHisKeyTakesHisEmpireWithoutAQuestionAndAStrang
     peers.as(alice, [&] { seat = EN; });
     ASSERT_GE(seat, 2);
     peers.drop(alice);
+    // Her leaving, replayed on every peer, hands her empire to the computer under the computer's name: the name she
+    // had stays with her seat's key.
+    peers.as(0, [&] {
+        PlayerKi[seat] = 2;
+        std::snprintf(PlayerNev[seat], sizeof PlayerNev[seat], "%s", "computer");
+    });
     testsupport::LogCapture log;
     bool asked = false;
     const auto watch = [&] {
@@ -941,6 +950,128 @@ TEST_F(LobbyPeers, APlayerTakingHisEmpireBackGoesBeforeANewcomersOpenQuestion) {
         EXPECT_FALSE(Multi_JoinHeldOff(900, kxclock::ticks())) << "he gave way: his machine is not held off";
         EXPECT_FALSE(Multi_JoinPaused(901, kxclock::ticks())) << "no pause follows";
     });
+}
+
+// Every refusal of a program of ours reaches it with its own reason, which its main menu's notice shows in words, and
+// is logged on both sides: the host's line says why, the refused program's names the reason. In the lobby: the start
+// under way, no free seat; in the running game: a player's name without his key, a key not the empire's, another
+// join under way, the question's end, the pause after it, no empire that had no human left.
+TEST_F(LobbyPeers, EveryRefusalReachesTheRefusedProgramWithItsReasonAndIsLoggedOnBothSides) {
+    testsupport::FakeClock clock(100000);
+    testsupport::LogCapture log;
+    lobby_peers_t peers;
+    // The program connects (or is refused later by what makes); it is told the reason, and one line more on each
+    // side says so.
+    const auto refused = [&](const std::function<int()>& make, int reason, const std::string& host_says) {
+        SCOPED_TRACE(host_says);
+        const std::string program_says =
+            "NETWORK: the host ended this program's link with reason " + std::to_string(reason) + ": ";
+        const int host_before = log.count(host_says), program_before = log.count(program_says);
+        const int peer = make();
+        peers.pump();
+        EXPECT_TRUE(peers.kicked(peer, reason));
+        peers.as(peer, [&] {
+            EXPECT_EQ(YouAreDisconnected, 1);
+            EXPECT_EQ(YouAreDisconnectedReason, reason);
+            EXPECT_EQ(MultiServer, nullptr);
+            EXPECT_FALSE(GameStarted);
+        });
+        EXPECT_EQ(log.count(host_says), host_before + 1);
+        EXPECT_EQ(log.count(program_says), program_before + 1);
+    };
+    const auto relay = [](int peer) { return "NETWORK: relay client " + std::to_string(lobby_peers_t::relay_client(peer)); };
+
+    // The start waits for a Ready seat that does not answer it: a program that comes meanwhile is refused.
+    const int alice = peers.connect("Alice");
+    const int16_t mute = peers.greet(900);
+    peers.send_item(900, mute, LOBBY_ITEM_NAME, name_payload("Mute"));
+    peers.send_item(900, mute, LOBBY_ITEM_READY, four_zeros);
+    peers.as(alice, [] { Start_PressStart(); });
+    peers.pump();
+    peers.as(0, [] { Start_PressStart(); });
+    peers.pump();
+    refused([&] { return peers.connect("Cy"); }, LOBBY_REFUSE_STARTING,
+            relay(peers.count()) + " (address client_" + std::to_string(lobby_peers_t::relay_client(peers.count())) +
+                ") comes as the game starts; refused");
+    clock.advance(LOBBY_START_ANSWER_MS + 1);
+    peers.pump();
+    peers.pump();
+    peers.as(0, [] { ASSERT_TRUE(GameStarted); });
+    peers.as(alice, [] { ASSERT_TRUE(GameStarted); });
+    int seat = 0;
+    peers.as(alice, [&] { seat = EN; });
+
+    // Alice leaves; her empire goes to the computer under its name.
+    peers.drop(alice);
+    peers.as(0, [&] {
+        PlayerKi[seat] = 2;
+        std::snprintf(PlayerNev[seat], sizeof PlayerNev[seat], "%s", "computer");
+    });
+    const std::string empire = std::to_string(seat);
+    refused([&] { return peers.connect("Alice"); }, MULTI_REASON_SEAT_KEY_MISSING,
+            "(Alice) asks to enter the running game: it is named like the player of empire " + empire +
+                " without his key; refused (reason 21)");
+    // Her kept key replaced by another of the same empire: a program that finds it shows a key not the empire's.
+    peers.as(alice, [&] {
+        std::string privateKey, publicKey;
+        ASSERT_TRUE(StringEncoder::ecdsa_make_key(privateKey, publicKey));
+        ASSERT_TRUE(SeatKeys_Store(SeatGameId, seat, "Alice", privateKey));
+    });
+    refused([&] { return peers.connect("Mal", "", "", alice); }, MULTI_REASON_SEAT_KEY_WRONG,
+            "(Mal) asks to enter the running game: its key for empire " + empire +
+                " is not the empire's; refused (reason 22)");
+
+    // A newcomer's question, and another newcomer meanwhile.
+    const int zed = peers.connect("Zed");
+    peers.as(zed, [] { Start_PressStart(); });
+    ASSERT_TRUE(question_open(peers));
+    refused([&] { return peers.connect("Kim"); }, MULTI_REASON_JOIN_BUSY,
+            "(Kim) asks to enter the running game: another player's join is under way; refused (reason 3)");
+    refused(
+        [&] {
+            clock.advance(MULTI_JOIN_QUESTION_MS + 1);
+            peers.as(0, [] { MultiHandleClosure(); });
+            return zed;
+        },
+        MULTI_REASON_JOINER_REMOVED,
+        "NETWORK: the join of relay client " + std::to_string(lobby_peers_t::relay_client(zed)) + " for empire ");
+    refused([&] { return peers.connect("Ann"); }, MULTI_REASON_JOIN_PAUSED,
+            "asks to join right after a question that ended without the join; refused for 30 s more");
+
+    // After the pause, no empire that had no human is left.
+    clock.advance(MULTI_JOIN_PAUSE_MS);
+    peers.as(0, [] {
+        for (int e = 1; e <= 8; ++e)
+            if (!SeatKeys_Held(e)) BirodalomEl[e] = 0;
+    });
+    refused([&] { return peers.connect("Bea"); }, LOBBY_REFUSE_NO_JOIN_SEAT,
+            "(Bea) asks to enter the running game: no empire that had no human is free; refused (reason 7)");
+}
+
+// In the lobby a program that finds every seat taken is refused, told that no seat is free, each side logging it.
+TEST_F(LobbyPeers, AProgramThatFindsNoFreeSeatInTheLobbyIsToldSoAndEachSideLogsIt) {
+    testsupport::LogCapture log;
+    lobby_peers_t peers;
+    peers.as(0, [] {
+        ProgramPlayers = 2;
+        Start_SendAktStatusz();
+    });
+    const int alice = peers.connect("Alice");
+    peers.pump();
+    peers.as(alice, [] { EXPECT_EQ(EN, 2); });
+    const int bo = peers.connect("Bo");
+    peers.pump();
+    EXPECT_TRUE(peers.kicked(bo, LOBBY_REFUSE_NO_ROOM));
+    peers.as(bo, [] {
+        EXPECT_EQ(YouAreDisconnectedReason, LOBBY_REFUSE_NO_ROOM);
+        EXPECT_EQ(MultiServer, nullptr);
+    });
+    const std::string client = std::to_string(lobby_peers_t::relay_client(bo));
+    EXPECT_EQ(log.count("NETWORK: relay client " + client + " (address client_" + client +
+                        ") finds no free seat in the lobby; refused"),
+              1);
+    EXPECT_EQ(log.count("NETWORK: the host ended this program's link with reason 5: "), 1);
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 2); });
 }
 
 // A newcomer's question that ends without the join leaves the empire he was offered as it was on the host: its name,

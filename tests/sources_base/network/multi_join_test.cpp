@@ -8,6 +8,7 @@
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
@@ -20,6 +21,7 @@
 #include "tests/support/fake_relay.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/lockstep_peers.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/turn_data.h"
 #include "tests/support/world_hash.h"
 
@@ -312,6 +314,7 @@ protected:
 };
 
 TEST_F(JoinPeers, ANewcomerAcceptedAtTurn100IsHeldAt111ThenFedInAndEveryPeerMakesItHumanAt111) {
+    const testsupport::LogCapture log;
     lockstep_peers_t peers(3, 4);
     peers.join_later(2);
     play(peers, 100);
@@ -355,6 +358,8 @@ TEST_F(JoinPeers, ANewcomerAcceptedAtTurn100IsHeldAt111ThenFedInAndEveryPeerMake
         peers.as(p, [] { EXPECT_EQ(MultiPlayerJoinIdo, -1); });
     }
     EXPECT_EQ(peers.replays(2).front().turn, 111);
+    // The join's end on every peer already in the game: the host and the client make the newcomer human.
+    EXPECT_EQ(log.count(" is let in for empire 3 at turn 111"), 2);
     // The same turns from 111 on, on every peer, and so the same world.
     int last = peers.replays(2).back().turn;
     for (int p = 0; p < 2; ++p) last = std::min(last, peers.replays(p).back().turn);
@@ -369,6 +374,24 @@ TEST_F(JoinPeers, ANewcomerAcceptedAtTurn100IsHeldAt111ThenFedInAndEveryPeerMake
     EXPECT_EQ(hashes[1], hashes[0]);
     EXPECT_EQ(hashes[2], hashes[0]);
     EXPECT_NE(hashes[0], start_hash) << "the commands changed the world";
+}
+
+// The player of empire 3 comes back by its key: every peer in the game logs him back in his empire at the join's
+// turn, none as let in.
+TEST_F(JoinPeers, APlayerBackByHisKeyIsLoggedBackInHisEmpireOnEveryPeer) {
+    const testsupport::LogCapture log;
+    lockstep_peers_t peers(3, 4);
+    peers.join_later(2);
+    for (int p = 0; p < 2; ++p) peers.as(p, [] { SeatKeyHeld[3] = true; });
+    play(peers, 100);
+    accept(peers);
+    play(peers, 111);
+    peers.as(0, [] { MultiPlayer_JoinLockUnlocked = 1; });
+    play(peers, 120);
+    ASSERT_TRUE(peers.run_to(120));
+    ASSERT_TRUE(peers.entered(2));
+    EXPECT_EQ(log.count(" is back in his empire 3 at turn 111"), 2);
+    EXPECT_EQ(log.count(" is let in for empire 3"), 0);
 }
 
 // What the peers hold alike, but for what differs by how this test builds the worlds: the new game the newcomer
@@ -448,6 +471,7 @@ TEST_F(JoinPeers, TheNewcomersWorldFromTheJoinStateEqualsTheOthersAfterTheJoin) 
 TEST_F(JoinPeers, ANewcomerRemovedWhileHeldLeavesTheEmpireToTheComputerOnEveryPeer) {
     for (const bool timed_out : {false, true}) {
         SCOPED_TRACE(timed_out ? "the question's time ran out" : "the host refused");
+        const testsupport::LogCapture log;
         Legacy_ResetAll();
         testsupport::build_legacy_world(12, 3);
         lockstep_peers_t peers(3, 4);
@@ -478,6 +502,12 @@ TEST_F(JoinPeers, ANewcomerRemovedWhileHeldLeavesTheEmpireToTheComputerOnEveryPe
                 EXPECT_EQ(Bytes(p.bytes.begin() + 6, p.bytes.end()), Bytes(72, 0)) << "empire 0, nothing filled";
             }
         EXPECT_EQ(cancels, 1);
+        // The question's end on every peer that knew of it: the host says why, the client that the join ended.
+        EXPECT_EQ(log.count(std::string("NETWORK: the join of relay client 104 for empire 3 ") +
+                            (timed_out ? "was not answered within 60 s and is refused" : "was refused by the host")),
+                  1);
+        EXPECT_EQ(log.count("NETWORK: the join announced for turn 111 ended without the newcomer"), 1);
+        EXPECT_EQ(log.count("NETWORK: the join the host announced for turn 111 ended without the newcomer"), 1);
         for (int p = 0; p < 2; ++p) {
             SCOPED_TRACE(p);
             EXPECT_EQ(peers.seat(p, 3), 2);

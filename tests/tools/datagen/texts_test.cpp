@@ -3,6 +3,8 @@
 #include "tools/datagen/datagen.h"
 
 #include "sources_base/information/info_screen.h"
+#include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/world/file.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -59,6 +62,24 @@ TEST_F(GeneratedTexts, TheScreensFindTheirTextsWhereTheyReadThem) {
     EXPECT_STREQ(OpMenupontok[0].label, "Autosave");
     // A format keeps its one number.
     EXPECT_NE(text(18, 2, 2).find("%d"), std::string::npos);
+}
+
+// Every reason a host gives a program it refuses or removes has words on the main menu's notice, within the 52
+// characters it shows; the refusals of a program asking to enter a running game each say their own.
+TEST_F(GeneratedTexts, EveryDisconnectReasonHasItsOwnWordsThatFitTheNotice) {
+    for (int reason = 1; reason <= MULTI_REASON_LAST; ++reason) {
+        const std::string words = text(18, 4, reason);
+        EXPECT_FALSE(words.empty()) << "reason " << reason;
+        EXPECT_LE(words.size(), 52u) << "reason " << reason << ": " << words;
+    }
+    std::set<std::string> said;
+    for (const int reason :
+         {int(LOBBY_REFUSE_BATTLES), int(MULTI_REASON_JOIN_BUSY), int(LOBBY_REFUSE_NO_JOIN_SEAT),
+          int(MULTI_REASON_JOINER_REMOVED), int(MULTI_REASON_VERSION), int(MULTI_REASON_NO_ANSWER),
+          int(LOBBY_REFUSE_HELD_OFF), int(LOBBY_REFUSE_NAME_TAKEN), int(LOBBY_REFUSE_NAME_UNSHOWN),
+          int(MULTI_REASON_SEAT_KEY_MISSING), int(MULTI_REASON_SEAT_KEY_WRONG), int(MULTI_REASON_JOIN_PAUSED),
+          int(MULTI_REASON_JOIN_HELD_OFF), int(MULTI_REASON_EMPIRE_PLAYED)})
+        EXPECT_TRUE(said.insert(text(18, 4, reason)).second) << "reason " << reason << " says another's words";
 }
 
 TEST_F(GeneratedTexts, EveryBuiltInRowGetsAnEnglishTextWithoutTheDefaultsMark) {
