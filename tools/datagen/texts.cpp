@@ -497,6 +497,7 @@ const line_t diplomacy[] = {
     {11, 1, "Hold the button on a word"}, {11, 2, "and let go on your choice."},
     {11, 3, "Your message is on its way:"},  {11, 4, "the answer comes in a while."},
     {11, 5, "Your next message to them"},   {11, 6, "can go in %d days."},
+    {11, 7, "can go in %d day."},
 };
 
 // Section 4, the research screen: the zone tooltips (group 1), the panels' labels (2) and the area names (3).
