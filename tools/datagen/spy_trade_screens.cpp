@@ -242,6 +242,7 @@ std::vector<file_t> spytr_spy_pictures() {
 // ---------------------------------------------------------------------------------------------------------
 
 constexpr float SPYTR_TOZSDE_K = 1087; // the room: size 1.15 at 1250 from the eye
+constexpr float SPYTR_TOZSDE_CENTRE_Y = 255; // where the room's centre shows on the screen
 
 std::vector<file_t> spytr_trade_models() {
     const float k = SPYTR_TOZSDE_K;
@@ -251,12 +252,14 @@ std::vector<file_t> spytr_trade_models() {
     std::vector<spytr_node_t> gombok;
     for (int i = 0; i < 12; ++i)
         gombok.push_back(spytr_mesh("gomb" + std::to_string(i), spytr_dot("fal")));
-    // The lists' frames and the purchase row (screen pixels from the centre at (320, 225)).
+    // The lists' frames and the purchase row around the words the screen writes there (screen pixels; the room's
+    // centre shows at (320, 255): it stands 15 below the eye's line, and y grows down the screen; frames placed from
+    // (320, 225) showed 30 pixels low, the lists' headers and first row over the wall above them).
     mesh_t keretek, fal, padlo;
     const uint16_t keret = keretek.material("keret");
-    static constexpr float teglalapok[3][4] = {{100, 44, 200, 110}, {342, 44, 200, 110}, {120, 186, 400, 50}};
+    static constexpr float teglalapok[3][4] = {{100, 40, 200, 114}, {342, 40, 200, 114}, {120, 186, 400, 50}};
     for (const auto& r : teglalapok)
-        spytr_plate(keretek, k, r[0] - 320, r[1] - 225, r[2], r[3], -0.01f, keret);
+        spytr_plate(keretek, k, r[0] - 320, r[1] - SPYTR_TOZSDE_CENTRE_Y, r[2], r[3], -0.01f, keret);
     spytr_plate(fal, k, -340, -240, 680, 480, -0.03f, fal.material("fal"));
     spytr_plate(padlo, k, -340, 160, 680, 80, -0.02f, padlo.material("padlo"));
     add(out, "vector/trade/",
