@@ -23,6 +23,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -152,7 +153,11 @@ const screen_t trade{8,
 const screen_t information{9, "information",
                            {top_bar(),
                             {"the empire's panel", 200, 145, 500, 230, near(3, 4, 6, 4), 0.6},
-                            {"the rows", 15, 250, 625, 470, near(3, 4, 6, 4), 0.6}}};
+                            {"the rows", 15, 250, 625, 470, near(3, 4, 6, 4), 0.6},
+                            // The second head (the Antari of this galaxy) shows its race's face to the eye (the
+                            // face picture wrapped about the head showed a dark pole with the picture's seam).
+                            {"the second head its race's face", 112, 70, 128, 91,
+                             [](int r, int g, int b) { return std::max({r, g, b}) >= 60; }, 0.5}}};
 const screen_t messages{10, "messages", {top_bar(), {"the metal wall", 3, 23, 150, 200, near(53, 63, 78, 10), 0.6}}};
 
 const screen_t* const all_screens[] = {&main_menu, &help,      &galaxy_map,  &colony,  &research, &design,
