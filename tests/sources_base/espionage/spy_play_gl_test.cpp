@@ -216,12 +216,15 @@ TEST_F(SpyPlay, TheCurrentSpysFigureStandsInFrontOfThePagesWithHisNameReadable) 
     };
     const std::array<int, 3> paper = pixel(60, figure.y);
     EXPECT_GT(paper[0] + paper[1] + paper[2], 500) << "paper beside the ring";
-    const double coat = testsupport::gl_share(frame, figure.x - 8, figure.y - 20, figure.x + 8, figure.y + 20,
-                                              [&paper](int r, int g, int b) {
-                                                  return std::abs(r - paper[0]) + std::abs(g - paper[1]) +
-                                                             std::abs(b - paper[2]) > 90;
-                                              });
-    EXPECT_GT(coat, 0.8) << "the figure is drawn where the paper was";
+    // Two bands of the coat beside the dossier's spine, which runs behind the figure's middle.
+    const auto not_paper = [&paper](int r, int g, int b) {
+        return std::abs(r - paper[0]) + std::abs(g - paper[1]) + std::abs(b - paper[2]) > 90;
+    };
+    for (int side : {-1, 1}) {
+        const int x0 = side < 0 ? figure.x - 20 : figure.x + 10;
+        EXPECT_GT(testsupport::gl_share(frame, x0, figure.y - 20, x0 + 10, figure.y + 20, not_paper), 0.8)
+            << "the figure is drawn where the paper was, side " << side;
+    }
     // The name: light letters on the dark plate, centred two pixels right of its anchor.
     meshid ring_place, anchor;
     ASSERT_TRUE(GetSubMeshid(&SpyPalast, &ring_place, AktKemKep));
