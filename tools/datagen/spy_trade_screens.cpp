@@ -32,8 +32,9 @@ uint32_t spytr_rgba(int r, int g, int b, int a = 255) {
 
 // A plate facing the eye over a rectangle given in pixels around the model's origin (the engine's y runs down the
 // screen, as the screen's does).
-void spytr_plate(mesh_t& mesh, float k, float x, float y, float w, float h, float z, uint16_t m) {
-    mesh.box({(x + w / 2) / k, (y + h / 2) / k, z}, {w / 2 / k, h / 2 / k, 0.002f}, m);
+void spytr_plate(mesh_t& mesh, float k, float x, float y, float w, float h, float z, uint16_t m,
+                 float half_depth = 0.002f) {
+    mesh.box({(x + w / 2) / k, (y + h / 2) / k, z}, {w / 2 / k, h / 2 / k, half_depth}, m);
 }
 
 using spytr_node_t = node_t;
@@ -102,8 +103,9 @@ std::vector<file_t> spytr_spy_models() {
         // The cover's outer parts stop short of the paper's inner edge: their dark edge line would show there.
         spytr_plate(lapok, k, -316, -238, 316 - middle - 8, 476, -0.04f, bor);
         spytr_plate(lapok, k, middle + 8, -238, 316 - middle - 8, 476, -0.04f, bor);
-        spytr_plate(lapok, k, -306, -228, 306 - middle, 456, -0.03f, papir);
-        spytr_plate(lapok, k, middle, -228, 306 - middle, 456, -0.03f, papir);
+        // Thin, so that their inner edges, which the eye sees from the middle, show no dark side.
+        spytr_plate(lapok, k, -306, -228, 306 - middle, 456, -0.03f, papir, 0.00002f);
+        spytr_plate(lapok, k, middle, -228, 306 - middle, 456, -0.03f, papir, 0.00002f);
         mesh_t gomb;
         gomb.sphere({0, 0, 0}, {0.14f, 0.14f, 0.14f}, 8, 12, false, gomb.material("drot"));
         std::vector<spytr_node_t> levelek;
