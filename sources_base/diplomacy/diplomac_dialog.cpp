@@ -594,14 +594,16 @@ std::string Diplomacy_MenuHint() {
     switch (dd_hint) {
     case dd_hint_t::hold: return dd_szoveg(11, 1) + "\n" + dd_szoveg(11, 2);
     case dd_hint_t::answer: return dd_szoveg(11, 3) + "\n" + dd_szoveg(11, 4);
-    case dd_hint_t::next: {
-        std::string days_line = dd_szoveg(11, 6);
-        const size_t at = days_line.find("%d");
-        if (at != std::string::npos) days_line.replace(at, 2, std::to_string(dd_hint_days));
-        return dd_szoveg(11, 5) + "\n" + days_line;
-    }
+    case dd_hint_t::next: return Diplomacy_NextMessageHint(dd_hint_days);
     default: return {};
     }
+}
+
+std::string Diplomacy_NextMessageHint(int days) {
+    std::string days_line = dd_szoveg(11, days == 1 ? 7 : 6);
+    const size_t at = days_line.find("%d");
+    if (at != std::string::npos) days_line.replace(at, 2, std::to_string(days));
+    return dd_szoveg(11, 5) + "\n" + days_line;
 }
 
 void DiplomGfx2D_1() {

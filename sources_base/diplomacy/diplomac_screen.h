@@ -88,6 +88,8 @@ void DiplomGfx2D_1();
 // while the button is held is worked, or why no menu is shown (the answer awaited, the days until the next message);
 // empty when none stands this frame.
 std::string Diplomacy_MenuHint();
+// The hint while the next message to an empire waits: its two lines for the days left ("1 day", "2 days").
+std::string Diplomacy_NextMessageHint(int days);
 // Drops the composition when the selection changes: nothing ready, no menu choice, no exchange step.
 void Diplomacy_ClearDialogue();
 

@@ -137,6 +137,19 @@ meshid spyview_gyuru_gyerek(int i) {
     return spyview_resz(SpyPalast, {i});
 }
 
+// A node's centre as the last frame drew it (legacy units, in the space of the eye) and its screen point. The world
+// position of the size pass would not do: it is taken when a model is added and follows neither the ring's turn nor
+// its moves, so the names stood still, the ring never settled on the current spy and a click missed his figure.
+void spyview_centre_on_screen(meshid h, PONTTYPE& c, PONTTYPE& s) {
+    float radius = 0;
+    GetObjCenter(&h, &c, &radius);
+    c.x *= 1024;
+    c.y *= 1024;
+    c.z *= 1024;
+    // Not yet drawn: no point on the screen.
+    if (c.z < 0) TransformPoint(&c, &s);
+}
+
 } // namespace
 
 // --- Scene
@@ -286,11 +299,7 @@ void BeallitKemekAtlatszosaga() {
         PONTTYPE c{}, s{};
         if (gyerek.xvbp) {
             RotateObj(&gyerek, 0, -float(r), 0);
-            GetObjWorldSpacePos(&gyerek, &c);
-            c.x *= 1024;
-            c.y *= 1024;
-            c.z *= 1024;
-            TransformPoint(&c, &s);
+            spyview_centre_on_screen(gyerek, c, s);
         }
         meshid& ikon = Spy_Status_Idk[i];
         if (ikon.xvbp) {
@@ -337,11 +346,7 @@ void KozelitAktKemre() {
     meshid gyerek = spyview_gyuru_gyerek(AktKemKep);
     if (!gyerek.xvbp) return;
     PONTTYPE c{}, s{};
-    GetObjWorldSpacePos(&gyerek, &c);
-    c.x *= 1024;
-    c.y *= 1024;
-    c.z *= 1024;
-    TransformPoint(&c, &s);
+    spyview_centre_on_screen(gyerek, c, s);
     if (AktKem != SpyOldMe) {
         RaalltKem = -1;
         SpyOldMe = AktKem;
@@ -507,11 +512,7 @@ void KemekFeliratai() {
         meshid m = spyview_resz(spyview_gyuru_gyerek(i), {0});
         PONTTYPE c{}, s{};
         if (m.xvbp) {
-            GetObjWorldSpacePos(&m, &c);
-            c.x *= 1024;
-            c.y *= 1024;
-            c.z *= 1024;
-            TransformPoint(&c, &s);
+            spyview_centre_on_screen(m, c, s);
         }
         int szorzo = int((1 - k.Atlatszosag) * 100 * spyKiirSzinSzorzo / 100);
         if (k.Atlatszosag < 0.8f) {

@@ -90,6 +90,7 @@ void WF_Tank::AfterLoad(int planetnum) {
     turnspeed = (tankflags & TF_MINE) ? 0.0f
                 : melyikalap >= 0 && melyikalap <= 4 ? TankAlapFordulas[melyikalap]
                                                      : TankAlapFordulas[0];
+    RestoreGroundPlacement();
 }
 
 WF::WF() : scene(new WF_Scene) { SetDefaults(); }

@@ -281,7 +281,7 @@ public:
     // True while the unit drives to a cell or has a target.
     bool GetMoving() const { return tankflags & (TF_GRIDMOVE | TF_TARGET); }
     // What a loaded unit may not keep: the planet it stands on, a weapon count outside 0 to 2 (becomes 1), a turning
-    // speed other than its chassis's.
+    // speed other than its chassis's; and the ground placement it is drawn from, which the stream does not carry.
     void AfterLoad(int planetnum);
 
     // Tank entries (13.202).
@@ -334,6 +334,9 @@ public:
     // Sets the unit on the ground: contact point, orientations and the speed the slope gives (a building turret
     // keeps them).
     void SetTankPositionAndMatrix();
+    // The ground point and matrices the last SetTankPositionAndMatrix left, taken again from the saved world point,
+    // tilt and headings: a stream does not carry them, and a loaded unit that stands would be drawn from nothing.
+    void RestoreGroundPlacement();
     void GetZPos(float* z) const { *z = worldz; }
 
     // --- The unit's step --------------------------------------------------------------------------------------------

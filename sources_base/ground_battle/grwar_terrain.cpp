@@ -242,6 +242,17 @@ void WF_Tank::SetTankPositionAndMatrix() {
     matrixreset = 0;
 }
 
+void WF_Tank::RestoreGroundPlacement() {
+    if (tankflags & (TF_TURRET | TF_MINE)) return;
+    // Placing leaves the world point on the contact point and the ground matrix as the tilt turned by the heading.
+    groundpoint[0] = worldz, groundpoint[1] = worldx, groundpoint[2] = worldy;
+    const PONTTYPE up{1.0f, 0.0f, 0.0f, 0};
+    matrix33 h;
+    creatematrixfromaxis(&up, heading, &h);
+    MultipleMatrix(&bodymatrix, &h, &groundmatrix);
+    ModifyTankMatrixToTorony(&turretmatrix, turretangle, heading, &groundmatrix);
+}
+
 namespace {
 
 constexpr int VONALTESZT = 0x100000;

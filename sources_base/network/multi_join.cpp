@@ -424,7 +424,7 @@ bool Multi_JoinHolds(int turn) {
     if (e >= 1 && e <= 8 && joiner.client != 0 && PlayerHanyasKliens[e] == joiner.client) {
         join_text(PlayerNev[e], sizeof PlayerNev[e], joiner.name, sizeof joiner.name);
         SDL_Log("NETWORK: %.10s (relay client %d) %s empire %d at turn %d", joiner.name, joiner.relay,
-                joiner.returning ? "is back in his" : "is let in for", e, Multi_ido + 1);
+                joiner.returning ? "is back in his" : "is let in for", e, Multi_ido);
     }
     uint8_t record[MULTI_JOIN_RECORD_SIZE];
     Multi_BuildJoinRecord(e, record);

@@ -77,6 +77,23 @@ bool trascr_kikoto(int p) {
     if (!trascr_en() || p < 1 || p > trascr_bolygok() || Bolygok[p].pTulaj != EN) return false;
     return DEBUGX || TradeCheat || SearchBuilding(p, 50, true) > 0;
 }
+// The ticker line that says why the exchange is shut to a player who has put down a trade port that does not count
+// yet: 2 while the port is being built, 1 while a built one stands idle (no energy, or switched off); 0 when he has
+// no port on his planets (the exchange's plain notice).
+int trascr_port_wait_line() {
+    if (!trascr_en()) return 0;
+    bool building = false;
+    for (int p = 1; p <= trascr_bolygok(); ++p) {
+        if (Bolygok[p].pTulaj != EN || !Epuletek[p]) continue;
+        const int last = std::min<int>(HanyEpuletLefoglalva[p], HanyEpuletBlokk[p] + 1);
+        for (int s = 1; s <= last; ++s) {
+            if (Epuletek[p][s].eTipus != 50) continue;
+            if (Epuletek[p][s].eEpIdo == 0) return 1;
+            building = true;
+        }
+    }
+    return building ? 2 : 0;
+}
 int trascr_hatar() {
     return std::clamp<int>(TradeHanyTradeCuccVan, 0, TRADE_SLOTOK);
 }
@@ -365,7 +382,13 @@ void Trade_Belep() {
     InitSounds(Trade_Hangok, 2);
     TradeBrushok[0] = BrushTipus{};
     AktBrushok = TradeBrushok;
-    if (HanyTradePortVanAkarmi() == 0) TozsdeScroll(0, 2);
+    if (HanyTradePortVanAkarmi() == 0) {
+        // A port put down but not yet at work is named: "needs a trade port" read as if none stood.
+        const int line = trascr_port_wait_line();
+        if (line != 0)
+            std::snprintf(ScrollSorok[line], sizeof ScrollSorok[line], "%s", trascr_text(4, 1 + line).c_str());
+        TozsdeScroll(line, 2);
+    }
     traKELLKINYITAS = KELLKINYITASDEFAULT && !ScreenAnimacioNelkul(TradeElottiKep);
     traKINYITVA = !traKELLKINYITAS;
     IdoPauseMertAtlepesAlattVan = traKELLKINYITAS;

@@ -269,7 +269,7 @@ std::string dip_answers() {
     static const char* const yes[3] = {"#1#, we accept. We know the strength of your fleets.",
                                        "#1#, gladly. What are allies for?", "#1#, we agree to your proposal."};
     static const char* const no[6] = {"#1#, we do not trust your word. Our answer is no.",
-                                      "#1#, you are too weak to make such demands of us.",
+                                      "#1#, you are too weak to ask that of us.",
                                       "#1#, your proposal does not interest us.",
                                       "#1#, your spies are caught among us too often. Our answer is no.",
                                       "#1#, relations between us are too poor for that.",

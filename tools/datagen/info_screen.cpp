@@ -252,8 +252,14 @@ std::vector<file_t> infogen_frame() {
         const float x = l > 0 ? float(name_x[l - 1] + 23) : 0, y = 80;
         mesh_t pedestal, face;
         infogen_plate(pedestal, x - 24, y + 26, 48, 8, 0, pedestal.material("frame"));
-        face.sphere(infogen_at(x, y, 0.02f), {infogen_px(20), infogen_px(12), infogen_px(26)}, 10, 14, false,
-                    face.material("face"));
+        const vec3 centre = infogen_at(x, y, 0.02f), radius{infogen_px(20), infogen_px(12), infogen_px(26)};
+        face.sphere(centre, radius, 10, 14, false, face.material("face"));
+        // The race's face picture is laid on the head as seen from the eye: its poles lie along the eye's line
+        // (+y), and the sphere's own wrap showed the eye a pole with the picture's seam running from it.
+        for (writers::xvo_vertex& v : face.vertices) {
+            v.u = 0.5f + (v.x - centre.x) / (2 * radius.x);
+            v.v = 0.5f - (v.z - centre.z) / (2 * radius.z);
+        }
         infogen_node_t head{"fej" + std::to_string(m), {0, 0, 0}, false, {}, {}};
         infogen_node_t top{"fej" + std::to_string(m) + "f", {0, 0, 0}, false, {}, {}};
         top.children.push_back(infogen_mesh_node("fej" + std::to_string(m) + "a", std::move(face)));

@@ -32,8 +32,9 @@ uint32_t spytr_rgba(int r, int g, int b, int a = 255) {
 
 // A plate facing the eye over a rectangle given in pixels around the model's origin (the engine's y runs down the
 // screen, as the screen's does).
-void spytr_plate(mesh_t& mesh, float k, float x, float y, float w, float h, float z, uint16_t m) {
-    mesh.box({(x + w / 2) / k, (y + h / 2) / k, z}, {w / 2 / k, h / 2 / k, 0.002f}, m);
+void spytr_plate(mesh_t& mesh, float k, float x, float y, float w, float h, float z, uint16_t m,
+                 float half_depth = 0.002f) {
+    mesh.box({(x + w / 2) / k, (y + h / 2) / k, z}, {w / 2 / k, h / 2 / k, half_depth}, m);
 }
 
 using spytr_node_t = node_t;
@@ -88,11 +89,23 @@ std::vector<file_t> spytr_spy_models() {
     const std::string dir = "vector/spy/";
     {
         const float k = SPYTR_DOSSZIE_K;
+        // The middle of the opened pages, where the ring of figures, their names and the centre page stand, lies
+        // deeper than the ring's visible half (1050 units from the eye): at the dossier's own depth of 650 the pages
+        // hid every figure. The model reaches one unit each way at most, so only the middle goes back; it is widened
+        // by its depth to keep its place on the screen, and the outer parts of the pages stay where they were.
+        const float deep = -0.9f, widening = (650 - deep * 0.45f * 1024) / 650, middle = 204;
         mesh_t lapok;
         const uint16_t bor = lapok.material("bor"), papir = lapok.material("papir");
-        spytr_plate(lapok, k, -316, -238, 632, 476, -0.04f, bor);
-        spytr_plate(lapok, k, -306, -228, 300, 456, -0.03f, papir);
-        spytr_plate(lapok, k, 6, -228, 300, 456, -0.03f, papir);
+        // The middle reaches 4 pixels under the outer parts, so that no gap shows where they meet.
+        spytr_plate(lapok, k / widening, -middle - 4, -238, 2 * middle + 8, 476, deep - 0.01f, bor);
+        spytr_plate(lapok, k / widening, -middle - 4, -228, middle - 2, 456, deep, papir);
+        spytr_plate(lapok, k / widening, 6, -228, middle - 2, 456, deep, papir);
+        // The cover's outer parts stop short of the paper's inner edge: their dark edge line would show there.
+        spytr_plate(lapok, k, -316, -238, 316 - middle - 8, 476, -0.04f, bor);
+        spytr_plate(lapok, k, middle + 8, -238, 316 - middle - 8, 476, -0.04f, bor);
+        // Thin, so that their inner edges, which the eye sees from the middle, show no dark side.
+        spytr_plate(lapok, k, -306, -228, 306 - middle, 456, -0.03f, papir, 0.00002f);
+        spytr_plate(lapok, k, middle, -228, 306 - middle, 456, -0.03f, papir, 0.00002f);
         mesh_t gomb;
         gomb.sphere({0, 0, 0}, {0.14f, 0.14f, 0.14f}, 8, 12, false, gomb.material("drot"));
         std::vector<spytr_node_t> levelek;
@@ -120,24 +133,32 @@ std::vector<file_t> spytr_spy_models() {
                          {"panel", "panel.bmp", "", 0.6f}}));
     }
     {
-        // Twelve places on a circle of 250 scene units; place 5 stands in front at rest.
+        // Twelve places on a circle of 250 scene units; place 5 stands in front at rest. The engine turns the ring
+        // by its angle r from the eye's right toward its back, so place i stands at the angle 5 - i twelfths from the
+        // front: the place the screen fades in as the front one, where 12 r / 2 pi + i - 5 is a whole turn, is the one
+        // nearest the eye (with the opposite order the visible places stood at the back behind the pages, and the
+        // current spy was turned to the front, faded out).
         const float k = SPYTR_GYURU_K, r = 0.325f;
         std::vector<spytr_node_t> helyek;
         for (int i = 0; i < 12; ++i) {
             const float a = 2 * 3.14159265f * float(i - 5) / 12;
-            mesh_t alak, talp;
+            mesh_t alak, talp, tabla;
             const uint16_t m = alak.material("alak");
             alak.box({0, 0, 0}, {24 / k, 44 / k, 12 / k}, m);
             alak.sphere({0, -62 / k, 0}, {16 / k, 18 / k, 16 / k}, 6, 10, false, m);
             talp.ring(20 / k, 34 / k, 4 / k, 16, talp.material("talp"));
+            // The name is written additively in light letters, six pixels a letter, centred two pixels right of
+            // this plate's centre: the dark plate keeps it readable over the pages and the bright base.
+            spytr_plate(tabla, k, -44, -6, 92, 12, 0, tabla.material("tabla"));
             const std::string n = "hely" + std::to_string(i);
             helyek.push_back(spytr_group(n,
-                                         {spytr_mesh(n + "t", talp, {0, 60 / k, 0}),
-                                          spytr_group(n + "a", {spytr_mesh(n + "f", alak)})},
-                                         {r * std::sin(a), 0, r * std::cos(a)}));
+                                         {spytr_mesh(n + "n", tabla, {0, 62 / k, 40 / k}),
+                                          spytr_group(n + "a", {spytr_mesh(n + "f", alak),
+                                                                spytr_mesh(n + "t", talp, {0, 46 / k, 0})})},
+                                         {-r * std::sin(a), 0, r * std::cos(a)}));
         }
         add(out, dir,
-            spytr_model("spybck2a", std::move(helyek), {{"alak", "1_a.bmp", "", 0}, {"talp", "drot.bmp", "", 0}}));
+            spytr_model("spybck2a", std::move(helyek), {{"alak", "1_a.bmp", "", 0}, {"talp", "drot.bmp", "", 0}, {"tabla", "nevtabla.bmp", "", 0}}));
     }
     {
         const float k = SPYTR_LAP_K;
@@ -171,7 +192,7 @@ std::vector<file_t> spytr_spy_models() {
 std::string spytr_texture(int w, int h, uint32_t top, uint32_t bottom, uint32_t frame) {
     canvas_t c(w, h);
     c.gradient(0, 0, w, h, top, bottom);
-    c.frame(0, 0, w, h, frame, 2);
+    if (frame) c.frame(0, 0, w, h, frame, 2);
     return c.pvr();
 }
 
@@ -213,8 +234,9 @@ std::vector<file_t> spytr_spy_pictures() {
     std::vector<file_t> out;
     out.push_back({texture_path(dir, "dosszie.bmp"),
                    spytr_texture(128, 128, spytr_rgba(110, 60, 30), spytr_rgba(60, 30, 15), spytr_rgba(40, 20, 10))});
+    // The paper has no edge line: a page is made of a deep middle and outer parts that meet without a seam.
     out.push_back({texture_path(dir, "papir.bmp"), spytr_texture(128, 128, spytr_rgba(235, 225, 195),
-                                                                   spytr_rgba(205, 190, 150), spytr_rgba(150, 130, 90))});
+                                                                   spytr_rgba(205, 190, 150), 0)});
     out.push_back({texture_path(dir, "borito.bmp"), spytr_texture(128, 128, spytr_rgba(130, 40, 30),
                                                                     spytr_rgba(80, 20, 15), spytr_rgba(220, 190, 90))});
     out.push_back({texture_path(dir, "drot.bmp"),
@@ -223,6 +245,8 @@ std::vector<file_t> spytr_spy_pictures() {
                    spytr_texture(32, 32, spytr_rgba(20, 40, 70), spytr_rgba(10, 20, 40), spytr_rgba(40, 80, 130))});
     out.push_back({texture_path(dir, "lap.bmp"), spytr_texture(128, 128, spytr_rgba(240, 235, 215),
                                                                  spytr_rgba(210, 200, 170), spytr_rgba(120, 40, 30))});
+    out.push_back({texture_path(dir, "nevtabla.bmp"),
+                   spytr_texture(64, 16, spytr_rgba(30, 24, 20), spytr_rgba(14, 10, 8), spytr_rgba(90, 70, 45))});
     out.push_back({texture_path(dir, "kor.bmp"),
                    spytr_texture(64, 64, spytr_rgba(60, 90, 120), spytr_rgba(20, 30, 50), spytr_rgba(200, 200, 220))});
     for (int i = 1; i <= 16; ++i)
@@ -242,6 +266,7 @@ std::vector<file_t> spytr_spy_pictures() {
 // ---------------------------------------------------------------------------------------------------------
 
 constexpr float SPYTR_TOZSDE_K = 1087; // the room: size 1.15 at 1250 from the eye
+constexpr float SPYTR_TOZSDE_CENTRE_Y = 255; // where the room's centre shows on the screen
 
 std::vector<file_t> spytr_trade_models() {
     const float k = SPYTR_TOZSDE_K;
@@ -251,12 +276,14 @@ std::vector<file_t> spytr_trade_models() {
     std::vector<spytr_node_t> gombok;
     for (int i = 0; i < 12; ++i)
         gombok.push_back(spytr_mesh("gomb" + std::to_string(i), spytr_dot("fal")));
-    // The lists' frames and the purchase row (screen pixels from the centre at (320, 225)).
+    // The lists' frames and the purchase row around the words the screen writes there (screen pixels; the room's
+    // centre shows at (320, 255): it stands 15 below the eye's line, and y grows down the screen; frames placed from
+    // (320, 225) showed 30 pixels low, the lists' headers and first row over the wall above them).
     mesh_t keretek, fal, padlo;
     const uint16_t keret = keretek.material("keret");
-    static constexpr float teglalapok[3][4] = {{100, 44, 200, 110}, {342, 44, 200, 110}, {120, 186, 400, 50}};
+    static constexpr float teglalapok[3][4] = {{100, 40, 200, 114}, {342, 40, 200, 114}, {120, 186, 400, 50}};
     for (const auto& r : teglalapok)
-        spytr_plate(keretek, k, r[0] - 320, r[1] - 225, r[2], r[3], -0.01f, keret);
+        spytr_plate(keretek, k, r[0] - 320, r[1] - SPYTR_TOZSDE_CENTRE_Y, r[2], r[3], -0.01f, keret);
     spytr_plate(fal, k, -340, -240, 680, 480, -0.03f, fal.material("fal"));
     spytr_plate(padlo, k, -340, 160, 680, 80, -0.02f, padlo.material("padlo"));
     add(out, "vector/trade/",

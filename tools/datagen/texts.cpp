@@ -497,6 +497,7 @@ const line_t diplomacy[] = {
     {11, 1, "Hold the button on a word"}, {11, 2, "and let go on your choice."},
     {11, 3, "Your message is on its way:"},  {11, 4, "the answer comes in a while."},
     {11, 5, "Your next message to them"},   {11, 6, "can go in %d days."},
+    {11, 7, "can go in %d day."},
 };
 
 // Section 4, the research screen: the zone tooltips (group 1), the panels' labels (2) and the area names (3).
@@ -790,6 +791,8 @@ const line_t trade[] = {
     {2, 14, "You have no trade port"}, {3, 1, "Hull"}, {3, 2, "Cost"}, {3, 3, "Strength"}, {3, 4, "Speed"},
     {3, 5, "Slot"}, {3, 6, "Equipment"}, {3, 7, "none"},
     {4, 1, "The galactic exchange needs a trade port on one of your planets."},
+    {4, 2, "Your trade port stands idle: it needs energy, or it is switched off."},
+    {4, 3, "Your trade port is still being built: the exchange opens when it stands."},
 };
 
 // Built-in defaults that are not English words, or that say what a screen does not show: our own texts in their place.

@@ -220,7 +220,8 @@ class dialogue_t {
         player_.frames(4);
         if (IdoPause) {
             const int days = (contact().UtolsoUzenetIdo + 250 - Ido + 49) / 50;
-            EXPECT_EQ(Diplomacy_MenuHint(), words(11, 5) + "\n" + "can go in " + std::to_string(days) + " days.");
+            EXPECT_EQ(Diplomacy_MenuHint(), words(11, 5) + "\n" + "can go in " + std::to_string(days) +
+                                                (days == 1 ? " day." : " days."));
         }
         return yes;
     }

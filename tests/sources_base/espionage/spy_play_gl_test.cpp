@@ -8,6 +8,8 @@
 #include "sources_base/espionage/spy.h"
 #include "sources_base/espionage/spy_screen.h"
 #include "sources_base/colony/colony_economy.h"
+#include "sources_base/draw3d/3dsystem.h"
+#include "sources_base/draw3d/rotate.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
@@ -21,6 +23,8 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -173,6 +177,67 @@ TEST_F(SpyPlay, ACampaignsFirstSpyIsSentToTrainingByPointer) {
     save_screenshot(read_frame(), "_spy_campaign");
     ASSERT_NO_FATAL_FAILURE(send_on_mission(*player, 1, 0, "campaign"));
     EXPECT_EQ(int(Kemek[EN][AktKem].sCel), 1) << "the first level";
+}
+
+// The screen point of a node's centre as the last frame drew it.
+point_t drawn_at(meshid node) {
+    PONTTYPE c{}, s{};
+    float radius = 0;
+    GetObjCenter(&node, &c, &radius);
+    if (c.z < 0) TransformPoint(&c, &s);
+    return {int(s.x), int(s.y)};
+}
+
+// The current spy's figure stands at the front of the ring, drawn over the opened pages, and his name is read on
+// the plate under it. The ring turns by itself to the current spy and stays there; before, it turned by positions
+// that never moved, never settled, and the pages hid the figures while the names stood in a row on the paper.
+TEST_F(SpyPlay, TheCurrentSpysFigureStandsInFrontOfThePagesWithHisNameReadable) {
+    restart("sound=0\ndebugmode=1\ncampaign=1\n");
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(20);
+    ASSERT_NO_FATAL_FAILURE(open_espionage(*player, *host));
+    ASSERT_GE(AktKem, 1) << "the campaign's spy";
+    ASSERT_TRUE(player->until([] { return AktKemKep >= 0 && RaalltKem == AktKemKep; }, 600))
+        << "the ring settles on the current spy: place " << AktKemKep << ", settled " << RaalltKem;
+    const KepernyonKemekTipus& place = KepernyonKemek[AktKemKep];
+    EXPECT_TRUE(place.Latszik);
+    EXPECT_LT(place.Atlatszosag, 0.01f) << "the front place is opaque";
+    // The blinking name read while it is bright.
+    ASSERT_TRUE(player->until([] { return KemNevVillogtato >= 70; }, 300));
+    const std::vector<uint8_t> frame = read_frame();
+    save_screenshot(frame, "_spy_figure");
+    const point_t figure = drawn_at(place.Mesh);
+    EXPECT_NEAR(figure.x, 320, 8) << "the current spy stands in the middle";
+    // The coat against the paper of the same height on the left page, away from the ring.
+    const auto pixel = [&frame](int x, int y) { // rows from the bottom
+        const uint8_t* p = &frame[(size_t(479 - y) * 640 + size_t(x)) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const std::array<int, 3> paper = pixel(60, figure.y);
+    EXPECT_GT(paper[0] + paper[1] + paper[2], 500) << "paper beside the ring";
+    // Two bands of the coat beside the dossier's spine, which runs behind the figure's middle.
+    const auto not_paper = [&paper](int r, int g, int b) {
+        return std::abs(r - paper[0]) + std::abs(g - paper[1]) + std::abs(b - paper[2]) > 90;
+    };
+    for (int side : {-1, 1}) {
+        const int x0 = side < 0 ? figure.x - 20 : figure.x + 10;
+        EXPECT_GT(testsupport::gl_share(frame, x0, figure.y - 20, x0 + 10, figure.y + 20, not_paper), 0.8)
+            << "the figure is drawn where the paper was, side " << side;
+    }
+    // The name: light letters on the dark plate, centred two pixels right of its anchor.
+    meshid ring_place, anchor;
+    ASSERT_TRUE(GetSubMeshid(&SpyPalast, &ring_place, AktKemKep));
+    ASSERT_TRUE(GetSubMeshid(&ring_place, &anchor, 0));
+    const point_t name = drawn_at(anchor);
+    EXPECT_NEAR(name.x, figure.x, 4) << "the name under the figure";
+    EXPECT_GT(name.y, figure.y + 30) << "the name under the figure";
+    const int half = int(std::strlen(Kemek[EN][AktKem].sNev)) * 3;
+    const int x0 = name.x + 2 - half, x1 = name.x + 2 + half;
+    EXPECT_GT(text_share(frame, x0, name.y - 2, x1, name.y + 3), 0.1) << "the letters of the name";
+    const double plate = testsupport::gl_share(frame, x0, name.y - 5, x1, name.y - 3,
+                                               [](int r, int g, int b) { return r + g + b < 200; });
+    EXPECT_GT(plate, 0.6) << "a dark plate behind the name";
 }
 
 } // namespace

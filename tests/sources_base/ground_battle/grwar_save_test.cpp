@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -341,6 +342,38 @@ TEST_F(GroundSave, SavingChangesNothingAndLoadingTakesTheChassisTurn) {
     ASSERT_TRUE(load(Warfare[5], stream, 106));
     EXPECT_FLOAT_EQ(Warfare[5].Unit(0)->turnspeed, TankAlapFordulas[t.melyikalap]);
     EXPECT_EQ(Warfare[5].winnerset, 0);
+}
+
+// The colony view draws a standing unit at its ground point with its ground matrix; a loaded one that had not moved
+// since was drawn at the world's origin, its shadow alone left on its cell.
+TEST_F(GroundSave, ALoadedUnitStandsWhereAndHowItWasPlaced) {
+    testsupport::install_terrain([](int hx, int hy) { return float(3 * hx + 2 * hy); });
+    populate();
+    std::vector<int> standing;
+    for (int s = 0; s < field().hanytank; ++s) {
+        WF_Tank* t = field().Unit(s);
+        if (!t || (t->tankflags & (TF_TURRET | TF_MINE))) continue;
+        t->heading = 0.7f + 0.9f * float(s);
+        t->turretangle = 0.4f * float(s);
+        t->SetTankPositionAndMatrix();
+        standing.push_back(s);
+    }
+    ASSERT_GE(standing.size(), 4u);
+    const std::vector<uint8_t> stream = save(field(), 106);
+    ASSERT_TRUE(load(Warfare[5], stream, 106));
+    for (const int s : standing) {
+        SCOPED_TRACE(s);
+        const WF_Tank& was = at(s);
+        const WF_Tank& is = *Warfare[5].Unit(s);
+        ASSERT_GT(std::fabs(was.groundmatrix[0][1]) + std::fabs(was.groundmatrix[1][0]), 0.01f) << "a tilted unit";
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(is.groundpoint[i], was.groundpoint[i]) << i;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(is.groundmatrix[r][c], was.groundmatrix[r][c], 1e-5f) << r << c;
+                EXPECT_NEAR(is.turretmatrix[r][c], was.turretmatrix[r][c], 1e-5f) << r << c;
+            }
+    }
+    EXPECT_EQ(save(Warfare[5], 106), stream) << "the drawn placement is no saved item";
 }
 
 TEST_F(GroundSave, DamagedStreamsAreRefusedAndLeaveTheFieldEmpty) {

@@ -245,13 +245,18 @@ void host_lets_the_newcomer_in(player_t& player, const side_link_t& link) {
     const int in = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= in + 5; }, other_side_limit))
         << "the game did not go on with him";
-    const std::string let_in = "Lena (relay client ";
+    // The turn the host's let in names: its release and every peer's join name the same.
+    std::string turn;
+    for (const std::string& line : log.lines())
+        if (line.find("NETWORK: the host lets Lena (relay client ") != std::string::npos)
+            turn = line.substr(line.rfind(' ') + 1);
+    const std::string at = " for empire " + std::to_string(seat) + " at turn " + turn;
     link.report("host seat=" + std::to_string(seat) + " held=" + std::to_string(held) + " seated=" +
                 std::to_string(log.count(") holds no key of this game: seated for empire " + std::to_string(seat))) +
                 " asked=" + std::to_string(log.count("asks to join the running game for empire " + std::to_string(seat))) +
-                " lets=" + std::to_string(log.count("NETWORK: the host lets " + let_in)) + " released=" +
-                std::to_string(log.count(") is let in for empire " + std::to_string(seat) + " at turn ")) +
-                " in=" + std::to_string(log.count("NETWORK: Lena is let in for empire " + std::to_string(seat))) +
+                " lets=" + std::to_string(log.count("NETWORK: the host lets Lena (relay client ")) + " released=" +
+                std::to_string(log.count(") is let in" + at)) + " in=" +
+                std::to_string(log.count("NETWORK: Lena is let in" + at)) + " turn=" + turn +
                 " name=" + PlayerNev[seat]);
 }
 
@@ -285,9 +290,14 @@ void newcomer_is_let_in(player_t& player, const side_link_t& link) {
         << "the game did not go on";
     player.frames(3);
     testsupport::save_screenshot(testsupport::read_frame(), "_newcomer_in");
+    std::string turn;
+    for (const std::string& line : log.lines())
+        if (line.find("NETWORK: this program enters the running game for empire ") != std::string::npos)
+            turn = line.substr(line.rfind(' ') + 1);
     link.report("newcomer en=" + std::to_string(EN) + " human=" + std::to_string(PlayerKi[EN]) + " entered=" +
                 std::to_string(log.count("NETWORK: this program enters the running game for empire " +
-                                         std::to_string(EN) + " at turn ")));
+                                         std::to_string(EN) + " at turn ")) +
+                " turn=" + turn);
 }
 
 // A newcomer for an empire that had no human: the host's question holds nothing, the first click on LET HIM IN takes
@@ -307,6 +317,7 @@ TEST_F(JoinPlayTwoPrograms, ANewcomersQuestionHoldsNothingAndTheFirstClickOnLetH
     EXPECT_EQ(field(newcomer, "en"), field(host, "seat")) << newcomer;
     EXPECT_EQ(field(newcomer, "human"), "1") << newcomer;
     EXPECT_EQ(field(newcomer, "entered"), "1") << newcomer;
+    EXPECT_EQ(field(newcomer, "turn"), field(host, "turn")) << "the newcomer enters at the turn he was let in for";
     expect_clean_ends();
 }
 

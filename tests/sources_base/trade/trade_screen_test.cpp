@@ -26,9 +26,11 @@
 #include "tests/support/legacy_host.h"
 #include "tests/support/legacy_world.h"
 #include "tests/support/mouse_buttons.h"
+#include "tests/support/string_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -291,6 +293,42 @@ TEST_F(TradeScreen, TheTickerQueueHoldsAtMost99Lines) {
     TozsdeScrollLoad();
     testsupport::run_as_legacy_thread([] { Trade_Belep(); });
     EXPECT_EQ(ScrollQueueLength, 2);
+}
+
+// Entry while no planet counts as a trade port says what the player has: none, one being built, or one that stands
+// idle (no energy, or switched off); a working port queues nothing.
+TEST_F(TradeScreen, EntryWithoutAWorkingTradePortSaysWhyTheExchangeIsShut) {
+    testsupport::string_entry(8, 4, 1, "needs a port");
+    testsupport::string_entry(8, 4, 2, "port idle");
+    testsupport::string_entry(8, 4, 3, "port being built");
+    const int home = 1;
+    ASSERT_EQ(Bolygok[home].pTulaj, EN);
+    const struct {
+        const char* what;
+        int build_days;    // -1: no port
+        bool active;
+        const char* line;  // nullptr: nothing queued
+    } cases[] = {{"no port", -1, false, "needs a port"},
+                 {"a port being built", 12, false, "port being built"},
+                 {"a built port without energy", 0, false, "port idle"},
+                 {"a working port", 0, true, nullptr}};
+    for (const auto& c : cases) {
+        OldReallocate(&Epuletek[home], int(sizeof(EpuletTipus)), &HanyEpuletBlokk[home], 10);
+        HanyEpuletLefoglalva[home] = c.build_days < 0 ? 0 : 1;
+        Epuletek[home][1] = {};
+        Epuletek[home][1].eTipus = 50;
+        Epuletek[home][1].eEpIdo = std::max(0, c.build_days);
+        Epuletek[home][1].buildingState = c.active ? eAktiv : 0;
+        TozsdeScrollLoad();
+        testsupport::run_as_legacy_thread([] { Trade_Belep(); });
+        if (!c.line) {
+            EXPECT_EQ(ScrollQueueLength, 0) << c.what;
+            continue;
+        }
+        ASSERT_EQ(ScrollQueueLength, 2) << c.what;
+        EXPECT_STREQ(ScrollSorok[std::clamp<int>(ScrollQueue[1], 0, 9)], c.line) << c.what;
+        EXPECT_EQ(ScrollQueue[2], ScrollQueue[1]) << c.what;
+    }
 }
 
 TEST_F(TradeScreen, TenOfTwelveShipmentsAreListed) {

@@ -23,6 +23,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,11 +139,25 @@ const screen_t diplomacy{6, "diplomacy", {top_bar(), {"the background", 110, 75,
 const screen_t espionage{7, "espionage",
                          {top_bar(), {"the dossier's pages", 27, 27, 293, 240, near(227, 216, 184, 30), 0.6},
                           {"the dossier's right pages", 347, 27, 613, 240, near(227, 216, 184, 30), 0.6}}};
-const screen_t trade{8, "trade", {top_bar(), {"the counter", 20, 425, 620, 470, near(48, 48, 58, 12), 0.6}}};
+// The room's frames stand behind the words the screen writes: the lists' headers and first rows and the purchase row
+// (frames drawn 30 pixels low left the headers over the wall, whose blue is lighter and greyer).
+bool trade_frame(int r, int g, int b) { return r <= 20 && b >= r + 20 && b <= 70 && g < b; }
+const screen_t trade{8,
+                     "trade",
+                     {top_bar(),
+                      {"the counter", 20, 425, 620, 470, near(48, 48, 58, 12), 0.6},
+                      {"the ship list's frame under its header and first row", 110, 57, 295, 70, trade_frame, 0.6},
+                      {"the tank list's frame under its header and first row", 352, 57, 537, 70, trade_frame, 0.6},
+                      {"the purchase row's frame left of the globe", 130, 189, 250, 212, trade_frame, 0.6},
+                      {"the purchase row's frame right of the globe", 390, 189, 510, 212, trade_frame, 0.6}}};
 const screen_t information{9, "information",
                            {top_bar(),
                             {"the empire's panel", 200, 145, 500, 230, near(3, 4, 6, 4), 0.6},
-                            {"the rows", 15, 250, 625, 470, near(3, 4, 6, 4), 0.6}}};
+                            {"the rows", 15, 250, 625, 470, near(3, 4, 6, 4), 0.6},
+                            // The second head (the Antari of this galaxy) shows its race's face to the eye (the
+                            // face picture wrapped about the head showed a dark pole with the picture's seam).
+                            {"the second head its race's face", 112, 70, 128, 91,
+                             [](int r, int g, int b) { return std::max({r, g, b}) >= 60; }, 0.5}}};
 const screen_t messages{10, "messages", {top_bar(), {"the metal wall", 3, 23, 150, 200, near(53, 63, 78, 10), 0.6}}};
 
 const screen_t* const all_screens[] = {&main_menu, &help,      &galaxy_map,  &colony,  &research, &design,

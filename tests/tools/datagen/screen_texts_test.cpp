@@ -8,6 +8,7 @@
 #include "sources_base/computer/mi.h"
 #include "sources_base/diplomacy/diplomac_menu.h"
 #include "sources_base/diplomacy/diplomac_messages.h"
+#include "sources_base/diplomacy/diplomac_screen.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/world/file.h"
@@ -184,6 +185,11 @@ TEST_F(GeneratedDiplomacyTexts, EveryAnswerFindsATextWithItsReason) {
                     const std::string text = looked_up(2, kind, topic, yes ? 1 : 0, reason, true);
                     EXPECT_NE(text, "") << "answer to kind " << kind << ", topic " << topic << ", "
                                         << (yes ? "yes" : "no") << ", reason " << reason;
+                    // The general answers serve every kind: a pact proposed or a gift is not answered as a demand.
+                    if (kind != DIP_KOVETELES) {
+                        EXPECT_EQ(text.find("demand"), std::string::npos)
+                            << "answer to kind " << kind << ", topic " << topic << ": " << text;
+                    }
                     if (!yes && kind == DIP_KOVETELES) refusals.insert(text);
                 }
         }
@@ -253,6 +259,18 @@ TEST(GeneratedScreenTexts, EveryEspionageAndTradeLookupFindsItsText) {
     for (int i = 1; i <= 10; ++i) expect(7, 6, i, "the training and target names");
     // The scan found the screens' lookups (over a hundred and fifty of them).
     EXPECT_GT(asked, 150);
+    Legacy_ResetAll();
+}
+
+// The diplomacy screen's wait until the next message is counted in words that fit the count.
+TEST(GeneratedScreenTexts, TheWaitForTheNextDiplomaticMessageReadsInDays) {
+    Legacy_ResetAll();
+    testsupport::LegacyDataDir data;
+    datagen::output_t out(data.dir.path());
+    ASSERT_TRUE(datagen::write_texts(out));
+    StringReadAll();
+    EXPECT_EQ(Diplomacy_NextMessageHint(1), "Your next message to them\ncan go in 1 day.");
+    EXPECT_EQ(Diplomacy_NextMessageHint(4), "Your next message to them\ncan go in 4 days.");
     Legacy_ResetAll();
 }
 
