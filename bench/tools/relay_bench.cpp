@@ -295,7 +295,7 @@ void BM_RelayUnderHostileConnections(benchmark::State& state) {
             state.SkipWithError("qtv-relay did not start");
             return;
         }
-        // The client that fills the readers of nothing; from the start, it also hears every client the relay lets go.
+        // The client that fills the readers of nothing.
         testsupport::RelayPeer flooder(relay.port(), "127.0.0.40");
         using peers_t = std::vector<std::unique_ptr<testsupport::RelayPeer>>;
         peers_t unfinished, slow, squatters, silent;
@@ -335,12 +335,13 @@ void BM_RelayUnderHostileConnections(benchmark::State& state) {
                  joiner.receive_starting("fc:" + std::to_string(host.id()) + ",", message) &&
                  message.size() > big.size();
         // Every unfinished message goes, by the budget or by the time limit (past the stall limit that lets the
-        // readers of nothing go whose output the relay still holds).
-        std::set<std::string> going;
-        for (const auto& peer : unfinished) going.insert("disconnected:" + std::to_string(peer->id()));
+        // readers of nothing go whose output the relay still holds): the relay closes each of them.
+        std::set<int32_t> going;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!going.empty() && std::chrono::steady_clock::now() < until)
-            if (flooder.receive(message, 1000)) going.erase(message);
+        for (const auto& peer : unfinished) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (peer->id() != 0 && !peer->ended(int(std::max<int64_t>(1, left.count())))) going.insert(peer->id());
+        }
         state.counters["relay_peak_MB"] = double(peak_kb(relay.pid())) / 1024.0;
         state.counters["hostile_accepted"] = double(accepted);
         if (!served) {
