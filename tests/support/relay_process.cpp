@@ -149,6 +149,26 @@ bool RelayPeer::receive(std::string& message, int ms) {
     return true;
 }
 
+bool RelayPeer::receive_now(std::string& message) {
+    const auto whole = [this] { return buffer_.size() >= 4 && buffer_.size() >= 4 + size_t(le32_at(buffer_)); };
+    while (!whole() && fd_ >= 0 && !closed_) {
+        pollfd pf{fd_, POLLIN, 0};
+        if (poll(&pf, 1, 0) <= 0) break;
+        char bytes[16384];
+        const ssize_t got = recv(fd_, bytes, sizeof bytes, 0);
+        if (got <= 0) {
+            closed_ = true;
+            break;
+        }
+        buffer_.append(bytes, size_t(got));
+    }
+    if (!whole() || le32_at(buffer_) > (16u << 20)) return false;
+    const uint32_t length = le32_at(buffer_);
+    message = buffer_.substr(4, length);
+    buffer_.erase(0, 4 + size_t(length));
+    return true;
+}
+
 bool RelayPeer::receive_starting(const std::string& prefix, std::string& message, int ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (int left = ms; left > 0; left = milliseconds_left(until)) {

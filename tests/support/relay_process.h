@@ -56,6 +56,8 @@ public:
     // The next message, or false after ms milliseconds without one. A message cut by the time-out is kept for the
     // next call: a short look never loses the framing.
     bool receive(std::string& message, int ms = 30000);
+    // The next message when a whole one has come by now (what the socket holds read without waiting); false else.
+    bool receive_now(std::string& message);
     // The next message that begins with prefix, skipping others (pings); false on time-out.
     bool receive_starting(const std::string& prefix, std::string& message, int ms = 30000);
     // Reads past whatever comes until the relay closes the connection (true) or ms milliseconds pass (false).
