@@ -303,6 +303,8 @@ int Pixel_FF2SDL(AVPixelFormat format) {
 SDL_ffmpeg_context* SDL_ffmpeg_alloc_context() {
     auto* context = new (std::nothrow) SDL_ffmpeg_context{};
     if (!context) return nullptr;
+    // Every context holds the libraries open until it is freed, missing or not.
+    ffmpeg_library_hold();
     context->flags = SDL_FFMPEG_DECODE_VIDEO;
     context->output_format = SDL_FFMPEG_FORMAT_UNCONVERTED;
     context->video_stream = -1;
@@ -326,6 +328,7 @@ void SDL_ffmpeg_free_context(SDL_ffmpeg_context* context) {
         ffmpeg().av_freep(&context->audio_buffer);
     }
     delete context;
+    ffmpeg_library_release();
 }
 
 void SDL_ffmpeg_init() { registered.store(true); }
@@ -655,9 +658,24 @@ void SDL_av_close_input_file(SDL_ffmpeg_context* context) {
     }
 }
 
+namespace {
+
+// The older interface is called with a codec of the caller's own, outside any context: it holds the libraries
+// itself for the call.
+struct call_hold_t {
+    const ffmpeg_library_t* library = ffmpeg_library_hold();
+    call_hold_t() = default;
+    call_hold_t(const call_hold_t&) = delete;
+    call_hold_t& operator=(const call_hold_t&) = delete;
+    ~call_hold_t() { ffmpeg_library_release(); }
+};
+
+} // namespace
+
 int avcodec_decode_video(AVCodecContext* codec, AVFrame* frame, int* got, const uint8_t* buffer, int size) {
     if (got) *got = 0;
-    if (!codec || !frame) return AVERROR(EINVAL);
+    const call_hold_t hold;
+    if (!codec || !frame || !hold.library) return AVERROR(EINVAL);
     AVPacket* packet = wrap_packet(buffer, size);
     if (!packet) return AVERROR(ENOMEM);
     int r = ffmpeg().avcodec_send_packet(codec, packet);
@@ -671,7 +689,8 @@ int avcodec_decode_video(AVCodecContext* codec, AVFrame* frame, int* got, const 
 
 int avcodec_decode_audio2(AVCodecContext* codec, int16_t* samples, int* size, const uint8_t* buffer,
                           int buffersize) {
-    if (!codec || !samples || !size) return AVERROR(EINVAL);
+    const call_hold_t hold;
+    if (!codec || !samples || !size || !hold.library) return AVERROR(EINVAL);
     const int room = *size;
     *size = 0;
     AVPacket* packet = wrap_packet(buffer, buffersize);
