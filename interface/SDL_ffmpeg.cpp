@@ -65,6 +65,16 @@ const ffmpeg_library_t& ffmpeg() {
     return *ffmpeg_library();
 }
 
+// The libraries for a context about to use them: its first use takes the hold its free releases, so that a
+// context made and never played (a video entity before its video) opens nothing. Null when they are missing.
+const ffmpeg_library_t* hold_for(SDL_ffmpeg_context* context) {
+    if (!context->holds_library) {
+        context->holds_library = true;
+        return ffmpeg_library_hold();
+    }
+    return ffmpeg_library();
+}
+
 int clamp_to_int(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 // Bytes of one decoded audio frame as interleaved signed 16-bit samples; -1 when it has no sensible size.
@@ -303,8 +313,6 @@ int Pixel_FF2SDL(AVPixelFormat format) {
 SDL_ffmpeg_context* SDL_ffmpeg_alloc_context() {
     auto* context = new (std::nothrow) SDL_ffmpeg_context{};
     if (!context) return nullptr;
-    // Every context holds the libraries open until it is freed, missing or not.
-    ffmpeg_library_hold();
     context->flags = SDL_FFMPEG_DECODE_VIDEO;
     context->output_format = SDL_FFMPEG_FORMAT_UNCONVERTED;
     context->video_stream = -1;
@@ -314,8 +322,8 @@ SDL_ffmpeg_context* SDL_ffmpeg_alloc_context() {
 
 void SDL_ffmpeg_free_context(SDL_ffmpeg_context* context) {
     if (!context) return;
-    // Without FFmpeg's libraries the context holds nothing of FFmpeg's.
-    if (ffmpeg_library()) {
+    // A context that never took its hold, or found no libraries, holds nothing of FFmpeg's.
+    if (context->holds_library && ffmpeg_library()) {
         ffmpeg().av_freep(&context->output_buffer);
         ffmpeg().av_frame_free(&context->frame);
         ffmpeg().av_frame_free(&context->picture);
@@ -327,8 +335,9 @@ void SDL_ffmpeg_free_context(SDL_ffmpeg_context* context) {
         SDL_av_close_input_file(context);
         ffmpeg().av_freep(&context->audio_buffer);
     }
+    const bool held = context->holds_library;
     delete context;
-    ffmpeg_library_release();
+    if (held) ffmpeg_library_release();
 }
 
 void SDL_ffmpeg_init() { registered.store(true); }
@@ -397,7 +406,7 @@ int SDL_ffmpeg_open(SDL_ffmpeg_context* context) {
 }
 
 int SDL_ffmpeg_set_output_format(SDL_ffmpeg_context* context, int width, int height, int format, int smooth) {
-    if (!context || !ffmpeg_library()) return -1;
+    if (!context || !hold_for(context)) return -1;
     AVCodecContext* video = context->video_codec_context;
     if (width == 0) width = video ? video->width : 0;
     if (height == 0) height = video ? video->height : 0;
@@ -488,7 +497,7 @@ int SDL_ffmpeg_extend_audio_buffer(SDL_ffmpeg_context* context, int bytes) {
     const int64_t needed = int64_t(context->audio_bytes) + bytes;
     if (needed > INT_MAX) return -1;
     if (context->audio_capacity >= needed) return 0;
-    if (!ffmpeg_library()) return -1;
+    if (!hold_for(context)) return -1;
     auto* buffer = static_cast<uint8_t*>(ffmpeg().av_realloc(context->audio_buffer, size_t(needed)));
     if (!buffer) return -1;
     context->audio_buffer = buffer;
@@ -497,7 +506,7 @@ int SDL_ffmpeg_extend_audio_buffer(SDL_ffmpeg_context* context, int bytes) {
 }
 
 int SDL_ffmpeg_open_codec(SDL_ffmpeg_context* context, const char* codec, const char* options, int type) {
-    if (!context || !codec || (type != 1 && type != 2) || !ffmpeg_library()) return -1;
+    if (!context || !codec || (type != 1 && type != 2) || !hold_for(context)) return -1;
     SDL_ffmpeg_init();
     if (type == 1 && !context->frame) {
         context->frame = ffmpeg().av_frame_alloc();
@@ -572,7 +581,7 @@ int SDL_ffmpeg_add_packet(SDL_ffmpeg_context* context, const uint8_t* data, int 
 int SDL_av_open_input_file(SDL_ffmpeg_context* context, const char* name, SDL_RWops* input, int buffersize,
                            int noseek) {
     if (!context || !input) return -1;
-    if (!ffmpeg_library()) {
+    if (!hold_for(context)) {
         SDL_av_close_file(input);
         context->input = nullptr;
         return -1;

@@ -173,6 +173,9 @@ TEST_F(VideoBridge, OpeningRecordsTheStreams) {
 
 TEST_F(VideoBridge, TheLibrariesStayOpenWhileAContextLivesAndCloseWithTheLast) {
     const std::string path = write(mp4, VideoClip{});
+    // A context made and not yet given a video (a video entity before it plays) opens nothing.
+    context_ptr idle(SDL_ffmpeg_alloc_context());
+    EXPECT_FALSE(ffmpeg_library());
     context_ptr first = open(path);
     context_ptr second = open(path);
     ASSERT_TRUE(ffmpeg_library());
