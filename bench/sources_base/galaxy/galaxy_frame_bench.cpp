@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 // The camera's heading of frame k: two headings a hundredth of a radian apart (some 3 pixels at the map's edge).
@@ -36,11 +38,12 @@ void BM_GalaxyMapFrame(benchmark::State& state) {
     benchframe::run_recorded_frames(state, [&] {
         turn_the_view(k++);
         benchgalaxy::galaxy_map_frame();
-        tests = StarmapFleetLabelTests();
-        placed += tests > 0;
+        tests = std::max(tests, StarmapFleetLabelTests());
+        placed += StarmapFleetLabelTests() > 0;
     });
     const int names = names_written();
-    // The tests of the last frame's placement over its names: a few cells a candidate row, whatever the fleets.
+    // The tests of a frame's placement over its names, the more of the two headings': a few cells a candidate row,
+    // whatever the fleets.
     state.counters["name_tests_per_name"] = names > 0 ? double(tests) / names : 0.0;
     state.counters["names"] = names;
     state.counters["frames_placed_share"] = k > 0 ? double(placed) / double(k) : 0.0;
