@@ -169,12 +169,12 @@ bool LocateSuitableLocation(int planet, int type, int* x, int* y) {
     return LocatePos(DecodedCheckAllocation, kx, ky, x, y, tipus->sizeX, tipus->sizeY);
 }
 
-bool ActBuildingFitsAt(int x, int y) {
-    const BuildingTipus* tipus = BuildingOfType(AktEpuletTipus);
+bool BuildingFitsOnShownGrid(int planet, int type, int x, int y) {
+    const BuildingTipus* tipus = BuildingOfType(type);
     if (!tipus) return false;
-    egysegek(AktPlanet, [](int gx, int gy) { MapAlloc[gx + ALLOC_MERET * gy] += ALLOC_EGYSEG; });
+    egysegek(planet, [](int gx, int gy) { MapAlloc[gx + ALLOC_MERET * gy] += ALLOC_EGYSEG; });
     const bool szabad = !CheckAllocation(x, y, tipus->sizeX, tipus->sizeY);
-    egysegek(AktPlanet, [](int gx, int gy) { MapAlloc[gx + ALLOC_MERET * gy] -= ALLOC_EGYSEG; });
+    egysegek(planet, [](int gx, int gy) { MapAlloc[gx + ALLOC_MERET * gy] -= ALLOC_EGYSEG; });
     return szabad;
 }
 

@@ -284,7 +284,7 @@ void colony_show_place() {
     Grid2Real(float(gx) + float(w + 2) / 2 + ox, float(gy) + float(h + 2) / 2 + oy, &x2, &y2);
     const float x = (x1 + x2) / 2, y = (y1 + y2) / 2;
     MoveObj(&tempepulet, getbottomvertex(x, y, AktPlanet - 1) - 1, x, y);
-    Epitheto = ActBuildingFitsAt(gx, gy);
+    Epitheto = BuildingFitsOnShownGrid(AktPlanet, AktEpuletTipus, gx, gy);
     SetLightColor(&Tlight, Epitheto ? StarmapSzin(0, 140, 0) : StarmapSzin(255, 0, 0));
     if (!ControlConfig.gesture_enabled) {
         float cx, cy;

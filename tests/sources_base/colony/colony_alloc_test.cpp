@@ -273,17 +273,16 @@ TEST_F(SiteSearch, TheCellsThatKeepABuildingOffAreExactlyWhatRefusesIt) {
     }
     // The cursor's test: the units of the battlefield are solid, and nothing of them stays in the grid.
     std::fill(std::begin(MapAlloc), std::end(MapAlloc), uint8_t(0));
-    AktEpuletTipus = 2; // 3 x 3
     WF& field = Warfare[0];
     field.NewUnitSlot();
     field.Tanks[0]->gridx = 100;
     field.Tanks[0]->gridy = 101;
-    EXPECT_FALSE(ActBuildingFitsAt(100, 100)) << "a unit on the ring";
-    EXPECT_TRUE(ActBuildingFitsAt(100, 110));
-    EXPECT_FALSE(ActBuildingFitsAt(14, 110)) << "off the ground for buildings";
+    // Type 2 is 3 x 3.
+    EXPECT_FALSE(BuildingFitsOnShownGrid(1, 2, 100, 100)) << "a unit on the ring";
+    EXPECT_TRUE(BuildingFitsOnShownGrid(1, 2, 100, 110));
+    EXPECT_FALSE(BuildingFitsOnShownGrid(1, 2, 14, 110)) << "off the ground for buildings";
     EXPECT_TRUE(empty(MapAlloc));
-    AktEpuletTipus = 0;
-    EXPECT_FALSE(ActBuildingFitsAt(100, 110));
+    EXPECT_FALSE(BuildingFitsOnShownGrid(1, 0, 100, 110));
 }
 
 TEST_F(SiteSearch, BuildingsFoundedWithoutASiteAreSpreadOverTheSurface) {
