@@ -6,7 +6,7 @@
 // the size of their shadows, the ground battle fought to its end and the planet taken. Buildings placed on the home
 // colony: started where the footprint under the pointer is free, refused with a word where it is taken; a campaign's
 // trade port shown green where it may stand and red where not, over the open ground too, started by a click there
-// and placed again by a short click on the picture box.
+// and placed again by a short click on the picture box. The landing's tanks seen in their transporters.
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_economy.h"
@@ -428,6 +428,56 @@ TEST_F(ColonyPlay, PlacedUnitsStandOverTheirShadowsAtTheirSize) {
     const double shade = changed_around(bare, shadows, {320, 240}, 320);
     EXPECT_GT(shade, 0.001) << "the shadows are drawn";
     EXPECT_GE(units, 0.3 * shade) << "shares of the screen: the units " << units << ", their shadows " << shade;
+}
+
+// The landing's tanks as the camera sees them come down: the units set down by a right click ride their transporters
+// to the ground, and while a transporter carries its unit near the ground the tank is seen in it: the frame with the
+// tank's turret against the same frame without it (the clock standing) differs over a good share of a box round the
+// turret (0.21; 0.04 with a deck over the unit, which hid the tank, so that a dark box stood where a tank landed).
+TEST_F(ColonyPlay, ALandingsTanksAreSeenInTheirTransportersAsTheyComeDown) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    int target = 0;
+    ASSERT_NO_FATAL_FAILURE(land_on_kethis_gate(target));
+    WF& field = Warfare[target - 1];
+    ASSERT_GT(waiting_units(field), 0);
+    player->click({360, 260}, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(waiting_units(field), 0);
+    // A unit ridden down by its transporter, low over the ground.
+    int carried = -1;
+    const auto coming_down = [&] {
+        for (int s = 0; s < field.TankNum(); ++s)
+            if (const WF_Tank* t = field.Unit(s); t && t->side == EN &&
+                                                  (t->transporter.state & HORDOZO_CARRYING) &&
+                                                  (t->transporter.state & HORDOZO_DESCENDING) &&
+                                                  t->transporter.height > -400 && t->transporter.height < -60) {
+                carried = s;
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(player->until(coming_down, 600)) << "a tank carried down to the ground";
+    HANYESOCSEPP = 0;
+    KELLVILLAM = 0;
+    WF_Tank& t = *field.Unit(carried);
+    player->frames(2, 0);
+    const std::vector<uint8_t> with = read_frame();
+    save_screenshot(with, "_coming_down");
+    // The tank's turret, on top of it: where a deck over the unit stood between it and the camera.
+    ASSERT_NE(scene_slot(&t.turretmodel), nullptr) << "the tank's turret";
+    PONTTYPE centre{}, screen{};
+    float radius = 0;
+    GetObjCenter(&t.turretmodel, &centre, &radius);
+    ASSERT_LT(centre.z, 0) << "the tank before the camera";
+    TransformPoint(&centre, &screen);
+    const point_t at{int(screen.x), int(screen.y)};
+    ASSERT_TRUE(at.x > 40 && at.x < 600 && at.y > 40 && at.y < 440) << "the tank in view at " << at.x << ", " << at.y;
+    // The turret taken out of the scene (the frame's own update shows a hidden object again).
+    RemoveFromScene(&t.turretmodel);
+    player->frames(2, 0);
+    const std::vector<uint8_t> without = read_frame();
+    // The share of a box round the turret's middle that the turret changes.
+    const double seen = changed_around(with, without, at, 6);
+    EXPECT_GT(seen, 0.12) << "the tank's turret seen in its transporter at (" << at.x << ", " << at.y << "): " << seen;
 }
 
 // Border Assault's home colony opened by F3 from the galaxy map.
