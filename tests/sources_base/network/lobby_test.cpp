@@ -849,15 +849,15 @@ TEST_F(LobbyPeers, TheStartGivesEachHumanSeatAKeyOfItsOwnAndEveryPeerTheSeatsPub
             char name[LOBBY_NAME_SIZE];
             Start_OwnName(name);
             EXPECT_STREQ(SeatKeyName[EN], name) << "its seat's key keeps its name";
-            int empire = 0;
-            std::string key;
-            ASSERT_TRUE(SeatKeys_Load(SeatGameId, name, &empire, &key)) << "its own key kept";
-            EXPECT_EQ(empire, EN);
-            const std::string digest = StringEncoder::sha256_hash("a check");
-            EXPECT_TRUE(StringEncoder::ecdsa_verify(
-                std::string(reinterpret_cast<const char*>(SeatPublicKey[EN]), SEAT_PUBLIC_KEY_SIZE), digest,
-                StringEncoder::ecdsa_sign(key, digest)))
+            SeatKept kept;
+            ASSERT_EQ(SeatKeys_Load(SeatGameId, name, &kept), SeatKeyFile::found) << "its own key kept";
+            EXPECT_EQ(kept.empire, EN);
+            EXPECT_TRUE(StringEncoder::ed25519_verify(
+                std::string(reinterpret_cast<const char*>(SeatPublicKey[EN]), SEAT_PUBLIC_KEY_SIZE), "a check",
+                StringEncoder::ed25519_sign(kept.secret, "a check")))
                 << "the key is the seat's";
+            for (int e = 1; e <= 8; ++e)
+                EXPECT_EQ(kept.held[e], SeatKeyHeld[e]) << "the game's public keys kept with it, seat " << e;
             int files = 0;
             for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(SeatKeys_Folder())) ++files;
             EXPECT_EQ(files, 1) << "only its own seat's key reached it";
@@ -1013,9 +1013,10 @@ TEST_F(LobbyPeers, EveryRefusalReachesTheRefusedProgramWithItsReasonAndIsLoggedO
                 " without his key; refused (reason 21)");
     // Her kept key replaced by another of the same empire: a program that finds it shows a key not the empire's.
     peers.as(alice, [&] {
-        std::string privateKey, publicKey;
-        ASSERT_TRUE(StringEncoder::ecdsa_make_key(privateKey, publicKey));
-        ASSERT_TRUE(SeatKeys_Store(SeatGameId, seat, "Alice", privateKey));
+        std::string secret, publicKey;
+        ASSERT_TRUE(StringEncoder::ed25519_make_key(secret, publicKey));
+        std::memcpy(SeatPublicKey[seat], publicKey.data(), SEAT_PUBLIC_KEY_SIZE);
+        ASSERT_TRUE(SeatKeys_Store(SeatGameId, seat, "Alice", secret));
     });
     refused([&] { return peers.connect("Mal", "", "", alice); }, MULTI_REASON_SEAT_KEY_WRONG,
             "(Mal) asks to enter the running game: its key for empire " + empire +
