@@ -146,6 +146,7 @@ void lobby_peers_t::deliver() {
         (void)fp;
         (void)tp;
         const std::string bytes = ended ? "" : StringEncoder::base64_decode(message.substr(message.find('|') + 1));
+        carried_.push_back(bytes);
         int to = -1;
         for (int p = 0; p < count(); ++p)
             if (relay_id(p) == tc) to = p;

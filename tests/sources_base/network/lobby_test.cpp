@@ -867,6 +867,76 @@ TEST_F(LobbyPeers, TheStartGivesEachHumanSeatAKeyOfItsOwnAndEveryPeerTheSeatsPub
     EXPECT_EQ(log.count("with the seats; 1 Hosty (host, keyed); 2 Alice ("), 3);
 }
 
+// No private key crosses the relay: every byte the relay carried in a game's start, a newcomer's join and a player's
+// return holds no seat's secret half (its seed), and each program's seat is known to every peer by the public half it
+// made itself.
+TEST_F(LobbyPeers, NoPrivateKeyCrossesTheRelayAtAStartAJoinOrAReturn) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    const int bob = peers.connect("Bob");
+    peers.pump();
+    peers.as(bob, [] { Start_PressStart(); });
+    start_game(peers, alice);
+    std::vector<std::string> seeds;
+    const auto note_seed = [&](int peer) {
+        peers.as(peer, [&] {
+            ASSERT_TRUE(SeatOwn.made);
+            seeds.emplace_back(reinterpret_cast<const char*>(SeatOwn.secret), 32);
+            EXPECT_EQ(std::memcmp(SeatPublicKey[EN], SeatOwn.publicKey, SEAT_PUBLIC_KEY_SIZE), 0)
+                << "its seat is known by the key it made";
+        });
+    };
+    for (int p : {0, alice, bob}) note_seed(p);
+    // A newcomer is let in: his program made his key as it claimed; every peer learns its public half.
+    const int zed = peers.connect("Zed");
+    peers.as(zed, [] { Start_PressStart(); });
+    ASSERT_TRUE(question_open(peers));
+    int seat = 0;
+    peers.as(0, [&] {
+        seat = MultiPlayer_ClientJoinNo;
+        Multi_LetJoinerIn();
+        Multi_ido = MultiPlayer_JoinLock + 1;
+        Multi_JoinHolds(Multi_ido);
+    });
+    peers.pump();
+    peers.as(zed, [&] {
+        EXPECT_TRUE(GameStarted) << "the join state came";
+        EXPECT_EQ(int(EN), seat);
+    });
+    note_seed(zed);
+    std::string zed_key;
+    peers.as(zed, [&] { zed_key.assign(reinterpret_cast<const char*>(SeatOwn.publicKey), SEAT_PUBLIC_KEY_SIZE); });
+    for (int p : {0, alice, bob}) {
+        SCOPED_TRACE(p);
+        peers.as(p, [&] {
+            EXPECT_TRUE(SeatKeys_Held(seat));
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(SeatPublicKey[seat]), SEAT_PUBLIC_KEY_SIZE), zed_key);
+        });
+    }
+    // Alice leaves and comes back by her kept key.
+    int alice_seat = 0;
+    peers.as(alice, [&] { alice_seat = EN; });
+    peers.drop(alice);
+    peers.as(0, [&] { PlayerKi[alice_seat] = 2; });
+    const int back = peers.connect("Alice", "", "", alice);
+    peers.as(back, [] { Start_PressStart(); });
+    peers.as(0, [&] {
+        ASSERT_EQ(MultiPlayer_ClientJoinNo, alice_seat);
+        Multi_ido = MultiPlayer_JoinLock + 1;
+        Multi_JoinHolds(Multi_ido);
+    });
+    peers.pump();
+    peers.as(back, [&] { EXPECT_TRUE(GameStarted) << "back in her empire"; });
+    ASSERT_EQ(seeds.size(), 4u);
+    int keys_records = 0;
+    for (const std::string& bytes : peers.carried()) {
+        keys_records += bytes.size() >= 8 && uint8_t(bytes[0]) == LOBBY_ITEM_SEAT_KEYS && bytes[1] == 0;
+        for (const std::string& seed : seeds) EXPECT_EQ(bytes.find(seed), std::string::npos) << "a secret crossed";
+    }
+    EXPECT_EQ(keys_records, 4) << "one keys record to each client at the start, the newcomer's and the return's";
+}
+
 // A player who left comes back by his key: a stranger who names himself like him, or claims his empire with a
 // signature of his own making, is refused at once and told why, asking nothing and seated nowhere; the player's own
 // program, started again, finds its key and is seated on his empire without a question, and his Ready begins the
