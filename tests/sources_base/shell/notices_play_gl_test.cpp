@@ -1,0 +1,131 @@
+// Refusals and failures read where the player looks, played as a user plays them on the generated data set in this
+// process: the program's own start-up and main loop, input only as platform events, the words read back from the
+// frame's text draws. A Kra'hen player's refusal stands in the top bar in every frame from its first second to its
+// end, at a slow frame pace and across the month's turn. A save from the in-game menu onto a full disk is read on the
+// galaxy map's top bar while a message waits unread, in place of the hint that would take the ticker's place, and no
+// internal check is reported for it.
+#include "sources_base/messages/messages.h"
+#include "sources_base/save/loadsave.h"
+#include "sources_base/shell/keyboard.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/scroll.h"
+#include "sources_base/shell/view_state.h"
+#include "sources_base/world/file.h"
+#include "sources_base/world/inter.h"
+#include "sources_base/world/routines.h"
+#include "tests/support/assertion_capture.h"
+#include "tests/support/drawn_words.h"
+#include "tests/support/game_player.h"
+#include "tests/support/save_stream.h"
+#include "tests/support/user_data_folder.h"
+
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace notices_play_gl_test {
+namespace {
+
+using testsupport::player_t;
+using testsupport::read_frame;
+using testsupport::save_screenshot;
+using testsupport::zone_point;
+
+using Notices = testsupport::program_here_test_t;
+
+// The words stand in the top bar of the last frame drawn.
+bool in_top_bar(const testsupport::drawn_words_t& drawn, const std::string& words) {
+    return drawn.within(260, 0, 640, 18).find(words) != std::string::npos;
+}
+
+// From the error line's first second to its end, every frame shows it in the top bar, at a frame pace slower than
+// its blinking phases; the sub-ticks it stood lit, and false at a frame that missed it.
+bool lit_to_its_end(player_t& player, const testsupport::drawn_words_t& drawn, const std::string& words,
+                    uint32_t frame_ms, int& lit_sub_ticks, std::string& missed) {
+    lit_sub_ticks = 0;
+    int last = HibaUzenetHolTart;
+    for (int i = 0; i < 400 && std::string(HibaUzenetSzoveg) == words; ++i) {
+        player.frames(1, frame_ms);
+        if (std::string(HibaUzenetSzoveg) != words) break;
+        if (HibaUzenetHolTart < 100) continue;
+        if (!in_top_bar(drawn, words)) {
+            missed = "sub-tick " + std::to_string(HibaUzenetHolTart) + ": " + drawn.within(260, 0, 640, 18);
+            return false;
+        }
+        lit_sub_ticks += HibaUzenetHolTart - std::max(last, 100);
+        last = HibaUzenetHolTart;
+    }
+    return true;
+}
+
+// A Kra'hen campaign's F8 said near the month's end: its words stand in every frame of their time, four frames a
+// second, the month's turn among them. Before, the line blinked all its time in phases of 200 ms, dark half of it,
+// and a frame pace near its phases missed every lit one.
+TEST_F(Notices, AKrahensRefusalStandsInEveryFrameOfItsTimeAcrossTheMonthsTurn) {
+    restart("sound=0\ndebugmode=1\ncampaign=3\n");
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
+    ASSERT_EQ(PlayerFaj[EN], 5) << "the third campaign's race";
+    player->click({61, 10}); // the top speed
+    const int month = Honap;
+    ASSERT_TRUE(player->until([] { return Nap >= 29; }, 2000)) << "the month's end";
+    player->click({9, 10}); // paused, as a player who reads
+    testsupport::drawn_words_t drawn;
+    const std::string words = "The Kra'hens do not trade.";
+    for (const uint32_t frame_ms : {250u, 90u}) {
+        SCOPED_TRACE(frame_ms);
+        if (frame_ms == 90u) player->click({61, 10}); // and at the top speed, the month turning
+        player->key(SDLK_F8);
+        ASSERT_EQ(std::string(HibaUzenetSzoveg), words);
+        int lit = 0;
+        std::string missed;
+        EXPECT_TRUE(lit_to_its_end(*player, drawn, words, frame_ms, lit, missed)) << missed;
+        EXPECT_GE(lit, 180) << "lit from its first second to the third";
+        save_screenshot(read_frame(), "_krahen_refusal_" + std::to_string(frame_ms));
+    }
+    EXPECT_NE(Honap, month) << "the month turned while the words stood";
+}
+
+// A save onto a full disk from the in-game menu, with a message unread: back on the galaxy map the top bar reads that
+// the save failed and why, lit from its first second to its end, where the unread message's hint stood in the
+// ticker's place and the words waited behind it. No internal check is reported for a cause the player is told.
+TEST_F(Notices, AFailedSaveIsReadOnTheMapsTopBarOverTheUnreadMessagesHint) {
+    testsupport::UserDataFolder saves;
+    restart("sound=0\ndebugmode=1\ncampaign=1\n");
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(20);
+    NewMessage(1, 0); // a message waits unread
+    ASSERT_TRUE(VanUzenet());
+    testsupport::drawn_words_t drawn;
+    player->frames(5);
+    const std::string hint = "New message: open the messages screen";
+    EXPECT_TRUE(drawn.shows(hint)) << drawn.lines();
+
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
+    player->frames(20);
+    SDL_RWops* (*const opener)(const char*) = SaveGame_OpenTemporary;
+    SaveGame_OpenTemporary = testsupport::full_disk_file;
+    testsupport::AssertionCapture checks;
+    player->click(zone_point(2));
+    ASSERT_TRUE(IOMode) << "the title entry is open";
+    player->key(SDLK_RETURN);
+    SaveGame_OpenTemporary = opener;
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 200)) << AktKep;
+    const std::string told = "Failed to save game! The disk is full.";
+    ASSERT_EQ(std::string(HibaUzenetSzoveg), told) << "the error line, which no unread message hides";
+    EXPECT_TRUE(VanUzenet()) << "the message still waits";
+    int lit = 0;
+    std::string missed;
+    EXPECT_TRUE(lit_to_its_end(*player, drawn, told, 100, lit, missed)) << missed;
+    EXPECT_GE(lit, 250) << "read on the map for more than two seconds and a half";
+    EXPECT_EQ(std::string(ScrollUzenetekHistory[UzenetekDbHistory].szoveg), told) << "kept in the ticker's history";
+    for (const auto& r : checks.reports()) ADD_FAILURE() << "internal check: " << r.condition << " in " << r.function;
+    EXPECT_TRUE(player->until([&] { return drawn.shows(hint); }, 40))
+        << "the hint again once the words are read: " << drawn.lines();
+}
+
+} // namespace
+} // namespace notices_play_gl_test
