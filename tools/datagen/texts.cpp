@@ -775,8 +775,8 @@ const line_t espionage[] = {
     {5, 14, "Stealth"}, {5, 15, "Spies:"}, {5, 16, "allowed:"}, {5, 17, "New mission:"},
     {5, 18, "- hold to choose -"}, {5, 19, "Target empire:"}, {5, 20, "no empire known"}, {5, 21, "Duration:"},
     {5, 22, "Chance:"}, {5, 23, "Price:"}, {5, 24, "BACK"}, {5, 25, "SEND"}, {5, 26, "NO MONEY"},
-    {5, 27, "FIRE"}, {5, 28, "RECALL"}, {5, 29, "No spy serves you yet."}, {5, 30, "Agents offer their"},
-    {5, 31, "service from time to time."}, {6, 1, "Level 1 training"}, {6, 2, "Level 2 training"},
+    {5, 27, "FIRE"}, {5, 28, "RECALL"}, {5, 29, "No spy serves you yet."}, {5, 30, "Agents offer their service"},
+    {5, 31, "now and then, about once in"}, {5, 32, "eight months: an offer is"}, {5, 33, "read and answered here."}, {6, 1, "Level 1 training"}, {6, 2, "Level 2 training"},
     {6, 3, "Level 3 training"}, {6, 4, "Level 4 training"}, {6, 5, "Level 5 training"},
     {6, 6, "Planet:"}, {6, 7, "Building:"}, {6, 8, "Ship:"}, {6, 9, "Invent:"}, {6, 10, "Level:"},
 };
@@ -812,6 +812,9 @@ const std::map<std::tuple<int, int, int>, const char*> builtin_wording = {
     {{17, 6, 10}, "Move"},
     {{17, 6, 11}, "Attack"},
     {{17, 6, 12}, "Stop"},
+    // The two questions' defaults are not English: "Are you sure to quit game?".
+    {{17, 6, 43}, "Do you want to fire this spy?"},
+    {{17, 6, 46}, "Do you want to quit the game?"},
     {{17, 6, 35}, "Spying"},
     {{17, 6, 36}, "Upgrade"},
     {{17, 6, 41}, "Set spying money"},
