@@ -518,12 +518,12 @@ const line_t research[] = {
     {1, 14, "Tanks"},
     {1, 15, "Tank turrets"},
     {1, 16, "Click to show the whole text"},
-    {1, 17, "Physics laboratories needed"},
-    {1, 18, "Chemistry laboratories needed"},
-    {1, 19, "Biology laboratories needed"},
-    {1, 20, "Your physics laboratories"},
-    {1, 21, "Your chemistry laboratories"},
-    {1, 22, "Your biology laboratories"},
+    {1, 17, "Physics laboratories needed: Ship research buildings give them"},
+    {1, 18, "Chemistry laboratories needed: Tank research buildings give them"},
+    {1, 19, "Biology laboratories needed: Building lab buildings give them"},
+    {1, 20, "Your physics laboratories: the Ship research buildings at work"},
+    {1, 21, "Your chemistry laboratories: the Tank research buildings at work"},
+    {1, 22, "Your biology laboratories: the Building lab buildings at work"},
     {1, 23, "Show the research under way"},
     {1, 24, "Start or stop the research"},
     {2, 1, "Builds on"},
@@ -544,6 +544,13 @@ const line_t research[] = {
     {3, 10, "Tanks"},
     {3, 11, "Tank turrets"},
     {3, 12, "Special inventions"},
+    // Why an invention cannot start: the laboratory kind, the level needed and held, the building that gives it.
+    {4, 1, "Needs %s level %d, yours %d: build %s"},
+    {4, 2, "Needs %s level %d: research %s first"},
+    {4, 3, "physics"},
+    {4, 4, "chemistry"},
+    {4, 5, "biology"},
+    {4, 6, "Needs %s level %d: build %s"},
 };
 
 // Section 9, the information screen: the zone tooltips (group 1), the large fleet view (group 2) and the empire
