@@ -498,6 +498,7 @@ const line_t diplomacy[] = {
     {11, 3, "Your message is on its way:"},  {11, 4, "the answer comes in a while."},
     {11, 5, "Your next message to them"},   {11, 6, "can go in %d days."},
     {11, 7, "can go in %d day."},
+    {11, 8, "You hold %d credits, too few to give %d."},
 };
 
 // Section 4, the research screen: the zone tooltips (group 1), the panels' labels (2) and the area names (3).
