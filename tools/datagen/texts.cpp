@@ -118,6 +118,9 @@ const line_t galaxy_map[] = {
     {4, 25, "Colony ship stopped: %s is taken."},
     {4, 26, "Hold the button,"},
     {4, 27, "let go on a design"},
+    {4, 28, "No shipyard works on %s: no ship is built here"},
+    {4, 29, "No tank factory works on %s: no tank is built here"},
+    {4, 30, "%s lost sight of its target"},
 };
 
 // Section 3, the colony: the zone tooltips (group 1), the error lines, the ground battle's captions and the info

@@ -3,7 +3,10 @@
 // frame's text draws. A Kra'hen player's refusal stands in the top bar in every frame from its first second to its
 // end, at a slow frame pace and across the month's turn. A save from the in-game menu onto a full disk is read on the
 // galaxy map's top bar while a message waits unread, in place of the hint that would take the ticker's place, and no
-// internal check is reported for it.
+// internal check is reported for it. A design put in the ship line of a planet where no shipyard works is told it is
+// never built there.
+#include "sources_base/galaxy/star3d_product.h"
+#include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/keyboard.h"
@@ -22,6 +25,8 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace notices_play_gl_test {
@@ -125,6 +130,48 @@ TEST_F(Notices, AFailedSaveIsReadOnTheMapsTopBarOverTheUnreadMessagesHint) {
     for (const auto& r : checks.reports()) ADD_FAILURE() << "internal check: " << r.condition << " in " << r.function;
     EXPECT_TRUE(player->until([&] { return drawn.shows(hint); }, 40))
         << "the hint again once the words are read: " << drawn.lines();
+}
+
+// The Shield Line: a planet of the player's whose ship line has no capacity ("None": no shipyard works there) is
+// chosen on the galaxy map, its production panel opened and a design let go on in its first ship slot: the slot takes
+// it, and the top bar says that no shipyard works there, so nothing is built. Before, the slot read the design at 0 %
+// and it was never built, with no word.
+TEST_F(Notices, ADesignPutWhereNoShipyardWorksIsToldItIsNeverBuilt) {
+    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "protect");
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(20);
+    int planet = 0;
+    for (int p = 1; p <= HanyBolygo && !planet; ++p)
+        if (Bolygok[p].pTulaj == EN && Bolygok[p].pTermelesKapacitas0 < 1) planet = p;
+    ASSERT_GT(planet, 0) << "a planet of the player's without a shipyard at work";
+    for (int i = 0; i < 4 && !(StarmapMode == 1 && AktPlanet == planet); ++i) {
+        const testsupport::point_t at = testsupport::on_map(Bolygok[planet].px, Bolygok[planet].py);
+        ASSERT_TRUE(at.found());
+        player->click(at);
+    }
+    ASSERT_EQ(AktPlanet, planet);
+    ASSERT_TRUE(player->until([] { return StarmapProductGomb; }, 40)) << "the production button offered";
+    player->click(zone_point(11));
+    ASSERT_TRUE(player->until([] { return StarmapProductMode && !StarmapPModeIn; }, 400)) << "the panel opens";
+    player->frames(20);
+    HibaUzenetSzoveg[0] = 0;
+    player->press(zone_point(42));
+    ASSERT_TRUE(player->until([] { return StarmapProductSelectMode; }, 20)) << "the held button opens the list";
+    const bool chosen = player->sweep(smSelectX + 4, smSelectY, 126, 13, std::max(int(smSelectSz), 1),
+                                      std::max(int(smSelectMa), 1), [] { return smSelected > 0; });
+    ASSERT_TRUE(chosen) << "a design in the list";
+    const int design = smSelected;
+    player->release();
+    ASSERT_TRUE(player->until([&] { return Bolygok[planet].pGyartas.pProdTerv[0][0] == design; }, 40))
+        << "the slot takes the design";
+    const std::string name(Bolygok[planet].pNev, strnlen(Bolygok[planet].pNev, sizeof Bolygok[planet].pNev));
+    const std::string said = "No shipyard works on " + name + ": no ship is built here";
+    ASSERT_EQ(std::string(HibaUzenetSzoveg), said);
+    testsupport::drawn_words_t drawn;
+    ASSERT_TRUE(player->until([] { return HibaUzenetHolTart >= 100; }, 200));
+    player->frames(1);
+    EXPECT_TRUE(in_top_bar(drawn, said)) << drawn.lines();
+    save_screenshot(read_frame(), "_production_no_shipyard");
 }
 
 } // namespace
