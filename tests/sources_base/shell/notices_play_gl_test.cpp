@@ -4,9 +4,12 @@
 // end, at a slow frame pace and across the month's turn. A save from the in-game menu onto a full disk is read on the
 // galaxy map's top bar while a message waits unread, in place of the hint that would take the ticker's place, and no
 // internal check is reported for it. A design put in the ship line of a planet where no shipyard works is told it is
-// never built there.
+// never built there. The first help page's text stands clear of its picture.
+#include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/help/help_files.h"
+#include "sources_base/help/help_screen.h"
 #include "sources_base/messages/messages.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/keyboard.h"
@@ -172,6 +175,42 @@ TEST_F(Notices, ADesignPutWhereNoShipyardWorksIsToldItIsNeverBuilt) {
     player->frames(1);
     EXPECT_TRUE(in_top_bar(drawn, said)) << drawn.lines();
     save_screenshot(read_frame(), "_production_no_shipyard");
+}
+
+// The first help page, opened by F1 from the galaxy map: no line of its text is drawn over its picture, the lines
+// after the picture start below it. Before, the page's empty lines after the picture were fewer than it is tall,
+// and its first subtopic and paragraph stood under the picture.
+TEST_F(Notices, TheFirstHelpPagesTextStandsClearOfItsPicture) {
+    restart("sound=0\ndebugmode=1\ncampaign=1\n");
+    const std::string started = testsupport::quick_start_from_menu(*player, *host);
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(20);
+    testsupport::drawn_words_t drawn;
+    player->key(SDLK_F1);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_HELP && !Atlepes; }, 400)) << AktKep;
+    ASSERT_TRUE(player->until([&] { return drawn.shows("The galaxy map") && drawn.shows("Messages"); }, 400))
+        << drawn.lines();
+    player->frames(40);
+    ASSERT_EQ(TopicActSorPtr, 0) << "the page from its top";
+    // The picture's rows, as the page lays it out.
+    int y = TopicTextKezdY, top = -1, bottom = -1;
+    for (int i = 0; i < HelpSorSzam && top < 0; ++i) {
+        if (i > 0) y += HelpTopicSor[i].SorMagassag;
+        if (!HelpTopicSor[i].SorKep) continue;
+        const int slot = HelpKepSlot("galaxy.bmp", 10);
+        ASSERT_GT(slot, 0);
+        top = y, bottom = y + GetKepYSize(slot);
+    }
+    ASSERT_GE(top, 0) << "the page holds a picture";
+    int below = 0;
+    for (const testsupport::drawn_text_t& t : drawn.last_frame()) {
+        if (t.x < HelpTextX - 2 || t.x > 600 || t.text.find_first_not_of(' ') == std::string::npos) continue;
+        EXPECT_FALSE(t.y + 7 > top && t.y < bottom)
+            << "\"" << t.text << "\" at y " << t.y << " within the picture's rows " << top << " to " << bottom;
+        if (t.y >= bottom) ++below;
+    }
+    EXPECT_GT(below, 3) << "the text after the picture";
+    save_screenshot(read_frame(), "_help_first_page");
 }
 
 } // namespace
