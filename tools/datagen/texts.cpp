@@ -118,8 +118,8 @@ const line_t galaxy_map[] = {
     {4, 25, "Colony ship stopped: %s is taken."},
     {4, 26, "Hold the button,"},
     {4, 27, "let go on a design"},
-    {4, 28, "No shipyard works on %s: no ship is built here"},
-    {4, 29, "No tank factory works on %s: no tank is built here"},
+    {4, 28, "%s builds no ship: no shipyard works"},
+    {4, 29, "%s builds no tank: no tank factory works"},
     {4, 30, "%s lost sight of its target"},
 };
 
@@ -550,7 +550,7 @@ const line_t research[] = {
     {3, 12, "Special inventions"},
     // Why an invention cannot start: the laboratory kind, the level needed and held, the building that gives it.
     {4, 1, "Needs %s level %d, yours %d: build %s"},
-    {4, 2, "Needs %s level %d: research %s first"},
+    {4, 2, "Needs %s level %d: research %s"},
     {4, 3, "physics"},
     {4, 4, "chemistry"},
     {4, 5, "biology"},
@@ -823,6 +823,13 @@ const std::map<std::tuple<int, int, int>, const char*> builtin_wording = {
     {{17, 6, 10}, "Move"},
     {{17, 6, 11}, "Attack"},
     {{17, 6, 12}, "Stop"},
+    // Empire 10 is one name where the player meets it: its fleets, its race and the empire are the raiders (its
+    // fleets were "Raiders" on the map and the empire "United Pirates" in a message).
+    {{17, 1, 15}, "Raider"},
+    {{17, 1, 29}, "Raiders"},
+    {{17, 1, 43}, "Raiders"},
+    // The Toluens' plural is spelt as their empire's name: "Toulens" beside "Toluen Empire".
+    {{17, 1, 27}, "Toluens"},
     // The two questions' defaults are not English: "Are you sure to quit game?".
     {{17, 6, 43}, "Do you want to fire this spy?"},
     {{17, 6, 46}, "Do you want to quit the game?"},

@@ -168,7 +168,7 @@ TEST_F(Notices, ADesignPutWhereNoShipyardWorksIsToldItIsNeverBuilt) {
     ASSERT_TRUE(player->until([&] { return Bolygok[planet].pGyartas.pProdTerv[0][0] == design; }, 40))
         << "the slot takes the design";
     const std::string name(Bolygok[planet].pNev, strnlen(Bolygok[planet].pNev, sizeof Bolygok[planet].pNev));
-    const std::string said = "No shipyard works on " + name + ": no ship is built here";
+    const std::string said = name + " builds no ship: no shipyard works";
     ASSERT_EQ(std::string(HibaUzenetSzoveg), said);
     testsupport::drawn_words_t drawn;
     ASSERT_TRUE(player->until([] { return HibaUzenetHolTart >= 100; }, 200));
