@@ -423,8 +423,8 @@ std::vector<file_t> mesh_files() {
     }());
     add(out, colony, [] {
         // A lander that hangs the unit in its open frame, clear of the largest chassis and its turret: two side
-        // rails and two cross beams round the unit, an engine at each corner with its glow under it, in the
-        // battlefield's units; it hovers 20 above the ground point of the unit it carries and is added at
+        // rails and two cross beams round the unit in a craft's ochre, an engine at each corner with its glow under
+        // it, in the battlefield's units; it hovers 20 above the ground point of the unit it carries and is added at
         // GrWarTransporterSize (the largest half is that size times the size factor, the scene's positions the
         // battlefield's over 1024). A deck over the unit, in the units' own dark plating, hid the unit from the
         // camera above: a dark box stood where a tank was landing.
@@ -438,7 +438,7 @@ std::vector<file_t> mesh_files() {
             ship.box({x, y, 12}, {4, 4, 2}, glow, 1);
         }
         return single("hordozo", ship, ship.largest_half_size() / (GrWarTransporterSize * 1024),
-                      {{"hull", "allvany.bmp", "", 0}, {"glow", "flare.bmp", "", 0.3f}});
+                      {{"hull", "hordozo.bmp", "", 0}, {"glow", "flare.bmp", "", 0.3f}});
     }());
     for (int v = 1; v <= 4; ++v) add(out, spacewar, craft("vad" + std::to_string(v), 3 + v % 2, 0.25f, "hull" + std::to_string(v) + ".bmp", 0.5f));
     for (int l = 1; l <= 5; ++l) add(out, spacewar, craft("lov" + std::to_string(l), 4, 0.15f, "lov.bmp", 0.05f));
