@@ -3,12 +3,15 @@
 // screen's quit, and the menu back. What the game drew is gone from it, and the version line the key v asks for
 // shows for its second and then goes. The menu's rings take the label under the pointer when the button went down,
 // in a slow frame too, and a press made while rings fly in acts on none of them. Every label of the menus, read a
-// while before the click, holds still under the pointer and is the one the click takes.
+// while before the click, holds still under the pointer and is the one the click takes; so does a head of the race
+// choice.
+#include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/shell/view_state.h"
@@ -245,6 +248,35 @@ TEST_F(MainMenuRings, EveryLabelReadBeforeItsClickHoldsStillUnderThePointerAndIs
     ASSERT_TRUE(player->until(main_again, 400));
 
     ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "exit", 1, [] { return !qtv_running; }));
+}
+
+// The middle of a race head's zone (14 to 16) as the race choice last placed it.
+point_t head_of(int k) {
+    const MouseSzovegTipus& z = MouseSzoveg[14 + k + 30];
+    return {z.x + z.szelesseg / 2, z.y + z.magassag / 2};
+}
+
+// The race choice of a campaign, opened by pointer: a head pointed at and read for eight seconds holds still under
+// the pointer (the heads turned on, another came under it), is the one lit, and the click picks its race.
+TEST_F(MainMenuRings, ARaceHeadReadBeforeItsClickHoldsStillAndItsRaceIsTaken) {
+    ASSERT_TRUE(player->until([] { return AktKep == SCREEN_MAIN_MENU && at_rest(6) && Mode_Main; }, 400));
+    player->frames(10);
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "single_player", 4, [] { return Mode_SinglePlayerSelected; }));
+    ASSERT_TRUE(player->until([] { return Mode_SinglePlayerSelected && at_rest(3); }, 400));
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "campaign", 0, [] { return Mode_Fajvalasztas; }));
+    ASSERT_TRUE(player->until([] { return FajVKINYITVA && FajVSzetnyilas == 100 && testsupport::zone_on(15); }, 2000));
+    const int k = 1;
+    const point_t at = head_of(k);
+    player->move(at);
+    player->frames(160, testsupport::wait_frame_ms);
+    const point_t later = head_of(k);
+    EXPECT_LE(apart(at, later), 8) << "the head stood at (" << at.x << ", " << at.y << ") under the pointer, then at ("
+                                   << later.x << ", " << later.y << ")";
+    EXPECT_EQ(LastKijelolt, k) << "the head lit under the pointer";
+    save_screenshot(read_frame(), "_race_head_read");
+    player->click(at);
+    EXPECT_TRUE(player->until([] { return FajValasztasFajKivalasztva; }, 100)) << "a race picked";
+    EXPECT_EQ(FajValasztasSelectedRace, k) << "the race of the head pointed at";
 }
 
 } // namespace
