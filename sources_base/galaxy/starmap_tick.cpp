@@ -481,10 +481,10 @@ bool Starmap_FlottaLepes(int f) {
         Bolygok[t].pTulaj != 0) {
         // The player's colony ship that gives up its planet says why: it stopped where it was without a word.
         if (o == EN && (fl.fFlags & fSpecKolonizalo) && Bolygok[t].pTulaj != EN) {
-            std::string szoveg = static_cast<const char*>(GetString(2, 4, 25));
-            const size_t at = szoveg.find("%s");
-            if (at != std::string::npos) szoveg.replace(at, 2, Bolygok[t].pNev);
-            ScrollHibaUzenet(szoveg.c_str());
+            std::string message = static_cast<const char*>(GetString(2, 4, 25));
+            const size_t at = message.find("%s");
+            if (at != std::string::npos) message.replace(at, 2, Bolygok[t].pNev);
+            ScrollHibaUzenet(message.c_str());
         }
         megallit(f);
     }
