@@ -826,6 +826,7 @@ constexpr const char* library_texts = R"({
     "LOCTEXT_CHOOSE_A_GAME": {"en": "Choose a game"},
     "LOCTEXT_ERROR": {"en": "Error"},
     "LOCTEXT_ERROR_CONNECTING_TO_SERVER": {"en": "The game server could not be reached."},
+    "LOCTEXT_ERROR_SERVER_FULL": {"en": "The game server is full: try again later."},
     "LOCTEXT_NO_ACTIVE_GAMES_FOUND": {"en": "No game is open right now."},
     "LOCTEXT_UNABLE_TO_JOIN_GAME": {"en": "The game could not be joined."}
 }
