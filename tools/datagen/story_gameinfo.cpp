@@ -21,7 +21,7 @@ constexpr template_t goal_and_mode_templates[] = {
     {3616, "%s: no planet, no fleet"},
     {3617, "%s: no planet, 1 fleet left"},
     {3618, "%s: no planet, %s fleets left"},
-    {3711, "Years left: %s"},
+    {3711, "More than %s years left"},
     {3712, "Months left: %s"},
     {3713, "Days left: %s"},
     {10011, "Hold %s to win"},
