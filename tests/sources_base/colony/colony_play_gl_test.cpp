@@ -431,9 +431,10 @@ TEST_F(ColonyPlay, PlacedUnitsStandOverTheirShadowsAtTheirSize) {
 }
 
 // The landing's tanks as the camera sees them come down: the units set down by a right click ride their transporters
-// to the ground, and while a transporter carries its unit near the ground the tank is seen in it: the frame with the
-// tank's turret against the same frame without it (the clock standing) differs over a good share of a box round the
-// turret (0.21; 0.04 with a deck over the unit, which hid the tank, so that a dark box stood where a tank landed).
+// to the ground, and while the transporters carry them near the ground the tanks are seen in them: the frame with the
+// tanks' turrets against the same frame without them (the clock standing) differs over a good share of a box round a
+// turret (0.17 for the best seen; 0.05 with a deck over the unit, which hid the tank, so that a dark box stood where
+// a tank landed). One transporter's frame may stand before another's turret: the best seen counts.
 TEST_F(ColonyPlay, ALandingsTanksAreSeenInTheirTransportersAsTheyComeDown) {
     ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
     int target = 0;
@@ -442,42 +443,49 @@ TEST_F(ColonyPlay, ALandingsTanksAreSeenInTheirTransportersAsTheyComeDown) {
     ASSERT_GT(waiting_units(field), 0);
     player->click({360, 260}, SDL_BUTTON_RIGHT);
     ASSERT_EQ(waiting_units(field), 0);
-    // A unit ridden down by its transporter, low over the ground.
-    int carried = -1;
-    const auto coming_down = [&] {
+    // The units ridden down by their transporters, low over the ground, their turrets still in the scene.
+    const auto carried_low = [&] {
+        std::vector<int> low;
         for (int s = 0; s < field.TankNum(); ++s)
-            if (const WF_Tank* t = field.Unit(s); t && t->side == EN &&
-                                                  (t->transporter.state & HORDOZO_CARRYING) &&
+            if (const WF_Tank* t = field.Unit(s); t && t->side == EN && (t->transporter.state & HORDOZO_CARRYING) &&
                                                   (t->transporter.state & HORDOZO_DESCENDING) &&
-                                                  t->transporter.height > -400 && t->transporter.height < -60) {
-                carried = s;
-                return true;
-            }
-        return false;
+                                                  t->transporter.height > -400 && t->transporter.height < -60 &&
+                                                  scene_slot(&t->turretmodel))
+                low.push_back(s);
+        return low;
     };
-    ASSERT_TRUE(player->until(coming_down, 600)) << "a tank carried down to the ground";
     HANYESOCSEPP = 0;
     KELLVILLAM = 0;
-    WF_Tank& t = *field.Unit(carried);
-    player->frames(2, 0);
-    const std::vector<uint8_t> with = read_frame();
-    save_screenshot(with, "_coming_down");
-    // The tank's turret, on top of it: where a deck over the unit stood between it and the camera.
-    ASSERT_NE(scene_slot(&t.turretmodel), nullptr) << "the tank's turret";
-    PONTTYPE centre{}, screen{};
-    float radius = 0;
-    GetObjCenter(&t.turretmodel, &centre, &radius);
-    ASSERT_LT(centre.z, 0) << "the tank before the camera";
-    TransformPoint(&centre, &screen);
-    const point_t at{int(screen.x), int(screen.y)};
-    ASSERT_TRUE(at.x > 40 && at.x < 600 && at.y > 40 && at.y < 440) << "the tank in view at " << at.x << ", " << at.y;
-    // The turret taken out of the scene (the frame's own update shows a hidden object again).
-    RemoveFromScene(&t.turretmodel);
-    player->frames(2, 0);
-    const std::vector<uint8_t> without = read_frame();
-    // The share of a box round the turret's middle that the turret changes.
-    const double seen = changed_around(with, without, at, 6);
-    EXPECT_GT(seen, 0.12) << "the tank's turret seen in its transporter at (" << at.x << ", " << at.y << "): " << seen;
+    // Each tank looked at once as it comes low (its turret then taken out of the scene: the frame's own update shows
+    // a hidden object again), until one is seen or none comes down any more.
+    double best = 0;
+    std::string seen;
+    for (int round = 0; round < 12 && best <= 0.12; ++round) {
+        if (!player->until([&] { return !carried_low().empty(); }, 200)) break;
+        HANYESOCSEPP = 0;
+        player->frames(2, 0);
+        const std::vector<int> low = carried_low();
+        const std::vector<uint8_t> with = read_frame();
+        if (round == 0) save_screenshot(with, "_coming_down");
+        std::vector<point_t> turrets;
+        for (const int s : low) {
+            PONTTYPE centre{}, screen{};
+            float radius = 0;
+            GetObjCenter(&field.Unit(s)->turretmodel, &centre, &radius);
+            TransformPoint(&centre, &screen);
+            turrets.push_back(centre.z < 0 ? point_t{int(screen.x), int(screen.y)} : point_t{});
+        }
+        for (const int s : low) RemoveFromScene(&field.Unit(s)->turretmodel);
+        player->frames(2, 0);
+        const std::vector<uint8_t> without = read_frame();
+        for (const point_t& at : turrets) {
+            if (!at.found() || at.x < 40 || at.x > 600 || at.y < 40 || at.y > 440) continue;
+            const double share = changed_around(with, without, at, 6);
+            best = std::max(best, share);
+            seen += " (" + std::to_string(at.x) + ", " + std::to_string(at.y) + "): " + std::to_string(share);
+        }
+    }
+    EXPECT_GT(best, 0.12) << "the tanks' turrets seen in their transporters:" << seen;
 }
 
 // Border Assault's home colony opened by F3 from the galaxy map.
