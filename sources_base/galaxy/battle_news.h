@@ -17,11 +17,12 @@ enum : int {
     // A space battle: won or lost, the other side, then ships and strength lost of what each side brought.
     BATTLE_NEWS_SPACE_STRONGER = 9401,   // our side far stronger
     BATTLE_NEWS_SPACE_WEAKER = 9402,     // theirs far stronger
-    // Landings settled at once, the attacker far stronger: the planet, the other side, and the troops counted.
-    BATTLE_NEWS_PLANET_LOST = 9403,      // our planet taken: their troops landed, our defenders, of them fallen
-    BATTLE_NEWS_PLANET_HELD = 9404,      // the same, our planet held
-    BATTLE_NEWS_LANDING_WON = 9405,      // our landing took the planet: our troops landed, of them fallen, defenders
-    BATTLE_NEWS_LANDING_BEATEN = 9406,   // the same, our landing beaten
+    // Landings settled at once, the attacker far stronger: the planet, the other side, the landed troops fallen of
+    // those that landed, the defenders fallen of those that stood there.
+    BATTLE_NEWS_PLANET_LOST = 9403,      // our planet taken
+    BATTLE_NEWS_PLANET_HELD = 9404,      // our planet held
+    BATTLE_NEWS_LANDING_WON = 9405,      // our landing took the planet
+    BATTLE_NEWS_LANDING_BEATEN = 9406,   // our landing beaten
     BATTLE_NEWS_PLANET_FALLEN = 9407,    // the planet, the side that holds it now: a ground battle the player saw
     BATTLE_NEWS_ORDERS_ENDED = 9408,     // the fleet, the other side, where it was bound
     BATTLE_NEWS_ORDERS_ENDED_AWAY = 9409, // the fleet, the other side: bound for a point of space

@@ -545,17 +545,17 @@ void GroundWarIndit(int F, int P) {
         const bool still_held = bolygoTulaj(P) == po;
         const int returned = std::max(0, fleet_troops(fo) - aboard_before);
         const int defenders_left = still_held ? Bolygok[P].pHanyTank : 0;
-        const std::string count_landed = std::to_string(landed), fell = std::to_string(std::max(0, landed - returned));
-        const std::string count_defenders = std::to_string(defenders),
-                          defenders_fell = std::to_string(std::max(0, defenders - defenders_left));
+        const std::string troops_fell = BattleNewsLostOf(std::max(0, landed - returned), landed);
+        const std::string defenders_fell =
+            defenders > 0 ? BattleNewsLostOf(std::max(0, defenders - defenders_left), defenders) : "none stood there";
         // After an overrun the attacker was far stronger; else the options or the network game settled it.
         const int settled = lehengerles ? 0 : BATTLE_NEWS_PLANET_LOST_SETTLED - BATTLE_NEWS_PLANET_LOST;
         if (po == EN)
             BattleNews(settled + (still_held ? BATTLE_NEWS_PLANET_HELD : BATTLE_NEWS_PLANET_LOST),
-                       {planet_name, BattleNewsEmpire(fo), count_landed, count_defenders, defenders_fell});
+                       {planet_name, BattleNewsEmpire(fo), troops_fell, defenders_fell});
         if (fo == EN)
             BattleNews(settled + (still_held ? BATTLE_NEWS_LANDING_BEATEN : BATTLE_NEWS_LANDING_WON),
-                       {planet_name, BattleNewsEmpire(po), count_landed, fell, count_defenders});
+                       {planet_name, BattleNewsEmpire(po), troops_fell, defenders_fell});
     }
     GroundWarSetBattleStatus();
 }

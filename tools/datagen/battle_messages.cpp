@@ -33,24 +33,25 @@ const std::vector<story_message_t>& battle_messages() {
          "The #1# were far stronger: the battle was settled at once.\nWe #0# it.\nShips lost: ours #2#, theirs "
          "#3#.\nStrength lost: ours #4#, theirs #5#.\n" LOPSIDED_SPACE,
          {}},
-        // Landings settled at once, the attacker far stronger: the planet, the other side, then the troops.
+        // Landings settled at once, the attacker far stronger: the planet, the other side, then the landed troops
+        // fallen of those that landed and the defenders fallen of those that stood there.
         {9403, "Planetary defence", "#1# lost",
          "The #2# landed on #1# with troops far stronger than its defence: the battle was settled at once, and the "
-         "planet is theirs now.\n#3# of their troops landed, and #5# of our #4# defenders fell.\n" LOPSIDED_GROUND,
+         "planet is theirs now.\nTheir troops fallen: #3#.\nOur defenders fallen: #4#.\n" LOPSIDED_GROUND,
          {}},
         {9404, "Planetary defence", "#1# held",
          "The #2# landed on #1# with troops far stronger than its defence: the battle was settled at once, and they "
-         "were beaten all the same. The planet is still ours.\n#3# of their troops landed, and #5# of our #4# "
-         "defenders fell.\n" LOPSIDED_GROUND,
+         "were beaten all the same. The planet is still ours.\nTheir troops fallen: #3#.\nOur defenders fallen: "
+         "#4#.\n" LOPSIDED_GROUND,
          {}},
         {9405, "Fleet command", "#1# taken",
          "Our troops were far stronger than the defence of #1#: the landing was settled at once, and we took it from "
-         "the #2#.\n#3# of our troops landed against #5# defenders, and #4# of them fell. The rest are back aboard "
-         "their fleet: #1# holds none of them." LANDED_NONE "\n" LOPSIDED_GROUND,
+         "the #2#.\nOur troops fallen: #3#. The rest are back aboard their fleet: #1# holds none of them." LANDED_NONE
+         "\nIts defenders fallen: #4#.\n" LOPSIDED_GROUND,
          {}},
         {9406, "Fleet command", "Landing beaten",
          "Our troops were far stronger than the defence of #1#: the landing was settled at once, and the #2# beat "
-         "them all the same.\n#3# of our troops landed against #5# defenders, and #4# of them fell.\n" LOPSIDED_GROUND,
+         "them all the same.\nOur troops fallen: #3#.\nIts defenders fallen: #4#.\n" LOPSIDED_GROUND,
          {}},
         // A ground battle the player watched: the planet and who holds it now.
         {9407, "Planetary defence", "#1# lost", "#1# has fallen to the #2#.", {}},
@@ -78,21 +79,21 @@ const std::vector<story_message_t>& battle_messages() {
          {}},
         // The landings of 9403 to 9406 settled at once by the options or the network game.
         {9413, "Planetary defence", "#1# lost",
-         "The #2# landed on #1#, and the battle was settled at once, out of your sight: the planet is theirs now.\n#3# "
-         "of their troops landed, and #5# of our #4# defenders fell.\n" SETTLED_GROUND,
+         "The #2# landed on #1#, and the battle was settled at once, out of your sight: the planet is theirs now."
+         "\nTheir troops fallen: #3#.\nOur defenders fallen: #4#.\n" SETTLED_GROUND,
          {}},
         {9414, "Planetary defence", "#1# held",
          "The #2# landed on #1#, and the battle was settled at once, out of your sight: they were beaten, and the "
-         "planet is still ours.\n#3# of their troops landed, and #5# of our #4# defenders fell.\n" SETTLED_GROUND,
+         "planet is still ours.\nTheir troops fallen: #3#.\nOur defenders fallen: #4#.\n" SETTLED_GROUND,
          {}},
         {9415, "Fleet command", "#1# taken",
          "Our troops landed on #1#, and the battle was settled at once, out of your sight: we took it from the "
-         "#2#.\n#3# of our troops landed against #5# defenders, and #4# of them fell. The rest are back aboard their "
-         "fleet: #1# holds none of them." LANDED_NONE "\n" SETTLED_GROUND,
+         "#2#.\nOur troops fallen: #3#. The rest are back aboard their fleet: #1# holds none of them." LANDED_NONE
+         "\nIts defenders fallen: #4#.\n" SETTLED_GROUND,
          {}},
         {9416, "Fleet command", "Landing beaten",
-         "Our troops landed on #1#, and the battle was settled at once, out of your sight: the #2# beat them.\n#3# "
-         "of our troops landed against #5# defenders, and #4# of them fell.\n" SETTLED_GROUND,
+         "Our troops landed on #1#, and the battle was settled at once, out of your sight: the #2# beat them.\nOur "
+         "troops fallen: #3#.\nIts defenders fallen: #4#.\n" SETTLED_GROUND,
          {}},
     };
     return list;

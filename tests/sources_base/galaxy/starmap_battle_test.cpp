@@ -475,9 +475,9 @@ TEST_F(BattleNewsTest, ALandingSettledUnseenIsToldWithWhyAndItsTroops) {
         bool automatic;           // the options' Ground battles unseen
         std::string want;         // the message before its counts
     } cases[] = {
-        {"the player takes the enemy's planet", 1, 2, 1, 0, false, "9405|Planet 2|Red Horde|1"},
-        {"the enemy takes the player's planet", 2, 1, 1, 0, false, "9403|Planet 1|Red Horde|1"},
-        {"the player's six tanks overrun one", 1, 2, 6, 1, false, "9405|Planet 2|Red Horde|6"},
+        {"the player takes the enemy's planet", 1, 2, 1, 0, false, "9405|Planet 2|Red Horde|0 of 1|none stood there"},
+        {"the enemy takes the player's planet", 2, 1, 1, 0, false, "9403|Planet 1|Red Horde|0 of 1|none stood there"},
+        {"the player's six tanks overrun one", 1, 2, 6, 1, false, "9405|Planet 2|Red Horde|"},
         {"the options settle an even landing", 1, 2, 2, 2, true, "941"},
     };
     for (const auto& c : cases) {
@@ -498,15 +498,15 @@ TEST_F(BattleNewsTest, ALandingSettledUnseenIsToldWithWhyAndItsTroops) {
         EXPECT_EQ(q[0].substr(0, c.want.size()), c.want);
         const int back = FlottaHasznalt(invader) ? Flottak[invader].fHanyTank : 0;
         const bool taken = Bolygok[c.planet].pTulaj == c.attacker;
-        if (c.attacker == EN) {
-            EXPECT_EQ(q[0], std::string(taken ? (c.automatic ? "9415" : "9405") : (c.automatic ? "9416" : "9406")) +
-                                "|Planet " + std::to_string(c.planet) + "|Red Horde|" + std::to_string(c.troops) +
-                                "|" + std::to_string(c.troops - back) + "|" + std::to_string(c.defenders))
-                << "the troops landed, fallen (the rest back aboard: " << back << ") and the defenders";
-        } else {
-            EXPECT_EQ(q[0], std::string(taken ? "9403" : "9404") + "|Planet " + std::to_string(c.planet) +
-                                "|Red Horde|" + std::to_string(c.troops) + "|0|0");
-        }
+        const std::string troops = std::to_string(c.troops - back) + " of " + std::to_string(c.troops);
+        const std::string defenders =
+            c.defenders ? std::to_string(taken ? c.defenders : c.defenders - Bolygok[c.planet].pHanyTank) + " of " +
+                              std::to_string(c.defenders)
+                        : "none stood there";
+        const int kind = c.attacker == EN ? (taken ? 9405 : 9406) : (taken ? 9403 : 9404);
+        EXPECT_EQ(q[0], std::to_string(kind + (c.automatic ? 10 : 0)) + "|Planet " + std::to_string(c.planet) +
+                            "|Red Horde|" + troops + "|" + defenders)
+            << "the troops fallen of those landed (the rest back aboard: " << back << ") and the defenders";
         if (!c.automatic) {
             EXPECT_TRUE(taken) << "overrun: " << Flottak[invader].fOsszTankEro << " against " << defence;
             EXPECT_EQ(back, c.troops) << "the landing's units back aboard";
