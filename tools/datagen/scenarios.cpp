@@ -197,12 +197,14 @@ std::string scenario_world_file(const scenario_world_t& s) {
         lines.push_back("");
     }
 
-    // Fleets: each empire's home fleet, the enemy's strike fleet (the swarm's hive), and a trader convoy. A home
-    // fleet stands within the 15 in which a fleet defends its planet (at 15 an attack on the home found no defender
-    // and, without troops, started no battle at all).
+    // Fleets: each empire's home fleet, the enemy's strike fleet (the swarm's hive), and a trader convoy. In a world
+    // at war from the start a home fleet stands within the 15 in which a fleet guards its planet (at 15 an attack on
+    // the home met no guard and, without troops, started no battle at all); in a peaceful one 15 off, as the worlds
+    // whose goals are money and planets were balanced.
+    const float fleet_off = s.war.empty() ? 15 : 10;
     for (int e = 1; e <= empires; ++e) {
         const scenario_place_t& home = places[size_t(e - 1)];
-        lines.push_back("FLEET " + decimal(home.x) + ", " + decimal(home.y - 10) + " " + std::to_string(number(e)));
+        lines.push_back("FLEET " + decimal(home.x) + ", " + decimal(home.y - fleet_off) + " " + std::to_string(number(e)));
         std::vector<int> seen(18, 0);
         seen[size_t(number(e) - 1)] = 1;
         lines.push_back(row(" fLathato", seen));
