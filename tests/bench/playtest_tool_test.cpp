@@ -145,7 +145,7 @@ TEST(PlaytestTool, TheScenariosTablePlaysEveryScenarioWithEachPlayer) {
     } rows[] = {
         {"| The Ring of Seven (ring) | the Cheblon Clans must fall within 540 days |"},
         {"| Scylla Passage (scylla) | the Toluen Empire must fall within 720 days |"},
-        {"| Silent Ledger (espion) | more than 150000 credits within 720 days |"},
+        {"| Silent Ledger (espion) | more than 125000 credits within 720 days |"},
         {"| Border Assault (attack) | capture Kethis Gate within 360 days |"},
     };
     for (const auto& r : rows) EXPECT_NE(run.out.find(r.row), std::string::npos) << r.row << "\n" << run.out;

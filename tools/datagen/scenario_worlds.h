@@ -49,6 +49,9 @@ struct scenario_world_t {
     // Buildings the player's home holds besides those of every home (a tank factory, 21, where the goal takes
     // planets: without one no tank is ever built).
     std::vector<int> player_home_buildings = {};
+    // The building programme the player's planets start with: 1 Civilian, 0 None (a money goal's words say which to
+    // give them; a planet without one builds nothing, not even what its problems ask for).
+    int player_programme = 1;
 };
 
 // One planet of a world: its place, owner (0 free, else the owner's place in the world's list of empires, 1 the

@@ -501,6 +501,13 @@ void playtest_explorer_t::day() {
     colonise();
 }
 
+void playtest_explorer_t::peaceful_day() {
+    read_messages();
+    if (!GameStarted) return;
+    explore();
+    colonise();
+}
+
 namespace {
 
 // The home's defences: the gun buildings (types 28 to 31) and the fortresses (32 to 35), each family by strength.

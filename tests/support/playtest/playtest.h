@@ -110,6 +110,8 @@ void playtest_keep_game_running();
 class playtest_explorer_t {
   public:
     void day();
+    // The same without meeting attackers: where a foreign fleet is going no screen shows.
+    void peaceful_day();
 
   private:
     void read_messages();
@@ -160,9 +162,10 @@ class playtest_striker_t {
     bool set_out_ = false; // the force has left for its first target
 };
 
-// A player for a single scenario whose goal is money, once a game day: the explorer's orders (it settles the free
-// planets it knows), every planet at a raised tax and the trade programme building its trade centres, banks and
-// ports, set each month.
+// A player for a single scenario whose goal is money, once a game day, who does what the goal's words in the
+// scenario menu say of the treasury (playtest_money_hint) and reads only what the screens show: it explores and
+// settles the free planets it knows as the explorer does (meeting no attacker), and each month sets every planet's
+// tax rate and building programme to those the words name (as the planet panel's All buttons set them).
 class playtest_trader_t {
   public:
     void day();
@@ -255,6 +258,14 @@ class playtest_conqueror_t {
     std::map<std::pair<int, int>, int> mended_;                     // planet, problem -> the day to mend it again
     std::vector<std::pair<int, int>> answers_;
 };
+
+// What a money goal's words tell the player to do, as the planet panel names it: the tax rate (0 to 7) and the
+// building programme (0 to 10) to give every planet. The scenario menu's description says it in those words.
+struct playtest_money_hint_t {
+    int tax;
+    int programme;
+};
+constexpr playtest_money_hint_t playtest_money_hint = {4, 8}; // "Tax rate High, Building Trade"
 
 // Opens every unread message as the messages screen does; a dialogue is left unanswered.
 void playtest_read_messages();
