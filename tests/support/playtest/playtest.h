@@ -29,6 +29,9 @@ enum class playtest_player_t { idle, explorer, defender, conqueror, striker, tra
 
 enum class playtest_outcome_t { playing, won, lost };
 
+// The day of every game's checkpoint: a short run of that many days ends on the world a longer one passes through.
+constexpr int playtest_checkpoint_day = 60;
+
 struct playtest_options_t {
     int campaign = 0;       // campaign type 1 to 3; 0 plays the scenario
     int difficulty = 2;     // a campaign's difficulty: 1 easy, 2 normal, 4 hard (as the race choice sets it)
@@ -45,6 +48,8 @@ struct playtest_options_t {
     std::string set;        // the generated data set's folder
     // Run once a day after the player's own steps, with the day (0 the first): a test's scripted player.
     std::function<void(int day)> script;
+    // The day of the world's checkpoint (playtest_result_t::checkpoint); a game over sooner takes it at its end.
+    int checkpoint_day = playtest_checkpoint_day;
 };
 
 struct playtest_month_t {
@@ -97,6 +102,9 @@ struct playtest_result_t {
     int controller = 0;           // the storyline's controller story of a campaign, 0 none (yet)
     int map = 0;                  // a campaign's map 1 to 3 as played (the one drawn when none was chosen)
     std::vector<std::pair<int, int>> answers; // the conqueror's answers: message kind, answer
+    // The world hash (tests/support/world_hash.h) on the checkpoint day, before that day's orders, or at the game's
+    // end when it ended sooner: the same in every run of the game that reaches that day.
+    uint64_t checkpoint = 0;
 };
 
 // What any user does to keep the game going, between two frames: leaves a screen a message or the game opened,
