@@ -1,6 +1,7 @@
-// Reading 10 MB and 1 MB JSON documents generated here (rows of objects with numbers, texts and arrays) and
-// one of rows that each have a name and a long text of their own, and writing the 10 MB one, side by side
-// with RapidJSON from Debian's rapidjson-dev; and the heap each holds for the parsed document.
+// Our JSON reader and writer side by side with RapidJSON (Debian's rapidjson-dev) on every shape of document a
+// user feeds them: the project's own (rows of a table, the main menu's screen file), nested words and notes, a
+// dictionary of many names, rows that each have a name of their own, deep nesting and many small documents. For
+// each shape: the parse, the write (beside RapidJSON's Writer) and the heap each holds for the parsed tree.
 #include "bench/goal.h"
 #include "bench/side_by_side.h"
 #include "kxlib/JSON/JSON.h"
@@ -12,12 +13,22 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-std::string make_document(size_t document_size) {
+// ---------------------------------------------------------------------------------------------------------
+// The shapes
+
+// Rows of a table as the project writes them: numbers, texts, an array and words.
+std::string rows_document(size_t document_size) {
     static const char* names[] = {"Vega", "Altair", "Deneb", "Rigel", "Sirius", "Capella"};
     std::mt19937 rng(2024);
     std::string out = "{\"planets\": [";
@@ -35,47 +46,215 @@ std::string make_document(size_t document_size) {
     return out;
 }
 
-const std::string& document() {
-    static const std::string text = make_document(size_t(10) << 20);
-    return text;
+// A word of 2 to 12 lower-case letters.
+std::string random_word(std::mt19937& rng) {
+    std::string w;
+    for (size_t n = 2 + rng() % 11; n > 0; --n) w += char('a' + rng() % 26);
+    return w;
 }
 
-const std::string& small_document() {
-    static const std::string text = make_document(size_t(1) << 20);
-    return text;
+// A text of words, now and then a quote, a slash or a line break to escape.
+std::string random_sentence(std::mt19937& rng, size_t words) {
+    std::string s;
+    for (size_t i = 0; i < words; ++i) {
+        if (i) s += rng() % 17 == 0 ? ", " : " ";
+        s += random_word(rng);
+        if (rng() % 29 == 0) s += rng() % 2 ? "\\\"" : "\\/";
+    }
+    if (rng() % 5 == 0) s += "\\n";
+    return s + ".";
 }
 
-// 100,000 rows, each with a name of its own and a text too long to be short (the lists of what a document
-// owns grow with them).
-const std::string& distinct_document() {
-    static const std::string text = [] {
-        std::string out = "[";
-        for (int i = 0; i < 100000; ++i)
-            out += (i ? ",{\"key" : "{\"key") + std::to_string(i) + "\": \"a text of row " +
-                   std::to_string(i) + ", longer than a short one\"}";
-        return out + "]";
-    }();
-    return text;
+// A book of nested parts, each with its title, its words, its notes and the parts below it.
+void words_and_notes_part(std::mt19937& rng, std::string& out, int depth) {
+    out += "{\"title\": \"" + random_sentence(rng, 1 + rng() % 4) + "\", \"words\": [";
+    for (size_t i = 0, n = 4 + rng() % 20; i < n; ++i) out += (i ? ", \"" : "\"") + random_word(rng) + "\"";
+    out += "], \"notes\": [";
+    for (size_t i = 0, n = rng() % 4; i < n; ++i)
+        out += std::string(i ? ", " : "") + "{\"text\": \"" + random_sentence(rng, 3 + rng() % 30) +
+               "\", \"by\": \"" + random_word(rng) + "\", \"line\": " + std::to_string(rng() % 5000) + "}";
+    out += "], \"level\": " + std::to_string(depth);
+    if (depth < 4) {
+        out += ", \"parts\": [";
+        for (size_t i = 0, n = 1 + rng() % 4; i < n; ++i) {
+            if (i) out += ",\n";
+            words_and_notes_part(rng, out, depth + 1);
+        }
+        out += "]";
+    }
+    out += "}";
 }
 
-// Large blocks come straight from the system (mmap): they count too.
-size_t heap_in_use() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+std::string words_and_notes_document(size_t document_size) {
+    std::mt19937 rng(77);
+    std::string out = "{\"book\": \"words and notes\", \"chapters\": [";
+    for (int i = 0; out.size() < document_size; ++i) {
+        if (i) out += ",\n";
+        words_and_notes_part(rng, out, 0);
+    }
+    return out + "]}";
 }
 
-void parse_side_by_side(benchmark::State& state, const std::string& text) {
+// One object of n distinct names in no order, holding numbers and short texts.
+std::string dictionary_document(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < n; ++i) names.push_back(random_word(rng) + std::to_string(i));
+    std::shuffle(names.begin(), names.end(), rng);
+    std::string out = "{";
+    for (size_t i = 0; i < n; ++i) {
+        out += (i ? ",\"" : "\"") + names[i] + "\":";
+        out += rng() % 2 ? std::to_string(rng() % 100000) : "\"" + random_word(rng) + "\"";
+    }
+    return out + "}";
+}
+
+// 100,000 rows, each with a name of its own and a text too long to be short.
+std::string own_names_document() {
+    std::string out = "[";
+    for (int i = 0; i < 100000; ++i)
+        out += (i ? ",{\"key" : "{\"key") + std::to_string(i) + "\": \"a text of row " + std::to_string(i) +
+               ", longer than a short one\"}";
+    return out + "]";
+}
+
+// count arrays, or chains of one-member objects, depth deep each.
+std::string deep_document(int count, int depth, bool objects) {
+    std::string one;
+    for (int i = 0; i < depth; ++i) one += objects ? "{\"a\":" : "[";
+    one += "1";
+    for (int i = 0; i < depth; ++i) one += objects ? "}" : "]";
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) out += (i ? "," : "") + one;
+    return out + "]";
+}
+
+// 100,000 rows of a table of 5 to 7 members, in the order a program writes them, the optional ones left out
+// where a row has none.
+std::string rows_of_members_document() {
+    static const char* names[] = {"id", "name", "x", "y", "kind", "active", "score"};
+    std::mt19937 rng(57);
+    std::string out = "[";
+    for (int r = 0; r < 100000; ++r) {
+        out += r ? ",\n{" : "{";
+        // Of the last three, one or two are missing in most rows.
+        const unsigned present = 0x0F | (rng() & 0x70);
+        bool first = true;
+        for (int m = 0; m < 7; ++m) {
+            if (!(present >> m & 1)) continue;
+            out += std::string(first ? "\"" : ", \"") + names[m] + "\": ";
+            first = false;
+            switch (m % 4) {
+            case 0: out += std::to_string(r); break;
+            case 1: out += "\"" + random_word(rng) + "\""; break;
+            case 2: out += std::to_string(int(rng() % 2000) - 1000) + "." + std::to_string(rng() % 100); break;
+            default: out += rng() % 2 ? "true" : "false";
+            }
+        }
+        out += "}";
+    }
+    return out + "]";
+}
+
+// A small settings document of about a kilobyte.
+std::string kilobyte_document(std::mt19937& rng) {
+    std::string out = "{\"version\": " + std::to_string(rng() % 10) + ", \"name\": \"" + random_word(rng) + "\"";
+    for (int i = 0; out.size() < 950; ++i) {
+        out += ", \"" + random_word(rng) + std::to_string(i) + "\": ";
+        switch (rng() % 4) {
+        case 0: out += std::to_string(rng() % 1000); break;
+        case 1: out += "\"" + random_sentence(rng, 1 + rng() % 5) + "\""; break;
+        case 2: out += "[" + std::to_string(rng() % 100) + ", " + std::to_string(rng() % 100) + "]"; break;
+        default:
+            out += "{\"on\": " + std::string(rng() % 2 ? "true" : "false") + ", \"size\": " +
+                   std::to_string(rng() % 64) + "}";
+        }
+    }
+    return out + "}";
+}
+
+std::string read_file(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct shape_t {
+    const char* name;
+    // The documents of one round: a round parses, writes or holds each of them once.
+    std::vector<std::string> (*make)();
+    // Rounds a repetition: some 100 to 300 ms of the peer's parse, and an even count.
+    int rounds;
+};
+
+std::vector<std::string> repeated(std::string text, size_t n) { return std::vector<std::string>(n, text); }
+
+const shape_t shapes[] = {
+    {"rows_10MB", [] { return repeated(rows_document(size_t(10) << 20), 1); }, 10},
+    {"rows_1MB", [] { return repeated(rows_document(size_t(1) << 20), 1); }, 100},
+    {"main_menu_x1000", [] { return repeated(read_file(QTV_MAIN_MENU_SCREEN), 1000); }, 20},
+    {"words_and_notes_10MB", [] { return repeated(words_and_notes_document(size_t(10) << 20), 1); }, 10},
+    {"dictionary_100000", [] { return repeated(dictionary_document(100000, 5), 1); }, 40},
+    {"own_names_100000", [] { return repeated(own_names_document(), 1); }, 20},
+    {"dictionary_1000_x100",
+     [] {
+         std::vector<std::string> docs;
+         for (unsigned i = 0; i < 100; ++i) docs.push_back(dictionary_document(1000, 100 + i));
+         return docs;
+     },
+     40},
+    {"arrays_2000x500_deep", [] { return repeated(deep_document(2000, 500, false), 1); }, 40},
+    {"objects_2000x500_deep", [] { return repeated(deep_document(2000, 500, true), 1); }, 20},
+    {"documents_1kB_x1000",
+     [] {
+         std::mt19937 rng(11);
+         std::vector<std::string> docs;
+         for (int i = 0; i < 1000; ++i) docs.push_back(kilobyte_document(rng));
+         return docs;
+     },
+     100},
+    {"rows_of_5_to_7_members", [] { return repeated(rows_of_members_document(), 1); }, 20},
+};
+
+// The project's own documents, whose parse has the closer goal.
+bool is_ours(const std::string& name) {
+    return name == "rows_10MB" || name == "rows_1MB" || name == "main_menu_x1000";
+}
+
+const std::vector<std::string>& documents_of(const shape_t& shape) {
+    static std::vector<std::unique_ptr<std::vector<std::string>>> made(std::size(shapes));
+    auto& slot = made[size_t(&shape - shapes)];
+    if (!slot) slot = std::make_unique<std::vector<std::string>>(shape.make());
+    return *slot;
+}
+
+size_t bytes_of(const std::vector<std::string>& docs) {
+    size_t n = 0;
+    for (const std::string& d : docs) n += d.size();
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The figures
+
+void parse(benchmark::State& state, const shape_t* shape) {
+    const std::vector<std::string>& docs = documents_of(*shape);
     bool ok = true;
     const auto ours = [&] {
-        resptr<JSONValue> root = JSON::Parse(text.c_str());
-        ok = ok && root;
-        benchmark::DoNotOptimize(root);
+        for (const std::string& text : docs) {
+            resptr<JSONValue> root = JSON::Parse(text.c_str());
+            ok = ok && root;
+            benchmark::DoNotOptimize(root);
+        }
     };
     const auto peer = [&] {
-        rapidjson::Document doc;
-        doc.Parse(text.c_str());
-        ok = ok && !doc.HasParseError();
-        benchmark::DoNotOptimize(doc);
+        for (const std::string& text : docs) {
+            rapidjson::Document doc;
+            doc.Parse(text.c_str());
+            ok = ok && !doc.HasParseError();
+            benchmark::DoNotOptimize(doc);
+        }
     };
     // Untimed, each side a few times: the first parses of the process grow the heap (and raise the allocator's
     // thresholds) for the later ones, and a run of few iterations was mostly those (the ratio read 1.6 to 5 as the
@@ -85,72 +264,65 @@ void parse_side_by_side(benchmark::State& state, const std::string& text) {
         peer();
     }
     benchsupport::side_by_side(state, ours, peer);
-    if (!ok) state.SkipWithError("the document did not parse");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(2 * text.size()));
+    if (!ok) state.SkipWithError("a document did not parse");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(2 * bytes_of(docs)));
 }
 
-void BM_ParseDocument(benchmark::State& state) { parse_side_by_side(state, document()); }
-void BM_ParseSmallDocument(benchmark::State& state) { parse_side_by_side(state, small_document()); }
-void BM_ParseDistinctNamesAndTexts(benchmark::State& state) {
-    parse_side_by_side(state, distinct_document());
-}
-
-void BM_WriteDocument(benchmark::State& state) {
-    const std::string& text = document();
-    const resptr<JSONValue> root = JSON::Parse(text.c_str());
-    rapidjson::Document doc;
-    doc.Parse(text.c_str());
+template <class PeerWriter>
+void write(benchmark::State& state, const shape_t* shape) {
+    const std::vector<std::string>& docs = documents_of(*shape);
+    std::vector<resptr<JSONValue>> ours_trees;
+    std::vector<std::unique_ptr<rapidjson::Document>> peer_trees;
+    for (const std::string& text : docs) {
+        ours_trees.push_back(JSON::Parse(text.c_str()));
+        peer_trees.push_back(std::make_unique<rapidjson::Document>());
+        peer_trees.back()->Parse(text.c_str());
+    }
     benchsupport::side_by_side(
         state,
         [&] {
-            std::string out = JSON::Stringify(root);
-            benchmark::DoNotOptimize(out.data());
+            for (const resptr<JSONValue>& tree : ours_trees) {
+                std::string out = JSON::Stringify(tree);
+                benchmark::DoNotOptimize(out.data());
+            }
         },
         [&] {
-            rapidjson::StringBuffer buffer;
-            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-            doc.Accept(writer);
-            benchmark::DoNotOptimize(buffer.GetString());
+            for (const auto& tree : peer_trees) {
+                rapidjson::StringBuffer buffer;
+                PeerWriter writer(buffer);
+                tree->Accept(writer);
+                benchmark::DoNotOptimize(buffer.GetString());
+            }
         });
 }
 
-// Our objects are laid out a member a line: beside the peer's indenting writer for reference (no goal).
-void BM_WriteDocumentPretty(benchmark::State& state) {
-    const std::string& text = document();
-    const resptr<JSONValue> root = JSON::Parse(text.c_str());
-    rapidjson::Document doc;
-    doc.Parse(text.c_str());
-    benchsupport::side_by_side(
-        state,
-        [&] {
-            std::string out = JSON::Stringify(root);
-            benchmark::DoNotOptimize(out.data());
-        },
-        [&] {
-            rapidjson::StringBuffer buffer;
-            rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-            doc.Accept(writer);
-            benchmark::DoNotOptimize(buffer.GetString());
-        });
+// Large blocks come straight from the system (mmap): they count too.
+size_t heap_in_use() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
-// Heap held while the parsed document lives, in bytes per byte of text: ours, the peer's, and their ratio.
-void BM_DocumentHeap(benchmark::State& state) {
-    const std::string& text = document();
+// Heap held while the parsed trees of a round live, in bytes per byte of text: ours, the peer's, and their ratio.
+void heap(benchmark::State& state, const shape_t* shape) {
+    const std::vector<std::string>& docs = documents_of(*shape);
     double ours = 0.0, peer = 0.0;
     for (auto _ : state) {
         malloc_trim(0);
         size_t before = heap_in_use();
         {
-            resptr<JSONValue> root = JSON::Parse(text.c_str());
-            ours = double(heap_in_use() - before) / double(text.size());
+            std::vector<resptr<JSONValue>> trees;
+            trees.reserve(docs.size());
+            const size_t list = heap_in_use() - before;
+            for (const std::string& text : docs) trees.push_back(JSON::Parse(text.c_str()));
+            ours = double(heap_in_use() - before - list) / double(bytes_of(docs));
         }
         malloc_trim(0);
         before = heap_in_use();
         {
-            rapidjson::Document doc;
-            doc.Parse(text.c_str());
-            peer = double(heap_in_use() - before) / double(text.size());
+            std::vector<rapidjson::Document> trees(docs.size());
+            const size_t list = heap_in_use() - before;
+            for (size_t i = 0; i < docs.size(); ++i) trees[i].Parse(docs[i].c_str());
+            peer = double(heap_in_use() - before - list) / double(bytes_of(docs));
         }
     }
     state.counters["ours_per_byte"] = ours;
@@ -158,17 +330,38 @@ void BM_DocumentHeap(benchmark::State& state) {
     state.counters["ratio"] = ours / peer;
 }
 
+// Every shape's parse, write and heap, with their goals; a fixed, even count of iterations: each side runs first
+// as often as the other in every repetition, whatever the machine's load. The documents are made when a benchmark
+// of their shape first runs.
+const bool registered = [] {
+    for (const shape_t& shape : shapes) {
+        const std::string name = shape.name;
+        benchmark::RegisterBenchmark(("BM_Parse/" + name).c_str(), parse, &shape)
+            ->UseManualTime()
+            ->Iterations(shape.rounds)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_Write/" + name).c_str(), write<rapidjson::Writer<rapidjson::StringBuffer>>,
+                                     &shape)
+            ->UseManualTime()
+            ->Iterations(shape.rounds)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_TreeHeap/" + name).c_str(), heap, &shape)->Iterations(1);
+        benchsupport::register_goal(("BM_Parse/" + name).c_str(), "ratio", benchsupport::bound::at_most,
+                                    is_ours(name) ? 1.1 : 1.3, "", ("JSON parse, " + name + " / RapidJSON").c_str());
+        benchsupport::register_goal(("BM_Write/" + name).c_str(), "ratio", benchsupport::bound::at_most, 1.2, "",
+                                    ("JSON write, " + name + " / RapidJSON's Writer").c_str());
+        benchsupport::register_goal(("BM_TreeHeap/" + name).c_str(), "ratio", benchsupport::bound::at_most, 1.5, "",
+                                    ("heap of the parsed JSON, " + name + " / RapidJSON").c_str());
+    }
+    // Our objects are laid out a member a line: beside the peer's indenting writer for reference (no goal).
+    benchmark::RegisterBenchmark("BM_WritePretty/rows_10MB",
+                                 write<rapidjson::PrettyWriter<rapidjson::StringBuffer>>, &shapes[0])
+        ->UseManualTime()
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
 } // namespace
 
-// A fixed, even count: each side runs first as often as the other in every repetition, whatever the machine's load.
-BENCHMARK(BM_ParseDocument)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseSmallDocument)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseDistinctNamesAndTexts)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteDocument)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteDocumentPretty)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DocumentHeap)->Iterations(1)->Unit(benchmark::kMillisecond);
-QTV_BENCH_GOAL("BM_ParseDocument", "ratio", at_most, 1.3, "", "JSON parse, 10 MB / RapidJSON");
-QTV_BENCH_GOAL("BM_ParseSmallDocument", "ratio", at_most, 1.3, "", "JSON parse, 1 MB / RapidJSON");
-QTV_BENCH_GOAL("BM_WriteDocument", "ratio", at_most, 1.2, "", "JSON write, 10 MB / RapidJSON's Writer");
-QTV_BENCH_GOAL("BM_DocumentHeap", "ours_per_byte", at_most, 3, "bytes a byte", "heap held by a parsed JSON document");
-QTV_BENCH_GOAL("BM_DocumentHeap", "ratio", at_most, 1.5, "", "heap held by a parsed JSON document / RapidJSON");
+QTV_BENCH_GOAL("BM_TreeHeap/rows_10MB", "ours_per_byte", at_most, 3, "bytes a byte", "heap held by a parsed JSON document");
