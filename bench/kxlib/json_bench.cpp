@@ -5,6 +5,7 @@
 #include "bench/goal.h"
 #include "bench/side_by_side.h"
 #include "kxlib/JSON/JSON.h"
+#include "kxlib/JSON/JSONBlocks.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -296,6 +297,38 @@ void write(benchmark::State& state, const shape_t* shape) {
         });
 }
 
+// The first write of each tree, as after a parse: every iteration writes trees parsed for it alone (an object of
+// many members keeps the order of its names once it is written, which later writes of the same tree take).
+void write_fresh(benchmark::State& state, const shape_t* shape) {
+    const std::vector<std::string>& docs = documents_of(*shape);
+    const auto rounds = size_t(state.max_iterations);
+    std::vector<std::vector<resptr<JSONValue>>> ours_trees(rounds);
+    std::vector<std::vector<std::unique_ptr<rapidjson::Document>>> peer_trees(rounds);
+    for (size_t r = 0; r < rounds; ++r)
+        for (const std::string& text : docs) {
+            ours_trees[r].push_back(JSON::Parse(text.c_str()));
+            peer_trees[r].push_back(std::make_unique<rapidjson::Document>());
+            peer_trees[r].back()->Parse(text.c_str());
+        }
+    size_t ours_round = 0, peer_round = 0;
+    benchsupport::side_by_side(
+        state,
+        [&] {
+            for (const resptr<JSONValue>& tree : ours_trees[ours_round++]) {
+                std::string out = JSON::Stringify(tree);
+                benchmark::DoNotOptimize(out.data());
+            }
+        },
+        [&] {
+            for (const auto& tree : peer_trees[peer_round++]) {
+                rapidjson::StringBuffer buffer;
+                rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+                tree->Accept(writer);
+                benchmark::DoNotOptimize(buffer.GetString());
+            }
+        });
+}
+
 // Large blocks come straight from the system (mmap): they count too.
 size_t heap_in_use() {
     const struct mallinfo2 m = mallinfo2();
@@ -307,6 +340,8 @@ void heap(benchmark::State& state, const shape_t* shape) {
     const std::vector<std::string>& docs = documents_of(*shape);
     double ours = 0.0, peer = 0.0;
     for (auto _ : state) {
+        // The blocks the library keeps between documents would be taken again unseen.
+        json_blocks::release_kept();
         malloc_trim(0);
         size_t before = heap_in_use();
         {
@@ -344,6 +379,10 @@ const bool registered = [] {
                                      &shape)
             ->UseManualTime()
             ->Iterations(shape.rounds)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_WriteFresh/" + name).c_str(), write_fresh, &shape)
+            ->UseManualTime()
+            ->Iterations(4)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_TreeHeap/" + name).c_str(), heap, &shape)->Iterations(1);
         benchsupport::register_goal(("BM_Parse/" + name).c_str(), "ratio", benchsupport::bound::at_most,
