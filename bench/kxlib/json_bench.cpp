@@ -187,6 +187,8 @@ struct shape_t {
     std::vector<std::string> (*make)();
     // Rounds a repetition: some 100 to 300 ms of the peer's parse, and an even count.
     int rounds;
+    // Rounds of the write, where ours takes much longer (objects written a member a line, indented by depth).
+    int write_rounds = 0;
 };
 
 std::vector<std::string> repeated(std::string text, size_t n) { return std::vector<std::string>(n, text); }
@@ -206,7 +208,7 @@ const shape_t shapes[] = {
      },
      40},
     {"arrays_2000x500_deep", [] { return repeated(deep_document(2000, 500, false), 1); }, 40},
-    {"objects_2000x500_deep", [] { return repeated(deep_document(2000, 500, true), 1); }, 20},
+    {"objects_2000x500_deep", [] { return repeated(deep_document(2000, 500, true), 1); }, 20, 2},
     {"documents_1kB_x1000",
      [] {
          std::mt19937 rng(11);
@@ -269,6 +271,55 @@ void parse(benchmark::State& state, const shape_t* shape) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(2 * bytes_of(docs)));
 }
 
+// What a reader of the tree takes from it: every value, every member's name, numbers and texts.
+size_t walk(const JSONValue& v) {
+    if (v.IsArray()) {
+        size_t n = 1;
+        for (const resptr<JSONValue>& item : v.AsArray()) n += walk(*item);
+        return n;
+    }
+    if (v.IsObject()) {
+        size_t n = 1;
+        for (const JSONMember& member : v.AsObject()) n += member.first.size() + walk(*member.second);
+        return n;
+    }
+    return 1 + v.AsString().size() + size_t(v.AsNumber());
+}
+
+size_t walk(const rapidjson::Value& v) {
+    if (v.IsArray()) {
+        size_t n = 1;
+        for (const rapidjson::Value& item : v.GetArray()) n += walk(item);
+        return n;
+    }
+    if (v.IsObject()) {
+        size_t n = 1;
+        for (const auto& member : v.GetObject()) n += member.name.GetStringLength() + walk(member.value);
+        return n;
+    }
+    return 1 + (v.IsString() ? v.GetStringLength() : 0) + (v.IsNumber() ? size_t(v.GetDouble()) : 0);
+}
+
+// A parse and a walk of every value, as the program reads its documents (no goal: the figure says what a reader
+// of the tree pays in all, values made of the compact form included).
+void parse_and_walk(benchmark::State& state, const shape_t* shape) {
+    const std::vector<std::string>& docs = documents_of(*shape);
+    size_t ours_seen = 0, peer_seen = 0;
+    benchsupport::side_by_side(
+        state,
+        [&] {
+            for (const std::string& text : docs) ours_seen += walk(*JSON::Parse(text.c_str()));
+        },
+        [&] {
+            for (const std::string& text : docs) {
+                rapidjson::Document doc;
+                doc.Parse(text.c_str());
+                peer_seen += walk(doc);
+            }
+        });
+    benchmark::DoNotOptimize(ours_seen + peer_seen);
+}
+
 template <class PeerWriter>
 void write(benchmark::State& state, const shape_t* shape) {
     const std::vector<std::string>& docs = documents_of(*shape);
@@ -279,22 +330,29 @@ void write(benchmark::State& state, const shape_t* shape) {
         peer_trees.push_back(std::make_unique<rapidjson::Document>());
         peer_trees.back()->Parse(text.c_str());
     }
+    size_t ours_bytes = 0, peer_bytes = 0;
     benchsupport::side_by_side(
         state,
         [&] {
+            ours_bytes = 0;
             for (const resptr<JSONValue>& tree : ours_trees) {
                 std::string out = JSON::Stringify(tree);
+                ours_bytes += out.size();
                 benchmark::DoNotOptimize(out.data());
             }
         },
         [&] {
+            peer_bytes = 0;
             for (const auto& tree : peer_trees) {
                 rapidjson::StringBuffer buffer;
                 PeerWriter writer(buffer);
                 tree->Accept(writer);
+                peer_bytes += buffer.GetSize();
                 benchmark::DoNotOptimize(buffer.GetString());
             }
         });
+    // The format writes objects a member a line: its texts are longer than the peer's.
+    state.counters["bytes_ratio"] = peer_bytes ? double(ours_bytes) / double(peer_bytes) : 0.0;
 }
 
 // The first write of each tree, as after a parse: every iteration writes trees parsed for it alone (an object of
@@ -378,11 +436,15 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(("BM_Write/" + name).c_str(), write<rapidjson::Writer<rapidjson::StringBuffer>>,
                                      &shape)
             ->UseManualTime()
-            ->Iterations(shape.rounds)
+            ->Iterations(shape.write_rounds ? shape.write_rounds : shape.rounds)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_WriteFresh/" + name).c_str(), write_fresh, &shape)
             ->UseManualTime()
             ->Iterations(4)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_ParseAndWalk/" + name).c_str(), parse_and_walk, &shape)
+            ->UseManualTime()
+            ->Iterations(shape.rounds)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_TreeHeap/" + name).c_str(), heap, &shape)->Iterations(1);
         benchsupport::register_goal(("BM_Parse/" + name).c_str(), "ratio", benchsupport::bound::at_most,

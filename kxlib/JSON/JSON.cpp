@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -61,7 +62,6 @@ JSONMember::JSONMember(const JSONMember& o) noexcept : first(o.first), second(o.
 }
 JSONMember::JSONMember(json_key_t& key, JSONValue* value) : first(key.text), second(value) {}
 JSONMember::~JSONMember() { release_key(key_of(first)); }
-
 
 // ---------------------------------------------------------------------------------------------------------
 // Lists
@@ -375,15 +375,29 @@ class name_table_t {
     size_t used_ = 0;
 };
 
+// A lock held for a few hundred nanoseconds at most (the values of one list made): a thread that finds it taken
+// spins a while and then gives way, where a mutex cost an atomic step more for every list handed out.
+class brief_lock_t {
+  public:
+    void lock() {
+        for (int tries = 0; taken_.test_and_set(std::memory_order_acquire); ++tries)
+            if (tries >= 64) std::this_thread::yield();
+    }
+    void unlock() { taken_.clear(std::memory_order_release); }
+
+  private:
+    std::atomic_flag taken_;
+};
+
 } // namespace
 
 // A document's compact form, the values made of it and their texts' and lists' storage, carved in turn from the
-// blocks of one arena: the arena counts the values made of it that live (and the member names copied out of it),
-// and goes whole, with its blocks, lists and names, when the last of them does, whichever thread lets it go.
+// blocks of one arena: the arena counts the values made of it that live, and goes whole, with its blocks, lists
+// and its hold on the members' names, when the last of them does, whichever thread lets it go.
 struct json_arena_t {
     std::atomic<size_t> live = 0;
     // Taken while values are made of the compact form: two threads may hand out one list, or two of one document.
-    std::mutex hand_out_lock;
+    brief_lock_t hand_out_lock;
     char* next = nullptr;
     char* end = nullptr;
     char* last_block = nullptr;
@@ -394,6 +408,8 @@ struct json_arena_t {
     std::vector<void*> big;
     std::vector<json_key_t*> keys;
     name_table_t key_table;
+    // What the hand-out of small objects remembers (see json_rows_t).
+    struct json_rows_t* rows = nullptr;
 };
 
 namespace {
@@ -827,34 +843,40 @@ class key_sorter_t {
         const uint32_t known = state.load(std::memory_order_acquire);
         if (known >= order_known) return {false, false, known - order_known, 0, kept_order_of(slots, n) + 2};
         // Many names: sorted by their first eight bytes, the rest compared only where those are alike.
-        entries_.resize(n);
-        for (size_t i = 0; i < n; ++i) entries_[i] = {prefix_of(slots[i].name), uint32_t(i)};
+        sort_room_t& room = sort_room;
+        entry_t* const entries = room.fit(n);
+        for (size_t i = 0; i < n; ++i) entries[i] = {prefix_of(slots[i].name), uint32_t(i)};
         const auto by_name = [slots](const entry_t& a, const entry_t& b) {
             if (a.prefix != b.prefix) return a.prefix < b.prefix;
             const int c = compare_names(slots[a.index].name, slots[b.index].name);
             return c != 0 ? c < 0 : a.index < b.index;
         };
         if (n < radix_from) {
-            std::sort(entries_.begin(), entries_.end(), by_name);
+            std::sort(entries, entries + n, by_name);
         } else {
-            spare_.resize(n);
-            sort_by_prefix(entries_.data(), n, 0, spare_.data());
+            sort_by_prefix(entries, n, 0, room.spare.get());
             for (size_t i = 0, j; i < n; i = j) {
-                for (j = i + 1; j < n && entries_[j].prefix == entries_[i].prefix;) ++j;
-                if (j - i > 1) std::sort(entries_.begin() + ptrdiff_t(i), entries_.begin() + ptrdiff_t(j), by_name);
+                for (j = i + 1; j < n && entries[j].prefix == entries[i].prefix;) ++j;
+                if (j - i > 1) std::sort(entries + i, entries + j, by_name);
             }
         }
-        const size_t base = stack_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (i + 1 == n || entries_[i].prefix != entries_[i + 1].prefix ||
-                !same_name(slots[entries_[i].index].name, slots[entries_[i + 1].index].name))
-                stack_.push_back(entries_[i].index);
-        const size_t kept = stack_.size() - base;
+        // Into the room behind the slots when this thread claims it, else onto the stack.
         uint32_t unclaimed = order_unknown;
-        if (state.compare_exchange_strong(unclaimed, order_being_kept, std::memory_order_acquire)) {
-            std::copy(stack_.begin() + ptrdiff_t(base), stack_.end(), kept_order_of(slots, n) + 2);
+        const bool claimed = state.compare_exchange_strong(unclaimed, order_being_kept, std::memory_order_acquire);
+        const size_t base = stack_.size();
+        if (!claimed) stack_.resize(base + n);
+        uint32_t* const out = claimed ? kept_order_of(slots, n) + 2 : stack_.data() + base;
+        size_t kept = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (i + 1 == n || entries[i].prefix != entries[i + 1].prefix ||
+                !same_name(slots[entries[i].index].name, slots[entries[i + 1].index].name))
+                out[kept++] = entries[i].index;
+        room.done();
+        if (claimed) {
             state.store(uint32_t(order_known + kept), std::memory_order_release);
+            return {false, false, kept, 0, out};
         }
+        stack_.resize(base + kept);
         return {false, true, kept, base, nullptr};
     }
 
@@ -925,10 +947,30 @@ class key_sorter_t {
         uint8_t order[remembered];
     };
 
+    // A thread's room for sorting many names, kept for the next sort unless it grew large.
+    struct sort_room_t {
+        std::unique_ptr<entry_t[]> entries, spare;
+        size_t room = 0;
+
+        entry_t* fit(size_t n) {
+            if (n > room) {
+                entries.reset(new entry_t[n]);
+                spare.reset(new entry_t[n]);
+                room = n;
+            }
+            return entries.get();
+        }
+        void done() {
+            if (room > (size_t(1) << 17)) *this = {};
+        }
+    };
+    static thread_local sort_room_t sort_room;
+
     remembered_t last_[8];
-    std::vector<entry_t> entries_, spare_;
     std::vector<uint32_t> stack_;
 };
+
+thread_local key_sorter_t::sort_room_t key_sorter_t::sort_room;
 
 // A compact list is known by its data pointer's lowest bit.
 constexpr uintptr_t compact_mark = 1;
@@ -950,6 +992,21 @@ uint32_t hash_of(std::string_view text) {
 }
 
 } // namespace
+
+// The names of the last small objects a document handed out, a place for each count, with their order and counted
+// names: the rows of a table, handed out one after another, take them at once. In the arena, made with its first
+// row.
+struct json_rows_t {
+    static constexpr size_t names = 16, counts = 4;
+    struct row_t {
+        size_t n;
+        size_t kept;
+        json_name_t names[json_rows_t::names];
+        uint8_t order[json_rows_t::names];
+        json_key_t* keys[json_rows_t::names];
+    };
+    row_t rows[counts];
+};
 
 // Values made of the compact form, in the arena, with the arena's lock held (or by the reader, which alone holds
 // its arena).
@@ -1002,6 +1059,7 @@ class json_tree_t {
     static void hand_out(json_arena_t& arena, JSONValue::JSONObject& list) {
         const auto* const slots = compact_entries<json_slot_t>(list.data_);
         const size_t n = list.compact_count();
+        if (n > 1 && n <= rows_t::names) return hand_out_row(arena, list, slots, n);
         key_sorter_t sorter;
         uint8_t small[key_sorter_t::remembered];
         const key_sorter_t::order_t order = sorter.order_of(slots, n, 0, small);
@@ -1018,6 +1076,37 @@ class json_tree_t {
     }
 
   private:
+    using rows_t = json_rows_t;
+
+    static void hand_out_row(json_arena_t& arena, JSONValue::JSONObject& list, const json_slot_t* slots, size_t n) {
+        if (!arena.rows) {
+            arena.rows = ::new (carve(arena, (sizeof(rows_t) + 7) & ~size_t(7))) rows_t;
+            for (rows_t::row_t& row : arena.rows->rows) row.n = 0;
+        }
+        rows_t::row_t& row = arena.rows->rows[n % rows_t::counts];
+        bool same = row.n == n;
+        for (size_t i = 0; same && i < n; ++i) same = same_name(row.names[i], slots[i].name);
+        if (!same) {
+            key_sorter_t sorter;
+            uint8_t small[key_sorter_t::remembered];
+            const key_sorter_t::order_t order = sorter.order_of(slots, n, 0, small);
+            row.n = 0;
+            for (size_t k = 0; k < order.kept; ++k) {
+                row.order[k] = uint8_t(sorter.at(order, small, k));
+                row.keys[k] = &key_of(arena, slots[row.order[k]].name);
+            }
+            for (size_t i = 0; i < n; ++i) row.names[i] = slots[i].name;
+            row.kept = order.kept;
+            row.n = n;
+        }
+        auto* const members = static_cast<JSONMember*>(carve_list(arena, row.kept * sizeof(JSONMember)));
+        for (size_t k = 0; k < row.kept; ++k)
+            ::new (members + k) JSONMember(*row.keys[k], make(arena, slots[row.order[k]].value));
+        arena.live.fetch_add(row.kept, std::memory_order_relaxed);
+        list.size_ = uint32_t(row.kept);
+        std::atomic_ref<JSONMember*>(list.data_).store(members, std::memory_order_release);
+    }
+
     template <class List>
     static JSONValue* make_list(json_arena_t& arena, uint8_t kind, const json_node_t& n) {
         static_assert(sizeof(List) == 16);
@@ -1144,7 +1233,8 @@ thread_local JSONValue::JSONObject scratch_object;
 
 void JSONValue::hand_out_first() const {
     std::atomic_ref<uint8_t> bits(flags);
-    if ((kind == JSONType_Array || kind == JSONType_Object) && (bits.load(std::memory_order_relaxed) & content_in_place)) {
+    const bool container = kind == JSONType_Array || kind == JSONType_Object;
+    if (container && (bits.load(std::memory_order_relaxed) & content_in_place)) {
         // The list's values are made once, whichever thread asks first.
         const auto make_once = [this](auto& list) {
             using entry = std::remove_reference_t<decltype(*list.data_)>;
@@ -1159,7 +1249,8 @@ void JSONValue::hand_out_first() const {
         else
             make_once(*object());
     }
-    bits.fetch_or(handed_out, std::memory_order_release);
+    // Threads that hand the value out at once all store the same flags: no other flag changes while it is shared.
+    bits.store(uint8_t(bits.load(std::memory_order_relaxed) | handed_out), std::memory_order_release);
 }
 
 const std::string& JSONValue::AsString() const { return kind == JSONType_String ? *text() : no_text; }
