@@ -16,7 +16,7 @@ namespace {
 
 struct Goal {
     std::string run, measure, cmp, unit, figure;
-    double value = 0.0;
+    double value = 0.0, margin = -1.0;
 };
 
 std::vector<std::string> split_tabs(const std::string& text) {
@@ -127,6 +127,9 @@ row_t goal_row(const std::string& program, const Goal& goal) {
     row.figure = goal.figure + " (" + program + " " + goal.run + measure + ")";
     row.goal = (goal.cmp == "<=" ? "<= " : ">= ") + number(goal.value) + unit;
     row.measured = row.met = "?";
+    row.at_most = goal.cmp == "<=";
+    row.goal_value = goal.value;
+    row.margin = goal.margin;
     return row;
 }
 
@@ -140,7 +143,8 @@ void add_rows(const std::string& program, const JSONValue& root, std::vector<row
             if (k.size() != 3 || k[0] != "goal" || !value || !value->IsString()) continue;
             const std::vector<std::string> v = split_tabs(value->AsString());
             if (v.size() < 4) continue;
-            goals.push_back(Goal{registered_name(k[1]), k[2], v[0], v[2], v[3], std::atof(v[1].c_str())});
+            goals.push_back(Goal{registered_name(k[1]), k[2], v[0], v[2], v[3], std::atof(v[1].c_str()),
+                                 v.size() > 4 ? std::atof(v[4].c_str()) : -1.0});
         }
     std::multimap<std::string, const Goal*> goals_of_run;
     for (const Goal& goal : goals) goals_of_run.emplace(goal.run, &goal);
@@ -174,6 +178,7 @@ void add_rows(const std::string& program, const JSONValue& root, std::vector<row
                 const std::string unit = goal.unit.empty() ? "" : " " + goal.unit;
                 row_t row = goal_row(program, goal);
                 if (!std::isnan(measured)) {
+                    row.measured_value = measured;
                     row.measured = number(measured) + unit;
                     row.met = met ? "yes" : "NO";
                 }
@@ -236,6 +241,28 @@ std::string table(const std::vector<row_t>& rows) {
     if (unmeasured) out += ", " + std::to_string(unmeasured) + " without a figure";
     out += "\n";
     return out;
+}
+
+int check_verdict(const std::vector<row_t>& rows, std::string& out) {
+    int failed = 0;
+    for (const row_t& r : rows) {
+        if (r.margin < 0) continue;
+        const double limit = r.at_most ? r.goal_value * (1 + r.margin) : r.goal_value * (1 - r.margin);
+        const std::string asked = r.goal + (r.margin > 0 ? ", failing " + std::string(r.at_most ? "above " : "below ") +
+                                                               number(limit) + " (a margin of " +
+                                                               number(r.margin * 100) + " %)"
+                                                         : "");
+        if (std::isnan(r.measured_value)) {
+            ++failed;
+            out += "NO FIGURE: " + r.figure + ": goal " + asked + (r.note.empty() ? "" : "; " + r.note) + "\n";
+            continue;
+        }
+        const bool held = r.at_most ? r.measured_value <= limit : r.measured_value >= limit;
+        failed += !held;
+        out += std::string(held ? "held: " : "PAST ITS GOAL: ") + r.figure + ": " + r.measured + ", goal " + asked +
+               "\n";
+    }
+    return failed;
 }
 
 } // namespace benchtable

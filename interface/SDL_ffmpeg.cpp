@@ -65,6 +65,16 @@ const ffmpeg_library_t& ffmpeg() {
     return *ffmpeg_library();
 }
 
+// The libraries for a context about to use them: its first use takes the hold its free releases, so that a
+// context made and never played (a video entity before its video) opens nothing. Null when they are missing.
+const ffmpeg_library_t* hold_for(SDL_ffmpeg_context* context) {
+    if (!context->holds_library) {
+        context->holds_library = true;
+        return ffmpeg_library_hold();
+    }
+    return ffmpeg_library();
+}
+
 int clamp_to_int(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 // Bytes of one decoded audio frame as interleaved signed 16-bit samples; -1 when it has no sensible size.
@@ -312,8 +322,8 @@ SDL_ffmpeg_context* SDL_ffmpeg_alloc_context() {
 
 void SDL_ffmpeg_free_context(SDL_ffmpeg_context* context) {
     if (!context) return;
-    // Without FFmpeg's libraries the context holds nothing of FFmpeg's.
-    if (ffmpeg_library()) {
+    // A context that never took its hold, or found no libraries, holds nothing of FFmpeg's.
+    if (context->holds_library && ffmpeg_library()) {
         ffmpeg().av_freep(&context->output_buffer);
         ffmpeg().av_frame_free(&context->frame);
         ffmpeg().av_frame_free(&context->picture);
@@ -325,7 +335,9 @@ void SDL_ffmpeg_free_context(SDL_ffmpeg_context* context) {
         SDL_av_close_input_file(context);
         ffmpeg().av_freep(&context->audio_buffer);
     }
+    const bool held = context->holds_library;
     delete context;
+    if (held) ffmpeg_library_release();
 }
 
 void SDL_ffmpeg_init() { registered.store(true); }
@@ -394,7 +406,7 @@ int SDL_ffmpeg_open(SDL_ffmpeg_context* context) {
 }
 
 int SDL_ffmpeg_set_output_format(SDL_ffmpeg_context* context, int width, int height, int format, int smooth) {
-    if (!context || !ffmpeg_library()) return -1;
+    if (!context || !hold_for(context)) return -1;
     AVCodecContext* video = context->video_codec_context;
     if (width == 0) width = video ? video->width : 0;
     if (height == 0) height = video ? video->height : 0;
@@ -485,7 +497,7 @@ int SDL_ffmpeg_extend_audio_buffer(SDL_ffmpeg_context* context, int bytes) {
     const int64_t needed = int64_t(context->audio_bytes) + bytes;
     if (needed > INT_MAX) return -1;
     if (context->audio_capacity >= needed) return 0;
-    if (!ffmpeg_library()) return -1;
+    if (!hold_for(context)) return -1;
     auto* buffer = static_cast<uint8_t*>(ffmpeg().av_realloc(context->audio_buffer, size_t(needed)));
     if (!buffer) return -1;
     context->audio_buffer = buffer;
@@ -494,7 +506,7 @@ int SDL_ffmpeg_extend_audio_buffer(SDL_ffmpeg_context* context, int bytes) {
 }
 
 int SDL_ffmpeg_open_codec(SDL_ffmpeg_context* context, const char* codec, const char* options, int type) {
-    if (!context || !codec || (type != 1 && type != 2) || !ffmpeg_library()) return -1;
+    if (!context || !codec || (type != 1 && type != 2) || !hold_for(context)) return -1;
     SDL_ffmpeg_init();
     if (type == 1 && !context->frame) {
         context->frame = ffmpeg().av_frame_alloc();
@@ -569,7 +581,7 @@ int SDL_ffmpeg_add_packet(SDL_ffmpeg_context* context, const uint8_t* data, int 
 int SDL_av_open_input_file(SDL_ffmpeg_context* context, const char* name, SDL_RWops* input, int buffersize,
                            int noseek) {
     if (!context || !input) return -1;
-    if (!ffmpeg_library()) {
+    if (!hold_for(context)) {
         SDL_av_close_file(input);
         context->input = nullptr;
         return -1;
@@ -655,9 +667,24 @@ void SDL_av_close_input_file(SDL_ffmpeg_context* context) {
     }
 }
 
+namespace {
+
+// The older interface is called with a codec of the caller's own, outside any context: it holds the libraries
+// itself for the call.
+struct call_hold_t {
+    const ffmpeg_library_t* library = ffmpeg_library_hold();
+    call_hold_t() = default;
+    call_hold_t(const call_hold_t&) = delete;
+    call_hold_t& operator=(const call_hold_t&) = delete;
+    ~call_hold_t() { ffmpeg_library_release(); }
+};
+
+} // namespace
+
 int avcodec_decode_video(AVCodecContext* codec, AVFrame* frame, int* got, const uint8_t* buffer, int size) {
     if (got) *got = 0;
-    if (!codec || !frame) return AVERROR(EINVAL);
+    const call_hold_t hold;
+    if (!codec || !frame || !hold.library) return AVERROR(EINVAL);
     AVPacket* packet = wrap_packet(buffer, size);
     if (!packet) return AVERROR(ENOMEM);
     int r = ffmpeg().avcodec_send_packet(codec, packet);
@@ -671,7 +698,8 @@ int avcodec_decode_video(AVCodecContext* codec, AVFrame* frame, int* got, const 
 
 int avcodec_decode_audio2(AVCodecContext* codec, int16_t* samples, int* size, const uint8_t* buffer,
                           int buffersize) {
-    if (!codec || !samples || !size) return AVERROR(EINVAL);
+    const call_hold_t hold;
+    if (!codec || !samples || !size || !hold.library) return AVERROR(EINVAL);
     const int room = *size;
     *size = 0;
     AVPacket* packet = wrap_packet(buffer, buffersize);

@@ -71,6 +71,8 @@ struct SDL_ffmpeg_context {
     // Set once the end of the input was handed to the decoders; a rewind or seek clears it.
     int draining;
     AVFrame* audio_frame; // receives decoded audio before it is converted into audio_buffer
+    // Set once the context took its hold on FFmpeg's libraries (its first use of them); freeing it releases it.
+    bool holds_library;
 };
 
 // The FFmpeg format of an SDL code (yuv420p when none matches), and the code of an FFmpeg format (0 when none).

@@ -1,17 +1,24 @@
-// FFmpeg's libraries opened on first use; see ffmpeg_library.h.
+// FFmpeg's libraries opened while a video needs them; see ffmpeg_library.h.
 #include "interface/ffmpeg_library.h"
 
 #include <SDL_log.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <iterator>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
 #define FFMPEG_SONAME(library, major) library ".so." AV_STRINGIFY(major)
 
+ffmpeg_library_t::~ffmpeg_library_t() {
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it) dlclose(*it);
+}
+
 std::unique_ptr<ffmpeg_library_t> ffmpeg_library_open(const char* const* names, int count) {
-    std::vector<void*> handles;
+    auto library = std::make_unique<ffmpeg_library_t>();
+    std::vector<void*>& handles = library->handles;
     for (int i = 0; i < count; ++i) {
         void* handle = dlopen(names[i], RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
@@ -21,7 +28,6 @@ std::unique_ptr<ffmpeg_library_t> ffmpeg_library_open(const char* const* names, 
         }
         handles.push_back(handle);
     }
-    auto library = std::make_unique<ffmpeg_library_t>();
     const auto find = [&](auto& entry, const char* name) {
         for (void* handle : handles)
             if (void* symbol = dlsym(handle, name)) {
@@ -38,16 +44,41 @@ std::unique_ptr<ffmpeg_library_t> ffmpeg_library_open(const char* const* names, 
     return library;
 }
 
-const ffmpeg_library_t* ffmpeg_library() {
+namespace {
+
+std::mutex holds_lock;
+int holds = 0;
+bool open_failed = false;
+std::unique_ptr<ffmpeg_library_t> held;
+std::atomic<const ffmpeg_library_t*> current{nullptr};
+
+} // namespace
+
+const ffmpeg_library_t* ffmpeg_library_hold() {
     static const char* const names[] = {
         FFMPEG_SONAME("libavutil", LIBAVUTIL_VERSION_MAJOR),
         FFMPEG_SONAME("libswscale", LIBSWSCALE_VERSION_MAJOR),
         FFMPEG_SONAME("libavcodec", LIBAVCODEC_VERSION_MAJOR),
         FFMPEG_SONAME("libavformat", LIBAVFORMAT_VERSION_MAJOR),
     };
-    // Opened once for the process and kept to its very end, as a linked library would be (a video thread may
-    // still decode while static objects go).
-    static const ffmpeg_library_t* const library =
-        ffmpeg_library_open(names, int(std::size(names))).release();
-    return library;
+    std::lock_guard<std::mutex> guard(holds_lock);
+    ++holds;
+    if (!held && !open_failed) {
+        held = ffmpeg_library_open(names, int(std::size(names)));
+        open_failed = !held;
+        current.store(held.get());
+    }
+    return held.get();
+}
+
+void ffmpeg_library_release() {
+    std::lock_guard<std::mutex> guard(holds_lock);
+    if (holds == 0 || --holds > 0) return;
+    // Every decoder context, and with it every thread of FFmpeg's, is gone: nothing of the libraries runs.
+    current.store(nullptr);
+    held.reset();
+}
+
+const ffmpeg_library_t* ffmpeg_library() {
+    return current.load();
 }

@@ -1,8 +1,10 @@
-// FFmpeg's libraries, opened by the first video rather than at start-up: they pull in about a hundred more
-// shared libraries, which cost a program that shows no video start-up time and resident memory.
+// FFmpeg's libraries, opened by the first video rather than at start-up and closed when the last video's decoder
+// context goes: they pull in about a hundred more shared libraries, which cost a program that shows no video
+// start-up time and resident memory (some 15 MiB on the main menu after the intro).
 #pragma once
 
 #include <memory>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -61,11 +63,20 @@ struct ffmpeg_library_t {
 #define FFMPEG_ENTRY(name) decltype(&::name) name = nullptr;
     FFMPEG_FUNCTIONS(FFMPEG_ENTRY)
 #undef FFMPEG_ENTRY
+    std::vector<void*> handles; // dlopen's, closed in reverse by the destructor
+    ffmpeg_library_t() = default;
+    ffmpeg_library_t(const ffmpeg_library_t&) = delete;
+    ffmpeg_library_t& operator=(const ffmpeg_library_t&) = delete;
+    ~ffmpeg_library_t();
 };
 
-// The libraries by their names for this build's headers, opened on the first call; null (logged once) when
-// one of them or one of the functions is missing. Thread-safe.
+// A hold on the libraries by their names for this build's headers: the first hold opens them, the last release
+// closes them. Null (logged once, never tried again) when one of them or one of the functions is missing; every
+// hold is released all the same. Thread-safe.
+const ffmpeg_library_t* ffmpeg_library_hold();
+void ffmpeg_library_release();
+// The libraries while a hold keeps them open, else null.
 const ffmpeg_library_t* ffmpeg_library();
 // Opens the given libraries (dlopen names) and finds every function in them; null with one log line when a
-// library or a function is missing. The libraries stay loaded.
+// library or a function is missing. The libraries stay loaded while the result lives.
 std::unique_ptr<ffmpeg_library_t> ffmpeg_library_open(const char* const* names, int count);

@@ -186,7 +186,10 @@ void mmscreen::settitleText() {
         break;
     case 4:
         wanted = TextServer::GetText("LOCTEXT_ERROR");
-        errortext = TextServer::GetText("LOCTEXT_ERROR_CONNECTING_TO_SERVER");
+        // A relay that answered with no place is full, not out of reach: the player may try again later.
+        errortext = TextServer::GetText(qtvserver::instance && qtvserver::instance->refused_full.load()
+                                            ? "LOCTEXT_ERROR_SERVER_FULL"
+                                            : "LOCTEXT_ERROR_CONNECTING_TO_SERVER");
         break;
     default:
         break;

@@ -88,5 +88,6 @@ void BM_DrawsAlternatingTwoMaterials(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_DrawsWithUnchangedState);
-QTV_BENCH_GOAL("BM_DrawsWithUnchangedState", "gl_calls_per_draw", at_most, 1, "", "GL calls a draw with unchanged state");
+QTV_BENCH_CHECK("BM_DrawsWithUnchangedState", "gl_calls_per_draw", at_most, 1, 0, "",
+                "GL calls a draw with unchanged state");
 BENCHMARK(BM_DrawsAlternatingTwoMaterials);

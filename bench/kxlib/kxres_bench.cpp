@@ -60,7 +60,8 @@ void BM_GetResourceHit(benchmark::State& state) {
     kxres::drop_all();
 }
 BENCHMARK(BM_GetResourceHit);
-QTV_BENCH_GOAL("BM_GetResourceHit", "allocs_per_hit", at_most, 0, "", "registered resource lookup, allocations a hit");
+QTV_BENCH_CHECK("BM_GetResourceHit", "allocs_per_hit", at_most, 0, 0, "",
+                "registered resource lookup, allocations a hit");
 
 constexpr size_t file_size = 10 * 1024 * 1024;
 

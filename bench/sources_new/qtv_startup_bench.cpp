@@ -195,5 +195,5 @@ void BM_QtvStartUp(benchmark::State& state) {
 BENCHMARK(BM_QtvStartUp)->Iterations(1)->Unit(benchmark::kSecond);
 QTV_BENCH_GOAL("BM_QtvStartUp", "first_frame_cpu_ratio", at_most, 2, "", "qtv's first frame, CPU time / bare window");
 QTV_BENCH_GOAL("BM_QtvStartUp", "resident_ratio", at_most, 1.5, "",
-               "qtv's resident memory on the main menu / bare window (unmet: the menu's pictures, fonts, sounds and "
+               "qtv's resident memory on the main menu / bare window (unmet on software GL: its compiled shaders and "
                "the game's tables are held; the bare window holds nothing of its own)");

@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -127,6 +129,104 @@ void BM_RelayIdleWith50Peers(benchmark::State& state) {
 BENCHMARK(BM_RelayIdleWith50Peers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 QTV_BENCH_GOAL("BM_RelayIdleWith50Peers/iterations:1/real_time", "cpu_percent", at_most, 5, "%",
                "the relay's share of one core while 50 connected peers idle");
+
+// The relay's resident size now, in kB (0 when it cannot be read).
+long resident_kb(int pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", pid);
+    FILE* f = std::fopen(path, "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
+// A connection's cost to the relay and how many it holds on its one core: 4,000 connections from 32 networks (four
+// addresses of each, 32 connections an address, as the relay's bounds allow), each saying a word as a game program
+// does; the relay's resident memory they add, a connection's share of it and of the time to take them; the relay's
+// share of its core while they idle (over a ping period, 10 s) and while 500 games among them (pairs) each send a
+// 300-byte turn packet ten times a second each way.
+void BM_RelayHoldsThousandsOfConnections(benchmark::State& state) {
+    constexpr int connections = 4000, games = 500, turns_per_second = 10;
+    for (auto _ : state) {
+        testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 10000, 0, 0, 0, {"--clients", "5000"});
+        if (relay.port() == 0) {
+            state.SkipWithError("qtv-relay did not start");
+            return;
+        }
+        const long before_kb = resident_kb(relay.pid());
+        std::vector<std::unique_ptr<testsupport::RelayPeer>> peers;
+        peers.reserve(connections);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < connections; ++i) {
+            const std::string from = "127.0." + std::to_string(20 + i / 128) + "." + std::to_string(1 + i % 128 / 32);
+            peers.push_back(std::make_unique<testsupport::RelayPeer>(relay.port(), from.c_str()));
+            if (peers.back()->id() == 0) {
+                state.SkipWithError(("connection " + std::to_string(i) + " refused").c_str());
+                return;
+            }
+            peers.back()->send("cmd:query,plf:12,str:");
+        }
+        const double connect_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        // Every peer's answers read (and its pings answered) as a game program would, so that the relay holds no
+        // output for them.
+        std::string m;
+        const auto drain = [&peers, &m] {
+            std::vector<pollfd> fds;
+            for (const auto& p : peers) fds.push_back({p->fd(), POLLIN, 0});
+            if (poll(fds.data(), fds.size(), 20) <= 0) return;
+            for (size_t i = 0; i < peers.size(); ++i)
+                if (fds[i].revents & POLLIN)
+                    while (peers[i]->receive_now(m))
+                        if (m.rfind("ping:", 0) == 0) peers[i]->send("pong:" + m.substr(5));
+        };
+        const auto settle_until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < settle_until) drain();
+        const long held_kb = resident_kb(relay.pid());
+        // Idle: a ping period's, with its ping.
+        double cpu0 = process_cpu_seconds(relay.pid());
+        auto w0 = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < w0 + std::chrono::seconds(10)) drain();
+        const double idle_percent = 100.0 * (process_cpu_seconds(relay.pid()) - cpu0) /
+                                    std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+        // Games: pair 2k and 2k + 1 exchange turn packets at the game's pace.
+        const std::string body = StringEncoder::base64_encode(std::string(300, 'T'), false);
+        cpu0 = process_cpu_seconds(relay.pid());
+        w0 = std::chrono::steady_clock::now();
+        int64_t sent = 0;
+        for (int round = 0; std::chrono::steady_clock::now() < w0 + std::chrono::seconds(3); ++round) {
+            for (int g = 0; g < games; ++g) {
+                testsupport::RelayPeer& a = *peers[size_t(2 * g)];
+                testsupport::RelayPeer& b = *peers[size_t(2 * g + 1)];
+                a.send("cmd:send,fp:5200,tc:" + std::to_string(b.id()) + ",tp:105200|" + body);
+                b.send("cmd:send,fp:105200,tc:" + std::to_string(a.id()) + ",tp:5200|" + body);
+                sent += 2;
+            }
+            drain();
+            std::this_thread::sleep_until(w0 + std::chrono::milliseconds(1000 / turns_per_second * (round + 1)));
+        }
+        const double games_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+        const double games_percent = 100.0 * (process_cpu_seconds(relay.pid()) - cpu0) / games_s;
+        state.counters["connections"] = connections;
+        state.counters["bytes_per_connection"] = double(held_kb - before_kb) * 1024.0 / connections;
+        state.counters["relay_MB"] = double(held_kb) / 1024.0;
+        state.counters["connects_per_second"] = connections / connect_s;
+        state.counters["idle_cpu_percent"] = idle_percent;
+        state.counters["games"] = games;
+        state.counters["game_messages_per_second"] = double(sent) / games_s;
+        state.counters["games_cpu_percent"] = games_percent;
+    }
+}
+BENCHMARK(BM_RelayHoldsThousandsOfConnections)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+QTV_BENCH_GOAL("BM_RelayHoldsThousandsOfConnections/iterations:1/real_time", "bytes_per_connection", at_most, 4096,
+               "B", "the relay's resident memory a connection adds (4,000 connections that said a word)");
+QTV_BENCH_GOAL("BM_RelayHoldsThousandsOfConnections/iterations:1/real_time", "idle_cpu_percent", at_most, 5, "%",
+               "the relay's share of one core while 4,000 connections idle (over a ping period)");
+QTV_BENCH_GOAL("BM_RelayHoldsThousandsOfConnections/iterations:1/real_time", "games_cpu_percent", at_most, 50, "%",
+               "the relay's share of one core while 500 games among 4,000 connections send turns ten times a second");
 
 void BM_TwoProcessSoak(benchmark::State& state) {
     testsupport::soak_options_t options;
@@ -295,7 +395,7 @@ void BM_RelayUnderHostileConnections(benchmark::State& state) {
             state.SkipWithError("qtv-relay did not start");
             return;
         }
-        // The client that fills the readers of nothing; from the start, it also hears every client the relay lets go.
+        // The client that fills the readers of nothing.
         testsupport::RelayPeer flooder(relay.port(), "127.0.0.40");
         using peers_t = std::vector<std::unique_ptr<testsupport::RelayPeer>>;
         peers_t unfinished, slow, squatters, silent;
@@ -335,12 +435,13 @@ void BM_RelayUnderHostileConnections(benchmark::State& state) {
                  joiner.receive_starting("fc:" + std::to_string(host.id()) + ",", message) &&
                  message.size() > big.size();
         // Every unfinished message goes, by the budget or by the time limit (past the stall limit that lets the
-        // readers of nothing go whose output the relay still holds).
-        std::set<std::string> going;
-        for (const auto& peer : unfinished) going.insert("disconnected:" + std::to_string(peer->id()));
+        // readers of nothing go whose output the relay still holds): the relay closes each of them.
+        std::set<int32_t> going;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!going.empty() && std::chrono::steady_clock::now() < until)
-            if (flooder.receive(message, 1000)) going.erase(message);
+        for (const auto& peer : unfinished) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (peer->id() != 0 && !peer->ended(int(std::max<int64_t>(1, left.count())))) going.insert(peer->id());
+        }
         state.counters["relay_peak_MB"] = double(peak_kb(relay.pid())) / 1024.0;
         state.counters["hostile_accepted"] = double(accepted);
         if (!served) {

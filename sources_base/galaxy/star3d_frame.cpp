@@ -31,6 +31,7 @@
 #include "sources_base/world/routines_wormhole.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -387,32 +388,152 @@ namespace {
 
 // A fleet's name: in font 1 (6 x 5) with its shadow a row lower, centred on the mark's right neighbour column.
 constexpr int FLEET_LABEL_FONT = 1, FLEET_LABEL_FIELD = 20, FLEET_LABEL_H = 6;
+// A name with no row: every place meets the map's text lines.
+constexpr int NO_ROW = INT_MIN;
 
-bool rects_meet(const fleet_label_t& a, int x, int y, int w, int h) {
-    return a.x < x + w && x < a.x + a.w && a.y < y + h && y < a.y + a.h;
+// The pixels a frame's names cover, wherever they lie (a mark may project far off the screen): cells of 64 x 8
+// pixels, a 64-bit word a pixel row, found by their place in an open hash. A rectangle is tested against the few
+// cells it covers, so that n names are placed in n steps, not in n x (planets + n) comparisons of rectangles.
+class name_cover_t {
+  public:
+    // Empty, with room for the cells of about `rects` rectangles.
+    void clear(size_t rects) {
+        size_t n = 64;
+        while (n < rects * 8) n *= 2;
+        slots_.assign(n, EMPTY);
+        cells_.clear();
+        tests = 0;
+    }
+    void add(int x, int y, int w, int h) { visit(x, y, w, h, true); }
+    // Whether a rectangle meets a pixel added before; each cell looked at counts as a test.
+    bool meets(int x, int y, int w, int h) { return visit(x, y, w, h, false); }
+
+    long tests = 0;
+
+  private:
+    static constexpr int CELL_W = 64, CELL_H = 8;
+    static constexpr uint32_t EMPTY = UINT32_MAX;
+    struct cell_t {
+        uint64_t key;
+        uint64_t rows[CELL_H];
+    };
+
+    static uint64_t key_of(int cx, int cy) { return uint64_t(uint32_t(cx)) << 32 | uint32_t(cy); }
+    size_t slot_of(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1); }
+
+    cell_t* find(int cx, int cy, bool make) {
+        const uint64_t key = key_of(cx, cy);
+        for (size_t s = slot_of(key);; s = (s + 1) & (slots_.size() - 1)) {
+            if (slots_[s] == EMPTY) {
+                if (!make) return nullptr;
+                // At most half the slots in use, so that a probe ends soon.
+                if (2 * (cells_.size() + 1) > slots_.size()) {
+                    grow();
+                    return find(cx, cy, true);
+                }
+                slots_[s] = uint32_t(cells_.size());
+                cells_.push_back(cell_t{key, {}});
+                return &cells_.back();
+            }
+            if (cells_[slots_[s]].key == key) return &cells_[slots_[s]];
+        }
+    }
+
+    void grow() {
+        slots_.assign(slots_.size() * 2, EMPTY);
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            size_t s = slot_of(cells_[i].key);
+            while (slots_[s] != EMPTY) s = (s + 1) & (slots_.size() - 1);
+            slots_[s] = uint32_t(i);
+        }
+    }
+
+    bool visit(int x, int y, int w, int h, bool adding) {
+        if (w <= 0 || h <= 0) return false;
+        // Arithmetic shifts: the cell of a negative place lies below zero.
+        for (int cy = y >> 3; cy <= (y + h - 1) >> 3; ++cy)
+            for (int cx = x >> 6; cx <= (x + w - 1) >> 6; ++cx) {
+                ++tests;
+                cell_t* cell = find(cx, cy, adding);
+                if (!cell) continue;
+                const int left = std::max(x - cx * CELL_W, 0), right = std::min(x + w - cx * CELL_W, CELL_W);
+                const uint64_t bits = (right - left == 64 ? ~0ull : (1ull << (right - left)) - 1) << left;
+                for (int r = std::max(y - cy * CELL_H, 0); r < std::min(y + h - cy * CELL_H, CELL_H); ++r) {
+                    if (adding)
+                        cell->rows[r] |= bits;
+                    else if (cell->rows[r] & bits)
+                        return true;
+                }
+            }
+        return false;
+    }
+
+    std::vector<uint32_t> slots_;
+    std::vector<cell_t> cells_;
+};
+
+// What the names' placement reads, and the rows it chose: a frame whose view, names and text lines are those of
+// the frame before keeps its rows.
+struct label_placement_t {
+    std::vector<int> planets; // x, y, w, h of each planet's name
+    std::vector<int> lines;   // x0, y0, x1, y1 of each text line at the top left
+    std::vector<int> labels;  // x, w and the mark's row of each fleet name to place, in fleet order
+    std::vector<int> rows;    // the row chosen for each, NO_ROW for none
+    bool operator==(const label_placement_t& o) const {
+        return planets == o.planets && lines == o.lines && labels == o.labels;
+    }
+};
+label_placement_t last_placement, next_placement;
+name_cover_t name_cover;
+long fleet_label_tests = 0;
+
+// A fleet's mark on the screen this frame, with the index of its name in the placement (-1: no name).
+struct fleet_mark_t {
+    int f, sx, sy, label;
+};
+std::vector<fleet_mark_t> fleet_marks;
+
+QTV_AT_START(Legacy_RegisterReset([] {
+    last_placement = next_placement = label_placement_t{};
+    fleet_label_tests = 0;
+}));
+
+bool meets_lines(const std::vector<int>& lines, int x, int y, int w, int h) {
+    for (size_t i = 0; i + 3 < lines.size(); i += 4)
+        if (x < lines[i + 2] && lines[i] < x + w && y < lines[i + 3] && lines[i + 1] < y + h) return true;
+    return false;
 }
 
 // The row of a fleet's name, its mark's point at the row sy: under the mark where it stands clear of the planets'
 // names, of the names placed before it and of the map's text lines at the top left; else above the mark; else
-// under what it met. -1 where every place meets the text lines (the lines are not covered; the mark stays).
-int fleet_label_row(const fleet_label_t& label, int sy, const std::vector<fleet_label_t>& placed) {
-    const auto meets_names = [&](int y) {
-        for (const fleet_label_t& o : placed)
-            if (o.w > 0 && rects_meet(o, label.x, y, label.w, label.h)) return true;
-        for (int p = 1; p <= bolygok_star3d_frame(); ++p) {
-            fleet_label_t n;
-            if (StarmapPlanetNameRect(p, n.x, n.y, n.w, n.h) && rects_meet(n, label.x, y, label.w, label.h)) return true;
-        }
-        return false;
-    };
-    const auto lines = [&](int y) { return StarmapTextLinesMeet(label.x, y, label.x + label.w, y + label.h); };
+// under what it met. NO_ROW where every place meets the text lines (the lines are not covered; the mark stays).
+int fleet_label_row(int x, int w, int sy, const std::vector<int>& lines) {
+    const int h = FLEET_LABEL_H;
+    const auto clear = [&](int y) { return !meets_lines(lines, x, y, w, h) && !name_cover.meets(x, y, w, h); };
     const int under = sy + 9, above = sy - 7 - FLEET_LABEL_H;
     for (int y : {under, above})
-        if (!meets_names(y) && !lines(y)) return y;
+        if (clear(y)) return y;
     // Stepped down a row at a time, a little way, to the first clear row.
     for (int y = under + FLEET_LABEL_H + 1; y <= under + 4 * (FLEET_LABEL_H + 1); y += FLEET_LABEL_H + 1)
-        if (!meets_names(y) && !lines(y)) return y;
-    return lines(under) ? -1 : under;
+        if (clear(y)) return y;
+    return meets_lines(lines, x, under, w, h) ? NO_ROW : under;
+}
+
+// The rows of the names in p.labels, each placed in fleet order clear of the planets' names and those before it.
+void place_fleet_labels(label_placement_t& p) {
+    const size_t n = p.labels.size() / 3;
+    name_cover.clear(p.planets.size() / 4 + n);
+    for (size_t i = 0; i + 3 < p.planets.size(); i += 4)
+        name_cover.add(p.planets[i], p.planets[i + 1], p.planets[i + 2], p.planets[i + 3]);
+    p.rows.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int x = p.labels[3 * i], w = p.labels[3 * i + 1], sy = p.labels[3 * i + 2];
+        // A name whose row lies above the screen's top is not written, and leaves its place to the names after it.
+        const int row = fleet_label_row(x, w, sy, p.lines);
+        p.rows[i] = row >= 0 ? row : NO_ROW;
+        if (row >= 0) name_cover.add(x, row, w, FLEET_LABEL_H);
+    }
+    fleet_label_tests = name_cover.tests;
 }
 
 } // namespace
@@ -424,15 +545,56 @@ bool StarmapFleetLabelRect(int f, int& x, int& y, int& w, int& h) {
     return true;
 }
 
+long StarmapFleetLabelTests() {
+    return fleet_label_tests;
+}
+
 void Show_Flottak2d() {
     const int phase = int(futofeny / 5) % 48;
     fleet_labels.assign(size_t(std::max<int>(OsszHanyFlotta, 0)) + 1, fleet_label_t{});
-    std::vector<fleet_label_t> placed;
+    const bool names = !leaving_star3d_frame() && !starmaphideflottak;
+    // The marks on the screen and the names to place, then the rows of the names, then the drawing in fleet order.
+    label_placement_t& p = next_placement;
+    p.planets.clear();
+    p.lines.clear();
+    p.labels.clear();
+    fleet_marks.clear();
     for (int f = 1; f <= OsszHanyFlotta; ++f) {
         const FlottaTipus& fl = Flottak[f];
         if (!StarmapFlottaLathato(fl) || (fl.fFlags & fWormhole)) continue;
         int sx, sy;
         if (!screen_point(fl.fx, fl.fy, &sx, &sy)) continue;
+        fleet_mark_t mark{f, sx, sy, -1};
+        if (names && (fl.fFlags & fNeveLatszik) && (!MultiPlayerMode || fl.fTulaj == EN || DEBUGX)) {
+            // As KiirStr lays out a line centred on x.
+            const int n = int(std::min<size_t>(strnlen(fl.fNev, sizeof fl.fNev), FLEET_LABEL_FIELD));
+            if (n > 0) {
+                mark.label = int(p.labels.size() / 3);
+                const int w = n * CharXMeret[FLEET_LABEL_FONT];
+                p.labels.insert(p.labels.end(), {sx + 1 - w / 2, w, sy});
+            }
+        }
+        fleet_marks.push_back(mark);
+    }
+    if (!p.labels.empty()) {
+        for (int b = 1; b <= bolygok_star3d_frame(); ++b) {
+            int x, y, w, h;
+            if (StarmapPlanetNameRect(b, x, y, w, h)) p.planets.insert(p.planets.end(), {x, y, w, h});
+        }
+        StarmapTextLineBoxes(p.lines);
+    }
+    if (p == last_placement) {
+        p.rows.swap(last_placement.rows);
+        fleet_label_tests = 0;
+    } else {
+        place_fleet_labels(p);
+    }
+    std::swap(last_placement, next_placement);
+    const std::vector<int>& rows = last_placement.rows;
+
+    for (const fleet_mark_t& m : fleet_marks) {
+        const int f = m.f, sx = m.sx, sy = m.sy;
+        const FlottaTipus& fl = Flottak[f];
         const int step = (phase + 5 * f) % 48;
         if (!starmaphideflottak) {
             if (fl.fFlags & fMeteor)
@@ -442,21 +604,15 @@ void Show_Flottak2d() {
             else
                 BrushClipToScreenMelyikXY(5, fl.fTulaj + step * 17, sx - 14, sy - 10);
         }
-        if (!leaving_star3d_frame() && !starmaphideflottak) {
-            char nev[sizeof fl.fNev + 1] = {};
-            std::snprintf(nev, sizeof nev, "%.*s", int(sizeof fl.fNev), fl.fNev);
-            if ((fl.fFlags & fNeveLatszik) && (!MultiPlayerMode || fl.fTulaj == EN || DEBUGX)) {
-                // As KiirStr lays out a line centred on x.
-                const int n = int(std::min<size_t>(std::strlen(nev), FLEET_LABEL_FIELD));
-                fleet_label_t label{sx + 1 - n * CharXMeret[FLEET_LABEL_FONT] / 2, 0, n * CharXMeret[FLEET_LABEL_FONT],
-                                    FLEET_LABEL_H};
-                label.y = fleet_label_row(label, sy, placed);
-                if (n > 0 && label.y >= 0) {
-                    KiirStr(nev, sx + 1, label.y + 1, FLEET_LABEL_FIELD, FLEET_LABEL_FONT, 15, 0);
-                    KiirStr(nev, sx + 1, label.y, FLEET_LABEL_FIELD, FLEET_LABEL_FONT, 15, fl.fTulaj + 15);
-                    placed.push_back(label);
-                    fleet_labels[size_t(f)] = label;
-                }
+        if (names) {
+            if (m.label >= 0 && rows[size_t(m.label)] != NO_ROW) {
+                char name[sizeof fl.fNev + 1] = {};
+                std::memcpy(name, fl.fNev, strnlen(fl.fNev, sizeof fl.fNev));
+                const int* in = &last_placement.labels[3 * size_t(m.label)];
+                const fleet_label_t label{in[0], rows[size_t(m.label)], in[1], FLEET_LABEL_H};
+                KiirStr(name, sx + 1, label.y + 1, FLEET_LABEL_FIELD, FLEET_LABEL_FONT, 15, 0);
+                KiirStr(name, sx + 1, label.y, FLEET_LABEL_FIELD, FLEET_LABEL_FONT, 15, fl.fTulaj + 15);
+                fleet_labels[size_t(f)] = label;
             }
             if (DEBUGX && f == AktFleet && StarmapMode == 2) {
                 char sor[96];

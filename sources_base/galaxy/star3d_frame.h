@@ -60,6 +60,9 @@ bool StarmapPlanetNameRect(int p, int& x, int& y, int& w, int& h);
 // where it stood clear of the planets' names, the other fleets' names and the map's text lines; false when it wrote
 // none.
 bool StarmapFleetLabelRect(int f, int& x, int& y, int& w, int& h);
+// The tests the last frame's placement of the fleets' names made (each screen cell of 64 x 8 pixels a candidate row
+// of a name covers), 0 when the frame kept the rows of the frame before (neither the view nor a name had moved).
+long StarmapFleetLabelTests();
 bool StarmapPlanetDisc(int p, float& x, float& y, float& r);
 // The brightness in percent of a planet's name: the blink pulse for a blinking planet, else the remembered value;
 // fading from 590 to 0 at 599.1 as the camera closes in (never below 0).

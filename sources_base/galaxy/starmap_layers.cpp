@@ -218,18 +218,15 @@ void StarmapSlotPanel(int n, float x, float y, float w, float h) {
     KirakFader(n, &starf, x, y, w, h, 0, 54 * c, 90 * c, 100, 0, 90 * c, 130 * c, 70, false, 0.005f, 0.005f);
 }
 
-bool StarmapTextLinesMeet(int x0, int y0, int x1, int y1) {
+void StarmapTextLineBoxes(std::vector<int>& boxes) {
     const int n = std::max<int>(GameInfoMut, 0), first = smlayers_log_top();
     // The lines as layer 3 writes them in font 2 (6 x 7) from x 20: the game's lines, then the message log.
-    const auto meets = [&](const char* text, int y) {
+    const auto line = [&](const char* text, int y) {
         const int w = 6 * int(text ? std::strlen(text) : 0);
-        return w > 0 && x0 < 20 + w && 20 < x1 && y0 < y + 7 && y < y1;
+        if (w > 0) boxes.insert(boxes.end(), {20, y, 20 + w, y + 7});
     };
-    for (int i = 0; i < n; ++i)
-        if (meets(GameInfo[i].szoveg, first + 10 * i)) return true;
-    for (int i = 0; i < 8; ++i)
-        if (meets(Szovegek[i], first + 10 * (i + n) + 10 - SzovegEltolas)) return true;
-    return false;
+    for (int i = 0; i < n; ++i) line(GameInfo[i].szoveg, first + 10 * i);
+    for (int i = 0; i < 8; ++i) line(Szovegek[i], first + 10 * (i + n) + 10 - SzovegEltolas);
 }
 
 // --- Layer 1 -------------------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <cstdint>
 
@@ -32,9 +33,9 @@ void StarmapGfx2D_4();
 bool StarmapPanelsWanted();
 // The standard translucent panel of the galaxy layers in slot n of the fader set starf.
 void StarmapSlotPanel(int n, float x, float y, float w, float h);
-// Whether the rectangle x0..x1, y0..y1 (ends excluded) of the logical screen meets one of the lines layer 3 writes
-// at the map's top left this frame: the game's lines (a scenario's "Months left") and the message log.
-bool StarmapTextLinesMeet(int x0, int y0, int x1, int y1);
+// The rectangles of the lines layer 3 writes at the map's top left this frame, added to boxes as x0, y0, x1, y1 on
+// the logical screen (ends excluded): the game's lines (a scenario's "Months left") and the message log.
+void StarmapTextLineBoxes(std::vector<int>& boxes);
 
 // The transfer panel's texts (names, ground-unit figures, the visible page of the list) and the list's entry
 // count into StarmapTransferHanyHely.

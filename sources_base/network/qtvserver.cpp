@@ -159,28 +159,35 @@ void qtvserver::connect() {
     netthread.stop();
     lost_why = nullptr;
     linkup = 0;
+    refused_full = false;
     if (link.connect(qtv_serveraddress, uint16_t(qtv_serverport))) {
         qtv_timepassed = 0;
         qtv_timepassed_max = 0;
         SDL_Log("NETWORK: OPENING SOCKET\n");
-        linkup = 1;
-        // The relay sends the client id first, four bytes without a length; one that does not come in time
-        // closes the link, which the first network tick reports.
+        // The relay sends the client id first, four bytes without a length; the id 0 says it has no place for this
+        // program. A link without an id is no link: the caller hears so at once, not after a network tick.
         uint8_t id[4] = {};
         uint32_t got = 0;
         const uint32_t start = kxclock::ticks();
         while (got < 4 && link.connected() && kxclock::ticks() - start < RELAY_RECEIVE_TIMEOUT_MS)
             if (link.check(50)) got += link.recv_some(id + got, 4 - got);
-        if (got == 4) {
-            myid = le_get32(id);
-        } else {
-            lost_why = link.connected() ? "a time-out (no client id from the relay)" : "closed before the relay sent an id";
+        const char* why = got < 4 ? (link.connected() ? "a time-out (no client id from the relay)"
+                                                      : "closed before the relay sent an id")
+                          : le_get32(id) == 0 ? "the relay is full (it has no place for this program)"
+                                              : nullptr;
+        if (why) {
+            refused_full = got == 4;
+            SDL_Log("NETWORK: CLOSING SOCKET\n");
+            SDL_Log("NETWORK: the relay link is closed: %s", why);
             link.disconnect();
+        } else {
+            myid = le_get32(id);
+            linkup = 1;
+            partial.clear();
+            partial_at = 0;
+            netthread.start([] {}, [this](std::chrono::nanoseconds) { return nettick(); }, [this] { netstop(); },
+                            std::chrono::milliseconds(net_period_ms));
         }
-        partial.clear();
-        partial_at = 0;
-        netthread.start([] {}, [this](std::chrono::nanoseconds) { return nettick(); }, [this] { netstop(); },
-                        std::chrono::milliseconds(net_period_ms));
     }
     if (idle) qtv_stop_idle_loop();
 }

@@ -1,7 +1,7 @@
 // The relay-server client: every byte of multiplayer traffic travels over one TCP link to a relay server, which
 // gives this program a relay client id, forwards data between (client id, port) pairs, keeps the list of hosted
 // games and pings. Messages on the link are a u32 length and that many bytes; the relay sends the bare u32 id
-// first. The network thread only moves whole messages between the link and the two queues, a batch at a time under
+// first (0: it has no place for this program, and closes the link). The network thread only moves whole messages between the link and the two queues, a batch at a time under
 // one lock, in time linear in the bytes; they are parsed and delivered to the emulated sockets (keldra_socket) by
 // update, on the main thread every frame or on the legacy thread inside its waits, never both at once.
 #pragma once
@@ -80,6 +80,9 @@ public:
     // The bytes of the messages in inqueue (a test that queues messages itself adds them).
     std::atomic<int64_t> inqueue_bytes{0};
     std::atomic<int32_t> linkup{0};
+    // The relay answered the last connection with the id 0: it had no place for this program (it is full), which
+    // the online game list says rather than that it could not be reached.
+    std::atomic<bool> refused_full{false};
     kxthread::periodic_function_thread_t netthread;
     // Relay client id to the address its connection request came with.
     std::map<int, std::string> peer_addresses;

@@ -1,4 +1,5 @@
 #include "interface/SDL_ffmpeg.h"
+#include "interface/ffmpeg_library.h"
 
 #include "kxlib/Tools/AssetHelper.h"
 #include "tests/support/asset_packer.h"
@@ -168,6 +169,26 @@ TEST_F(VideoBridge, OpeningRecordsTheStreams) {
     EXPECT_EQ(c->audio_channels, 2);
     EXPECT_NE(c->audio_codec_context, nullptr);
     EXPECT_NE(c->input, nullptr);
+}
+
+TEST_F(VideoBridge, TheLibrariesStayOpenWhileAContextLivesAndCloseWithTheLast) {
+    const std::string path = write(mp4, VideoClip{});
+    // A context made and not yet given a video (a video entity before it plays) opens nothing.
+    context_ptr idle(SDL_ffmpeg_alloc_context());
+    EXPECT_FALSE(ffmpeg_library());
+    context_ptr first = open(path);
+    context_ptr second = open(path);
+    ASSERT_TRUE(ffmpeg_library());
+    first.reset();
+    ASSERT_TRUE(ffmpeg_library()) << "the second video still decodes";
+    EXPECT_EQ(SDL_ffmpeg_get_next(second.get()), 0);
+    second.reset();
+    EXPECT_FALSE(ffmpeg_library()) << "no video is left: FFmpeg's libraries are closed";
+    // The next video opens them again and plays.
+    context_ptr again = open(path);
+    ASSERT_TRUE(ffmpeg_library());
+    EXPECT_EQ(again->frame_count, 8);
+    EXPECT_EQ(SDL_ffmpeg_get_next(again.get()), 0);
 }
 
 TEST_F(VideoBridge, AnAudioOnlyFileFailsToOpen) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
-TEST(FfmpegLibrary, OpensOnceWithEveryFunction) {
-    const ffmpeg_library_t* library = ffmpeg_library();
+TEST(FfmpegLibrary, AHoldOpensThemWithEveryFunctionOnceUntilTheLastRelease) {
+    ASSERT_FALSE(ffmpeg_library()) << "a test before this one kept a hold";
+    const ffmpeg_library_t* library = ffmpeg_library_hold();
     ASSERT_TRUE(library);
     EXPECT_EQ(ffmpeg_library(), library);
+    EXPECT_EQ(ffmpeg_library_hold(), library);
 #define FFMPEG_CHECK(name) EXPECT_TRUE(library->name) << #name;
     FFMPEG_FUNCTIONS(FFMPEG_CHECK)
 #undef FFMPEG_CHECK
@@ -16,6 +18,19 @@ TEST(FfmpegLibrary, OpensOnceWithEveryFunction) {
     ASSERT_TRUE(block);
     library->av_freep(&block);
     EXPECT_FALSE(block);
+    ffmpeg_library_release();
+    EXPECT_EQ(ffmpeg_library(), library);
+    ffmpeg_library_release();
+    EXPECT_FALSE(ffmpeg_library());
+    // A release without a hold changes nothing; the next hold opens them again.
+    ffmpeg_library_release();
+    const ffmpeg_library_t* again = ffmpeg_library_hold();
+    ASSERT_TRUE(again);
+    block = again->av_malloc(64);
+    ASSERT_TRUE(block);
+    again->av_freep(&block);
+    ffmpeg_library_release();
+    EXPECT_FALSE(ffmpeg_library());
 }
 
 TEST(FfmpegLibrary, AMissingLibraryOrFunctionGivesNoneWithOneLogLine) {

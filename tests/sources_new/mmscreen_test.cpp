@@ -319,6 +319,16 @@ TEST_F(MmScreen, AQueryIsSentOnlyWhenConnectedAndNoneIsUnderWay) {
             EXPECT_EQ(s.errortext, "LOCTEXT_ERROR_CONNECTING_TO_SERVER");
         }
     }
+    // A relay that had no place for this program is full, not out of reach.
+    Legacy_ResetAll();
+    relay.set_up(false);
+    qtvserver::instance->refused_full = true;
+    mmscreen s;
+    s.initialise();
+    s.querygames();
+    EXPECT_EQ(s.wantedtitle, "LOCTEXT_ERROR");
+    EXPECT_EQ(s.errortext, "LOCTEXT_ERROR_SERVER_FULL");
+    qtvserver::instance->refused_full = false;
 }
 
 TEST_F(MmScreen, ASecondQueryWithinFiveSecondsIsHeldBackAndShowsTheBusyIndicator) {

@@ -167,7 +167,7 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     soak_run_t run;
     const auto t0 = std::chrono::steady_clock::now();
     TempDir folder;
-    RelayProcess relay(relay_program, 10000, options.relay_stall_ms);
+    RelayProcess relay(relay_program, options.relay_ping_ms, options.relay_stall_ms);
     if (relay.port() == 0) {
         run.error = "qtv-relay did not start";
         return run;

@@ -37,6 +37,7 @@ struct soak_options_t {
     bool only_host_time = false; // the lobby lets only the host change the time
     int host_leaves_at = 0;      // the host's program goes at this tick (0 never); the clients change hosts
     int relay_stall_ms = 0;      // the relay drops a client that reads nothing this long (0: the relay's own limit)
+    int relay_ping_ms = 10000;   // the relay's ping period
     // Past this tick (0 never) the first client runs one frame of two ticks that replays two turns ("doubled").
     int double_frame_at = 0;
     // Every peer takes all planets from one player after this tick (0 never), with 10 days left on its countdown: the

@@ -89,8 +89,8 @@ int run_side(side_play_t side, const side_link_t& link, int relay_port, const st
 } // namespace
 
 two_programs_t::two_programs_t(const std::string& relay_program, const std::string& set_folder, side_play_t host,
-                               side_play_t client)
-    : relay(relay_program) {
+                               side_play_t client, const std::vector<std::string>& relay_arguments)
+    : relay(relay_program, 10000, 0, 0, 0, relay_arguments) {
     const int port = relay.port();
     if (port == 0) return;
     sides.emplace([host, port, set_folder](side_link_t& link) { return run_side(host, link, port, set_folder); },
@@ -107,7 +107,7 @@ void skip_for(const std::string& why) { GTEST_SKIP() << why; }
 } // namespace
 
 bool two_programs_test_t::start(side_play_t host, side_play_t client) {
-    run_.emplace(relay_program_, set_folder_, host, client);
+    run_.emplace(relay_program_, set_folder_, host, client, relay_arguments);
     if (run_->relay.port() == 0) {
         ADD_FAILURE() << "qtv-relay did not start";
         return false;

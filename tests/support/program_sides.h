@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -34,7 +35,7 @@ struct two_programs_t {
     std::optional<forked_sides_t> sides;
 
     two_programs_t(const std::string& relay_program, const std::string& set_folder, side_play_t host,
-                   side_play_t client);
+                   side_play_t client, const std::vector<std::string>& relay_arguments = {});
     bool started() const { return sides && sides->started(); }
 };
 
@@ -50,6 +51,8 @@ class two_programs_test_t : public ::testing::Test {
     // program runs. False when the test cannot go on, and the test returns: it failed (the relay or a program did
     // not start), or it is skipped (a side found no GL, where the tests may go without: QTV_REQUIRE_GL unset).
     bool start(side_play_t host, side_play_t client);
+    // The relay's own arguments ("--clients", "400"), for a test that sets them before start().
+    std::vector<std::string> relay_arguments;
     // The side's next report (forked_sides_t's host_line and client_line).
     std::string host_line() const { return run_->sides->host_line(); }
     std::string client_line() const { return run_->sides->client_line(); }

@@ -31,7 +31,8 @@ int milliseconds_left(std::chrono::steady_clock::time_point until) {
 
 } // namespace
 
-RelayProcess::RelayProcess(const std::string& program, int ping_ms, int stall_ms, int unfinished_ms, int quiet_ms) {
+RelayProcess::RelayProcess(const std::string& program, int ping_ms, int stall_ms, int unfinished_ms, int quiet_ms,
+                           const std::vector<std::string>& extra) {
     int out[2];
     if (pipe(out) != 0) return;
     const std::string ping = std::to_string(ping_ms), stall = std::to_string(stall_ms),
@@ -40,6 +41,7 @@ RelayProcess::RelayProcess(const std::string& program, int ping_ms, int stall_ms
     if (stall_ms > 0) args.insert(args.end(), {"--stall-ms", stall.c_str()});
     if (unfinished_ms > 0) args.insert(args.end(), {"--unfinished-ms", unfinished.c_str()});
     if (quiet_ms > 0) args.insert(args.end(), {"--quiet-ms", quiet.c_str()});
+    for (const std::string& a : extra) args.push_back(a.c_str());
     args.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
@@ -90,6 +92,7 @@ RelayPeer::RelayPeer(int port, const char* from, int receive_buffer) {
     if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
     if (!fill(4, std::chrono::steady_clock::now() + hang_limit(30))) return;
     id_ = int32_t(le32_at(buffer_));
+    told_full_ = id_ == 0;
     buffer_.erase(0, 4);
 }
 
@@ -105,7 +108,10 @@ bool RelayPeer::fill(size_t n, std::chrono::steady_clock::time_point until) {
         if (poll(&pf, 1, left) <= 0) continue;
         char bytes[16384];
         const ssize_t got = recv(fd_, bytes, sizeof bytes, 0);
-        if (got <= 0) return false;
+        if (got <= 0) {
+            closed_ = true;
+            return false;
+        }
         buffer_.append(bytes, size_t(got));
     }
     return true;
@@ -143,6 +149,26 @@ bool RelayPeer::receive(std::string& message, int ms) {
     return true;
 }
 
+bool RelayPeer::receive_now(std::string& message) {
+    const auto whole = [this] { return buffer_.size() >= 4 && buffer_.size() >= 4 + size_t(le32_at(buffer_)); };
+    while (!whole() && fd_ >= 0 && !closed_) {
+        pollfd pf{fd_, POLLIN, 0};
+        if (poll(&pf, 1, 0) <= 0) break;
+        char bytes[16384];
+        const ssize_t got = recv(fd_, bytes, sizeof bytes, 0);
+        if (got <= 0) {
+            closed_ = true;
+            break;
+        }
+        buffer_.append(bytes, size_t(got));
+    }
+    if (!whole() || le32_at(buffer_) > (16u << 20)) return false;
+    const uint32_t length = le32_at(buffer_);
+    message = buffer_.substr(4, length);
+    buffer_.erase(0, 4 + size_t(length));
+    return true;
+}
+
 bool RelayPeer::receive_starting(const std::string& prefix, std::string& message, int ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (int left = ms; left > 0; left = milliseconds_left(until)) {
@@ -159,7 +185,10 @@ bool RelayPeer::ended(int ms) {
         if (poll(&pf, 1, left) <= 0) continue;
         char bytes[16384];
         const ssize_t got = recv(fd_, bytes, sizeof bytes, 0);
-        if (got <= 0) return true;
+        if (got <= 0) {
+            closed_ = true;
+            return true;
+        }
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -16,9 +17,10 @@ public:
     // Starts the program and waits (up to 30 s) for the port it announces; port() is 0 when it did not start. The
     // child is ended and reaped with the object, whether it started or not. With stall_ms above 0, a client that
     // reads nothing for that long is dropped, with unfinished_ms above 0 one that leaves a message unfinished for
-    // that long, with quiet_ms above 0 one that says nothing for that long (the relay's own limits otherwise).
+    // that long, with quiet_ms above 0 one that says nothing for that long (the relay's own limits otherwise); the
+    // extra arguments go to the program as they are ("--clients", "512").
     explicit RelayProcess(const std::string& program, int ping_ms = 10000, int stall_ms = 0, int unfinished_ms = 0,
-                          int quiet_ms = 0);
+                          int quiet_ms = 0, const std::vector<std::string>& extra = {});
     ~RelayProcess();
     RelayProcess(const RelayProcess&) = delete;
     RelayProcess& operator=(const RelayProcess&) = delete;
@@ -40,6 +42,12 @@ public:
     RelayPeer(const RelayPeer&) = delete;
     RelayPeer& operator=(const RelayPeer&) = delete;
     int32_t id() const { return id_; }
+    // The relay sent the id 0: it had no place for this connection (and closed it).
+    bool told_full() const { return told_full_; }
+    // The relay closed the connection (seen by a read).
+    bool closed() const { return closed_; }
+    // The socket, for a test that waits on many peers at once with poll().
+    int fd() const { return fd_; }
     bool send(const std::string& message);
     // Bytes as they are, without a frame (what a hostile peer sends).
     bool send_bytes(const std::string& bytes);
@@ -48,6 +56,8 @@ public:
     // The next message, or false after ms milliseconds without one. A message cut by the time-out is kept for the
     // next call: a short look never loses the framing.
     bool receive(std::string& message, int ms = 30000);
+    // The next message when a whole one has come by now (what the socket holds read without waiting); false else.
+    bool receive_now(std::string& message);
     // The next message that begins with prefix, skipping others (pings); false on time-out.
     bool receive_starting(const std::string& prefix, std::string& message, int ms = 30000);
     // Reads past whatever comes until the relay closes the connection (true) or ms milliseconds pass (false).
@@ -58,6 +68,8 @@ private:
     bool fill(size_t n, std::chrono::steady_clock::time_point until);
     int fd_ = -1;
     int32_t id_ = 0;
+    bool told_full_ = false;
+    bool closed_ = false;
     std::string buffer_;
 };
 

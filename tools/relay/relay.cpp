@@ -3,6 +3,9 @@
 
 #include "kxlib/Tools/StringEncoder.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -31,6 +34,26 @@ std::map<std::string, std::string> fields(const std::string& text) {
         start = end + 1;
     }
     return out;
+}
+
+std::string network_of(const std::string& address) {
+    in_addr v4{};
+    if (inet_pton(AF_INET, address.c_str(), &v4) == 1) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&v4.s_addr);
+        return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]);
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, address.c_str(), &v6) == 1) {
+        const uint8_t* b = v6.s6_addr;
+        static const uint8_t mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+        if (std::equal(mapped, mapped + 12, b))
+            return std::to_string(b[12]) + "." + std::to_string(b[13]) + "." + std::to_string(b[14]);
+        char text[48];
+        std::snprintf(text, sizeof text, "%x:%x:%x:%x::/64", b[0] << 8 | b[1], b[2] << 8 | b[3], b[4] << 8 | b[5],
+                      b[6] << 8 | b[7]);
+        return text;
+    }
+    return address;
 }
 
 bool number(const std::map<std::string, std::string>& f, const char* key, int32_t& out) {
@@ -82,57 +105,122 @@ size_t relay_t::held_from(const std::string& address) const {
     return n;
 }
 
+size_t relay_t::held_in(const std::string& network) const {
+    auto it = per_network_.find(network);
+    size_t n = it == per_network_.end() ? 0 : it->second;
+    for (int32_t id : dropped_) {
+        auto c = clients_.find(id);
+        if (c != clients_.end() && c->second.network == network) --n;
+    }
+    return n;
+}
+
 bool relay_t::keeps_place(const client_t& c) const { return c.spoke && c.heard_ms >= previous_ping_ms_; }
 
-bool relay_t::make_room(const std::string* address) {
-    // The places each address holds, of the clients not given up on.
+std::map<std::string, size_t> relay_t::places_by_address() const {
     std::map<std::string, size_t> places = per_address_;
     for (int32_t id : dropped_) {
         auto c = clients_.find(id);
         if (c != clients_.end()) --places[c->second.address];
     }
+    return places;
+}
+
+std::map<std::string, size_t> relay_t::places_by_network() const {
+    std::map<std::string, size_t> places = per_network_;
+    for (int32_t id : dropped_) {
+        auto c = clients_.find(id);
+        if (c != clients_.end()) --places[c->second.network];
+    }
+    return places;
+}
+
+bool relay_t::make_room(const std::string* address, const std::string* network) {
+    std::map<std::string, size_t> by_address = places_by_address(), by_network = places_by_network();
     int32_t pick = 0;
-    size_t pick_places = 0;
+    size_t pick_network = 0, pick_address = 0;
     uint64_t pick_heard = 0;
     for (const auto& [id, c] : clients_) {
-        if (dropped_.count(id) || (address && c.address != *address) || keeps_place(c)) continue;
-        const size_t held = places[c.address];
-        if (pick == 0 || held > pick_places || (held == pick_places && c.heard_ms < pick_heard))
-            pick = id, pick_places = held, pick_heard = c.heard_ms;
+        if (dropped_.count(id) || (address && c.address != *address) || (network && c.network != *network) ||
+            keeps_place(c))
+            continue;
+        const size_t in_network = by_network[c.network], in_address = by_address[c.address];
+        const bool better = pick == 0 || in_network > pick_network ||
+                            (in_network == pick_network &&
+                             (in_address > pick_address || (in_address == pick_address && c.heard_ms < pick_heard)));
+        if (better) pick = id, pick_network = in_network, pick_address = in_address, pick_heard = c.heard_ms;
     }
     if (pick == 0) return false;
     const client_t& c = clients_.at(pick);
-    log("made-room", "client " + std::to_string(pick) + " from " + c.address + " (" + std::to_string(pick_places) +
-                         " places) dropped for a newcomer: it said no word in the " +
-                         std::to_string(now_ms_ - pick_heard) + " ms " +
+    log("made-room", "client " + std::to_string(pick) + " from " + c.address + " (" + std::to_string(pick_address) +
+                         " places, " + std::to_string(pick_network) + " in its network) dropped for a newcomer: it said "
+                         "no word in the " + std::to_string(now_ms_ - pick_heard) + " ms " +
                          (c.spoke ? "since its last" : "since it came"));
     drop(pick);
     return true;
 }
 
+bool relay_t::displace(const std::string& address, const std::string& network, bool within_network) {
+    std::map<std::string, size_t> by_address = places_by_address(), by_network = places_by_network();
+    int32_t pick = 0;
+    size_t pick_network = 0, pick_address = 0;
+    uint64_t pick_heard = 0;
+    for (const auto& [id, c] : clients_) {
+        if (dropped_.count(id) || (within_network && c.network != network)) continue;
+        const size_t in_network = within_network ? 0 : by_network[c.network], in_address = by_address[c.address];
+        const bool better = pick == 0 || in_network > pick_network ||
+                            (in_network == pick_network &&
+                             (in_address > pick_address || (in_address == pick_address && c.heard_ms < pick_heard)));
+        if (better) pick = id, pick_network = in_network, pick_address = in_address, pick_heard = c.heard_ms;
+    }
+    // Only where the newcomer's share is two places short of the largest: a swap of equals helps nobody.
+    const size_t own = within_network ? by_address[address] : by_network[network];
+    const size_t most = within_network ? pick_address : pick_network;
+    if (pick == 0 || most < own + 2) return false;
+    const client_t& c = clients_.at(pick);
+    log("displaced", "client " + std::to_string(pick) + " from " + c.address + " (" + std::to_string(pick_address) +
+                         " places, " + std::to_string(by_network[c.network]) + " in its network " + c.network +
+                         ") gives way to a newcomer from " + (within_network ? address : network) + ", which holds " +
+                         std::to_string(own) + (within_network ? " in that network" : "") + "; it said no word in the " +
+                         std::to_string(now_ms_ - pick_heard) + " ms before");
+    drop(pick);
+    return true;
+}
+
 int32_t relay_t::connect(const std::string& address) {
-    // A newcomer over a limit takes the place of a connection that does not keep its own: from its own address
-    // over that limit, from the address holding the most over the limit of all.
-    if (held_from(address) >= limits_.clients_per_address && !make_room(&address)) {
+    const std::string network = network_of(address);
+    // A newcomer over a limit takes the place of a connection that does not keep its own: from its own address or
+    // network over that one's limit, from the network and the address holding the most over the limit of all. With
+    // every place kept, the places are shared by network.
+    if (held_from(address) >= limits_.clients_per_address && !make_room(&address, nullptr)) {
         log("refused-address", "a connection from " + address + " refused: it holds " +
                                    std::to_string(held_from(address)) + " already");
         return 0;
     }
-    if (held() >= limits_.clients && !make_room(nullptr)) {
+    if (held_in(network) >= limits_.clients_per_network && !make_room(nullptr, &network) &&
+        !displace(address, network, true)) {
+        log("refused-network", "a connection from " + address + " refused: its network " + network + " holds " +
+                                   std::to_string(held_in(network)) + " already");
+        return 0;
+    }
+    if (held() >= limits_.clients && !make_room(nullptr, nullptr) && !displace(address, network, false)) {
         log("refused-all", "a connection from " + address + " refused: " + std::to_string(held()) +
-                               " connections held");
+                               " connections held, its network " + network + " " + std::to_string(held_in(network)));
         return 0;
     }
     ++per_address_[address];
+    ++per_network_[network];
     const int32_t id = next_id_++;
     std::string head;
     for (int i = 0; i < 4; ++i) head.push_back(char((uint32_t(id) >> (8 * i)) & 0xff));
     client_t& c = clients_[id];
     c.address = address;
+    c.network = network;
     c.writing = std::move(head);
     c.progress_ms = c.backlog_since = c.connected_ms = c.heard_ms = now_ms_;
     c.answered = ping_count_;
     count_output(c);
+    new_output_.insert(id);
     return id;
 }
 
@@ -246,6 +334,7 @@ void relay_t::send(int32_t client, const std::string& message, int32_t from) {
     c.waiting_bytes[from] += cost;
     c.queued += cost;
     count_output(c);
+    new_output_.insert(client);
 }
 
 void relay_t::fill_batch(client_t& c) {
@@ -550,6 +639,11 @@ bool relay_t::end_connection(int32_t client, int32_t peer, int32_t peer_port) {
 void relay_t::disconnect(int32_t client) {
     auto it = clients_.find(client);
     if (it == clients_.end()) return;
+    // Those who shared a connection with it, whichever end opened it and whether it was accepted: nobody else has a
+    // socket that the going ends, and a notice to every client would cost the relay a message to each for each.
+    std::set<int32_t> mates;
+    for (const connection_t& link : it->second.links) mates.insert(link.client == client ? link.peer : link.client);
+    for (const auto& [peer, count] : it->second.peers) mates.insert(peer);
     const std::vector<connection_t> links(it->second.links.begin(), it->second.links.end());
     for (const connection_t& link : links) forget_connection(link);
     it = clients_.find(client);
@@ -557,12 +651,14 @@ void relay_t::disconnect(int32_t client) {
     held_output_ -= it->second.output_counted;
     auto address = per_address_.find(it->second.address);
     if (address != per_address_.end() && --address->second == 0) per_address_.erase(address);
+    auto network = per_network_.find(it->second.network);
+    if (network != per_network_.end() && --network->second == 0) per_network_.erase(network);
     clients_.erase(it);
     dropped_.erase(client);
+    new_output_.erase(client);
     const std::string notice = "disconnected:" + std::to_string(client);
-    std::vector<int32_t> all;
-    for (const auto& c : clients_) all.push_back(c.first);
-    for (int32_t c : all) send(c, notice);
+    for (int32_t c : mates)
+        if (c != client) send(c, notice);
 }
 
 void relay_t::ping() {
@@ -605,6 +701,12 @@ void relay_t::written(int32_t client, size_t n) {
     }
     c.progress_ms = now_ms_;
     count_output(c);
+}
+
+std::vector<int32_t> relay_t::take_new_output() {
+    std::vector<int32_t> out(new_output_.begin(), new_output_.end());
+    new_output_.clear();
+    return out;
 }
 
 bool relay_t::has_output(int32_t client) const {

@@ -1,8 +1,10 @@
 // The relay server's rules, apart from its sockets: every connected program gets a relay client id (sent first
 // as a bare u32), then exchanges messages framed as a u32 length and that many bytes. The relay forwards data
 // and connection requests between (client, port) pairs (a request reaches its target with the address the relay
-// sees its sender at, "fa"), answers connection requests with "ack:", tells everyone "disconnected:<id>" when a
-// client goes, keeps the hosts' info texts for the game list and pings every client.
+// sees its sender at, "fa"), answers connection requests with "ack:", tells a client's going
+// ("disconnected:<id>") to those who shared a connection with it, keeps the hosts' info texts for the game list and
+// pings every client. A newcomer the relay has no place for is sent the id 0 before its connection is closed, so
+// that its program can say the relay is full.
 // Whatever a client sends is checked: a message over the size cap drops that client; a malformed command is
 // ignored. A client closes only connections of its own (the relay keeps every connection it acknowledged), and a
 // send without data is not forwarded: an empty delivery is what tells a socket that its connection ended.
@@ -13,17 +15,21 @@
 // game client's cap, each address's hosts taking turns so that the announcers of one address cannot hide the
 // others. A send to client 0 reaches only the sender's own game: the clients at the other end of a connection the
 // target accepted (it sent data back on it).
-// What the relay holds is bounded whatever its clients do: connections in all and from one address, a message
-// left unfinished past a time limit drops its client, and the unfinished messages and the output of all clients
-// together stay within budgets (over one, the client whose message began or whose backlog began longest ago goes).
+// What the relay holds is bounded whatever its clients do: connections in all, from one address and from one
+// network (an IPv4 /24 or an IPv6 /64: addresses are cheap, a network is not), a message left unfinished past a
+// time limit drops its client, and the unfinished messages and the output of all clients together stay within
+// budgets (over one, the client whose message began or whose backlog began longest ago goes).
 // Only what a game program says is a word: an answer to a ping the client was sent, a command of the game (an
 // announcement, a query, a connection request, data, an end of a connection), well formed; an empty message or
 // junk is none. A client that says no word past the quiet limit is dropped (a game program speaks at once and
 // answers every ping). A client keeps its place while it has said a word since the ping before the last, as a game
-// program in a lobby or a game always has; over a connection limit a newcomer takes the place of a client that does
-// not, of the address that holds the most places (its own over that address's limit), the one quiet longest there.
-// So connections held with empty messages or junk lock nobody out, and the owner of a few addresses gives up his
-// own places first; with every place kept, a newcomer is refused.
+// program in a lobby or a game always has; over a connection limit a newcomer first takes the place of a client that
+// does not, of the network and the address that hold the most places (its own over that address's or network's
+// limit), the one quiet longest there. With every place kept, the places are shared by network: a newcomer takes
+// the place of the one quiet longest of the address holding the most in the network holding the most (its own
+// network over that network's limit), pings answered or not, when that network holds at least two more places than
+// the newcomer's; otherwise he is refused. So connections held with empty messages or junk lock nobody out, and
+// the owner of a few machines, or of many addresses of one network, gives up his own places first.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +65,9 @@ constexpr size_t max_game_list = 256u << 10;
 constexpr uint64_t default_stall_ms = 15000;
 // How long a client may say nothing (six of the program's default ping periods).
 constexpr uint64_t default_quiet_ms = 60000;
+// Connections the relay holds at most by default: an idle one costs the relay about a kilobyte and nothing a poll
+// (docs/benchmarks.md), so a relay on one core holds thousands and many games.
+constexpr size_t default_clients = 4096;
 
 // What the relay holds at most. The program's defaults keep it well under 200 MB with every connection hostile;
 // the tests choose smaller ones.
@@ -70,10 +79,11 @@ struct limits_t {
     // No word from a client, since it came or since its last: a game program sends its first at once and answers
     // every ping, so this is several ping periods.
     uint64_t quiet_ms = default_quiet_ms;
-    // Connections in all (the program lowers it to what its file limit allows) and from one address (a game of
-    // eight behind one router, with room to spare).
-    size_t clients = 512;
+    // Connections in all (the program lowers it to what its file limit allows), from one address (a game of eight
+    // behind one router, with room to spare) and from one network (a few such addresses).
+    size_t clients = default_clients;
     size_t clients_per_address = 32;
+    size_t clients_per_network = 128;
     // Bytes of unfinished messages of every client together, and output held for every client together.
     size_t input_held = 48u << 20;
     size_t output_held = 64u << 20;
@@ -85,11 +95,12 @@ public:
     // The time in ms the relay's next calls happen at (its time limits and its output's progress use it).
     void set_clock(uint64_t now_ms) { now_ms_ = now_ms; }
     // A new client from an address: its id, whose four bytes are already in its output; 0 when the relay holds
-    // its connections in all or from that address already (the caller closes the socket).
+    // its connections in all, from that address or from its network already (the caller sends the refused one the
+    // id 0 and closes the socket).
     int32_t connect(const std::string& address = "");
     // Bytes that arrived from a client.
     void receive(int32_t client, const uint8_t* bytes, size_t n);
-    // A client's connection ended (or was dropped): the others hear of it.
+    // A client's connection ended (or was dropped): those it shared a connection with hear of it.
     void disconnect(int32_t client);
     // Sends "ping:<n>" to every client; a client keeps its place while it has said a word since the ping before
     // this one.
@@ -97,6 +108,8 @@ public:
     // Every byte waiting to go to a client, in the order it would be written; taken.
     std::string take_output(int32_t client);
     bool has_output(int32_t client) const;
+    // The clients whose output has grown since this was last called (and may now wait for their sockets); taken.
+    std::vector<int32_t> take_new_output();
     // The next bytes to write to a client, left in place (empty for an unknown client); the caller writes what it
     // can and reports it with written(), so that what the client has not read counts against its cap.
     std::string_view output(int32_t client);
@@ -131,6 +144,7 @@ private:
     };
     struct client_t {
         std::string address;
+        std::string network;
         std::string input; // bytes of messages not yet whole, from input_at on
         size_t input_at = 0;
         size_t input_counted = 0; // the unfinished bytes counted in held_input_
@@ -163,11 +177,22 @@ private:
     // The connections held (those given up on are as good as gone), in all or from an address.
     size_t held() const;
     size_t held_from(const std::string& address) const;
+    size_t held_in(const std::string& network) const;
     // Whether a client keeps its place against a newcomer: it said a word since the ping before the last.
     bool keeps_place(const client_t& c) const;
-    // Drops, for a newcomer, a client that does not keep its place (of the address when one is given): of the
-    // address that holds the most places, the one quiet longest; false when every client keeps its place.
-    bool make_room(const std::string* address);
+    // The places held (those given up on are as good as gone), by address and by network.
+    std::map<std::string, size_t> places_by_address() const;
+    std::map<std::string, size_t> places_by_network() const;
+    // Drops, for a newcomer, a client that does not keep its place (of the address, or of the network, when one is
+    // given): of the network, then the address, that holds the most places, the one quiet longest; false when every
+    // client there keeps its place.
+    bool make_room(const std::string* address, const std::string* network);
+    // Drops, for a newcomer from the address and its network, a client whether it keeps its place or not: within
+    // the newcomer's network (its own over that network's limit) the one quiet longest of the address holding the
+    // most, when that address holds two places more than the newcomer's; else, of all, the one quiet longest of that
+    // address in the network holding the most, when that network holds two places more than the newcomer's. False
+    // when the places are shared as evenly as that already.
+    bool displace(const std::string& address, const std::string& network, bool within_network);
     void fill_batch(client_t& c);
     void shed_message(int32_t client, client_t& c, int32_t from);
     std::string game_list(const std::string& search) const;
@@ -188,6 +213,8 @@ private:
     limits_t limits_;
     std::map<int32_t, client_t> clients_;
     std::map<std::string, size_t> per_address_;
+    std::map<std::string, size_t> per_network_;
+    std::set<int32_t> new_output_;
     // The key of address_mark, drawn from the kernel's generator when the relay starts.
     std::string address_key_;
     // Every connection, and whether its target accepted it.
@@ -201,6 +228,10 @@ private:
     uint64_t now_ms_ = 0;
 };
 
+// The network an address belongs to, by which the relay bounds connections: an IPv4 address's /24 ("10.1.2"), an
+// IPv6 address's /64 (its first four groups, "2001:db8:0:1::/64"); an IPv4 address written as IPv6 (::ffff:...) is
+// the IPv4 address. A text that is no address is its own network.
+std::string network_of(const std::string& address);
 // "k:v" pairs separated by commas; a field without a colon is skipped.
 std::map<std::string, std::string> fields(const std::string& text);
 // A decimal field of the map, or fallback when it is missing or no number in range.

@@ -143,7 +143,7 @@ void BM_MeshCacheHit(benchmark::State& state) {
     Legacy_ResetAll();
 }
 BENCHMARK(BM_MeshCacheHit)->UseManualTime()->Unit(benchmark::kMicrosecond);
-QTV_BENCH_GOAL("BM_MeshCacheHit", "allocs_per_hit", at_most, 0, "", "mesh-cache hit, allocations a hit");
+QTV_BENCH_CHECK("BM_MeshCacheHit", "allocs_per_hit", at_most, 0, 0, "", "mesh-cache hit, allocations a hit");
 
 // The point particles of a galaxy map's backdrop, a frame's worth: 2,500 around the camera drawn in one call, as the
 // star field's emitter draws them every frame (ns a particle).

@@ -1,26 +1,105 @@
 // One whole galaxy-map frame on the legacy side with the recording executor (no GL), on one core: 200 planets of 18
-// empires, 500 moving fleets, the star field and cloud; the planets placed and hidden, the radar display rebuilt,
-// the scene walked and emitted, the map's marks (names, icons, arrows), the radar map, and the animation steps of
-// the particles and the cloud. Read the time per iteration (ms per frame) and the commands, draws and client bytes
-// per frame.
+// empires, 100, 500 or 2,000 moving fleets, the star field and cloud; the planets placed and hidden, the radar
+// display rebuilt, the scene walked and emitted, the map's marks (names, icons, arrows), the radar map, and the
+// animation steps of the particles and the cloud. Read the time per iteration (ms per frame) and the commands, draws
+// and client bytes per frame. The camera turns between two close headings from frame to frame, as while the player
+// drags the view, so that the fleets' names are placed anew each frame; the still view keeps them.
 #include "bench/goal.h"
+#include "bench/side_by_side.h"
 #include "bench/sources_base/draw3d/recorded_frame.h"
 #include "bench/sources_base/galaxy/galaxy_map.h"
 #include "sources_base/world/legacy_reset.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
+
+// The camera's heading of frame k: two headings a hundredth of a radian apart (some 3 pixels at the map's edge).
+void turn_the_view(long k) {
+    elforgatas.z = k % 2 ? 0.31f : 0.3f;
+}
+
+int names_written() {
+    int n = 0;
+    for (int f = 1; f <= OsszHanyFlotta; ++f) {
+        int x, y, w, h;
+        n += StarmapFleetLabelRect(f, x, y, w, h);
+    }
+    return n;
+}
 
 void BM_GalaxyMapFrame(benchmark::State& state) {
     Legacy_ResetAll();
     testsupport::asset_folder_t folder;
-    benchgalaxy::build_galaxy_map(folder);
+    benchgalaxy::build_galaxy_map_of(folder, int(state.range(0)));
+    long k = 0, tests = 0, placed = 0;
+    benchframe::run_recorded_frames(state, [&] {
+        turn_the_view(k++);
+        benchgalaxy::galaxy_map_frame();
+        tests = std::max(tests, StarmapFleetLabelTests());
+        placed += StarmapFleetLabelTests() > 0;
+    });
+    const int names = names_written();
+    // The tests of a frame's placement over its names, the more of the two headings': a few cells a candidate row,
+    // whatever the fleets.
+    state.counters["name_tests_per_name"] = names > 0 ? double(tests) / names : 0.0;
+    state.counters["names"] = names;
+    state.counters["frames_placed_share"] = k > 0 ? double(placed) / double(k) : 0.0;
+    Legacy_ResetAll();
+}
+BENCHMARK(BM_GalaxyMapFrame)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_GalaxyMapFrame/500", "cpu_time", at_most, 0.6, "ms",
+               "galaxy-map frame of 500 fleets, names placed anew, recording executor");
+QTV_BENCH_CHECK("BM_GalaxyMapFrame/100", "name_tests_per_name", at_most, 20, 0, "",
+                "tests of the fleets' names' placement a name, 100 fleets");
+QTV_BENCH_CHECK("BM_GalaxyMapFrame/500", "name_tests_per_name", at_most, 20, 0, "",
+                "tests of the fleets' names' placement a name, 500 fleets");
+QTV_BENCH_CHECK("BM_GalaxyMapFrame/2000", "name_tests_per_name", at_most, 20, 0, "",
+                "tests of the fleets' names' placement a name, 2,000 fleets");
 
+// The frame of a still view: the names keep the rows of the frame before.
+void BM_GalaxyMapFrameStill(benchmark::State& state) {
+    Legacy_ResetAll();
+    testsupport::asset_folder_t folder;
+    benchgalaxy::build_galaxy_map_of(folder, int(state.range(0)));
     benchframe::run_recorded_frames(state, [] { benchgalaxy::galaxy_map_frame(); });
     Legacy_ResetAll();
 }
-BENCHMARK(BM_GalaxyMapFrame)->Unit(benchmark::kMillisecond);
-QTV_BENCH_GOAL("BM_GalaxyMapFrame", "cpu_time", at_most, 2, "ms", "galaxy-map frame, recording executor");
+BENCHMARK(BM_GalaxyMapFrameStill)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The frame with the fleets' names beside the same frame without them, in turns on the thread's CPU clock: what the
+// names cost, their placement and their text, over the rest of the frame, whatever the machine's load.
+void BM_GalaxyMapFrameBesideNoNames(benchmark::State& state) {
+    Legacy_ResetAll();
+    testsupport::asset_folder_t folder;
+    benchgalaxy::build_galaxy_map_of(folder, int(state.range(0)));
+    const auto names = [](bool shown) {
+        for (int f = 1; f <= OsszHanyFlotta; ++f)
+            Flottak[f].fFlags = shown ? Flottak[f].fFlags | fNeveLatszik : Flottak[f].fFlags & ~fNeveLatszik;
+    };
+    long k = 0;
+    qtv_bridge_reset();
+    qtv_recording_executor_t recorder;
+    qtv_set_executor(&recorder);
+    const auto frame = [&](bool shown) {
+        names(shown);
+        turn_the_view(k++ / 2);
+        recorder.batches.clear();
+        gl_set_defaults();
+        benchgalaxy::galaxy_map_frame();
+        qtv_flushcommands();
+    };
+    benchsupport::side_by_side(state, [&] { frame(true); }, [&] { frame(false); });
+    qtv_set_executor(nullptr);
+    qtv_bridge_reset();
+    Legacy_ResetAll();
+}
+BENCHMARK(BM_GalaxyMapFrameBesideNoNames)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+QTV_BENCH_CHECK("BM_GalaxyMapFrameBesideNoNames/500", "ratio", at_most, 1.5, 0.3, "",
+                "galaxy-map frame of 500 fleets with their names / without");
+QTV_BENCH_CHECK("BM_GalaxyMapFrameBesideNoNames/2000", "ratio", at_most, 1.5, 0.3, "",
+                "galaxy-map frame of 2,000 fleets with their names / without");
 
 } // namespace

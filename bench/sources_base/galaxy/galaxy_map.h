@@ -1,7 +1,7 @@
 // The galaxy map of the galaxy-frame benchmarks: 200 planets of 18 empires (each known to the local empire 1, the
-// local ones with radar), 500 fleets moving to planets (a third of them the local empire's, with radar), the
-// scene built from the fixture's archives in the asset folder, the orbit camera above the map; and one frame of
-// the map as the galaxy screen draws it.
+// local ones with radar), 500 fleets (or as many as asked) moving to planets (a third of them the local empire's,
+// with radar), the scene built from the fixture's archives in the asset folder, the orbit camera above the map; and
+// one frame of the map as the galaxy screen draws it.
 #pragma once
 
 #include "sources_base/draw3d/frame_driver.h"
@@ -17,9 +17,14 @@
 #include "sources_base/world/routines_fleets.h"
 #include "tests/support/galaxy_scene.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace benchgalaxy {
 
-inline void galaxy_world() {
+// The fleets lie on a grid over the same part of the map whatever their number (25 x 20 of them 24 x 14 map units
+// apart at 500), so that more fleets stand closer.
+inline void galaxy_world(int fleets = 500) {
     EN = 1;
     ProgramPlayers = 8;
     ProgramPlayers2 = 18;
@@ -30,9 +35,12 @@ inline void galaxy_world() {
         b.pFelderites[EN] = 1;
         b.pRadarRange = b.pTulaj == EN ? 1 : 0;
     }
-    for (int f = 0; f < 500; ++f) {
+    const int columns = std::max(1, int(std::lround(25 * std::sqrt(fleets / 500.0)))),
+              rows = (fleets + columns - 1) / columns;
+    for (int f = 0; f < fleets; ++f) {
         const int owner = f % 3 == 0 ? 1 : f % 18 + 1;
-        const int n = FlottaNew("F", owner, 0, float(f % 25) * 24 - 300, float(f / 25) * 14 - 140, 0.0f);
+        const int n = FlottaNew("F", owner, 0, float(f % columns) * (600.0f / float(columns)) - 300,
+                                float(f / columns) * (280.0f / float(rows)) - 140, 0.0f);
         FlottaTipus& fl = Flottak[n];
         fl.fHanyHajo = 1 + f % 7;
         fl.fLathato[EN] = 1;
@@ -44,10 +52,10 @@ inline void galaxy_world() {
     }
 }
 
-// The world, its scene and the camera.
-inline void build_galaxy_map(const testsupport::asset_folder_t& folder) {
+// The world of so many fleets, its scene and the camera.
+inline void build_galaxy_map_of(const testsupport::asset_folder_t& folder, int fleets) {
     testsupport::galaxy_archives(folder);
-    galaxy_world();
+    galaxy_world(fleets);
     OptionsKellRadarRange = true;
     OptionsFogResolution = 2;
     AktKep = 2;
@@ -62,15 +70,15 @@ inline void build_galaxy_map(const testsupport::asset_folder_t& folder) {
     StarmapZoom = 300;
 }
 
-// One frame: planets placed, radar rebuilt, the scene walked, the map's marks, the radar map, the animation steps.
+// The world of 500 fleets, its scene and the camera.
+inline void build_galaxy_map(const testsupport::asset_folder_t& folder) { build_galaxy_map_of(folder, 500); }
+
+// One frame: planets placed, radar rebuilt, the scene walked (its first 2D layer draws the map's marks: names, icons,
+// arrows, as on the galaxy screen), the radar map, the animation steps.
 inline void galaxy_map_frame() {
     rotate_stars();
     RadarRangeKi();
     renderscene(0);
-    Show_Stars2d3d();
-    Show_Atiranyitas3d();
-    Show_Flottak2d();
-    Show_Flottak3d();
     GFX_StarmapRadar();
     FrissitStarmapParticles();
     GalaxisGomolygas();

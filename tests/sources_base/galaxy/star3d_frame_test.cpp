@@ -1,6 +1,7 @@
 // The galaxy map's per frame marks and picking: what the local player does not know is hidden, the names' fade as
 // the camera closes in, arrows and their clipping, fleet arrows and waypoint chains drawn without changing the
-// world, and the pick: its radius, the order of fleets and planets and the cycle through units on one spot.
+// world, the fleets' names placed as comparing every row with every name places them, and the pick: its radius,
+// the order of fleets and planets and the cycle through units on one spot.
 #include "sources_base/galaxy/star3d_frame.h"
 
 #include "sources_base/draw2d/d3dtex.h"
@@ -8,6 +9,8 @@
 #include "sources_base/galaxy/star3d.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/galaxy/starmap_screen.h"
+#include "sources_base/galaxy/starmap.h"
+#include "sources_base/galaxy/starmap_layers.h"
 #include "sources_base/galaxy/starmap_tick.h"
 #include "sources_base/shell/console.h"
 #include "sources_base/shell/frame_drawing.h"
@@ -24,8 +27,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -370,6 +379,210 @@ TEST_F(GalaxyPick, ProductionPanelPicksOnlyOwnPlanetsAndThePlaneUnderThePointer)
     StarmapResetKeyboardAndMouse();
     EXPECT_FALSE(KeyboardZoomKi || KeyboardRotateJobb);
     EXPECT_EQ(KeyboardZoomBe2, 0);
+}
+
+// --- Fleet names -------------------------------------------------------------------------------------------------
+
+// The rows of the fleets' names as the map chose them when it compared each candidate row with every planet's name
+// and every name placed before it, one by one: the frame's own placement must choose the same.
+class FleetNames : public GalaxyFrame {
+protected:
+    struct name_t {
+        int x, y, w;
+    };
+    static constexpr int H = 6;
+
+    static bool mark_point(const FlottaTipus& fl, int& sx, int& sy) {
+        const PONTTYPE scene = StarmapScenePoint(0, fl.fx, fl.fy);
+        PONTTYPE c, s;
+        smRotatePoint(&scene, &c);
+        if (!(c.z < 0)) return false;
+        TransformPoint(&c, &s);
+        if (!(std::fabs(s.x) < 1.0e6f && std::fabs(s.y) < 1.0e6f)) return false;
+        sx = int(s.x);
+        sy = int(s.y);
+        return true;
+    }
+
+    // Fleet -> its name's place, for every fleet whose name is written.
+    static std::map<int, name_t> compared_one_by_one() {
+        std::vector<std::array<int, 4>> taken;
+        for (int p = 1; p <= HanyBolygo; ++p) {
+            int x, y, w, h;
+            if (StarmapPlanetNameRect(p, x, y, w, h)) taken.push_back({x, y, w, h});
+        }
+        std::vector<int> lines;
+        StarmapTextLineBoxes(lines);
+        std::map<int, name_t> names;
+        for (int f = 1; f <= OsszHanyFlotta; ++f) {
+            const FlottaTipus& fl = Flottak[f];
+            int sx, sy;
+            if (!StarmapFlottaLathato(fl) || (fl.fFlags & fWormhole) || !(fl.fFlags & fNeveLatszik) ||
+                !mark_point(fl, sx, sy))
+                continue;
+            const int w = 6 * int(std::min<size_t>(strnlen(fl.fNev, sizeof fl.fNev), 20));
+            if (w == 0) continue;
+            const int x = sx + 1 - w / 2;
+            const auto on_lines = [&](int y) {
+                for (size_t i = 0; i < lines.size(); i += 4)
+                    if (x < lines[i + 2] && lines[i] < x + w && y < lines[i + 3] && lines[i + 1] < y + H) return true;
+                return false;
+            };
+            const auto clear = [&](int y) {
+                for (const auto& t : taken)
+                    if (t[0] < x + w && x < t[0] + t[2] && t[1] < y + H && y < t[1] + t[3]) return false;
+                return !on_lines(y);
+            };
+            const int under = sy + 9;
+            std::optional<int> row;
+            for (int y : {under, sy - 13, under + 7, under + 14, under + 21, under + 28})
+                if (!row && clear(y)) row = y;
+            if (!row && !on_lines(under)) row = under;
+            // A row above the screen's top is not written.
+            if (!row || *row < 0) continue;
+            taken.push_back({x, *row, w, H});
+            names[f] = name_t{x, *row, w};
+        }
+        return names;
+    }
+
+    static std::map<int, name_t> written() {
+        std::map<int, name_t> names;
+        for (int f = 1; f <= OsszHanyFlotta; ++f) {
+            int x, y, w, h;
+            if (StarmapFleetLabelRect(f, x, y, w, h)) {
+                EXPECT_EQ(h, H);
+                names[f] = name_t{x, y, w};
+            }
+        }
+        return names;
+    }
+
+    // A frame of the map's names; the rows it chose against those compared one by one.
+    void frame_places_as_compared(const char* what) {
+        SCOPED_TRACE(what);
+        drawn([] {
+            Show_Stars2d3d();
+            Show_Flottak2d();
+        });
+        const std::map<int, name_t> want = compared_one_by_one(), got = written();
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(got.size(), want.size());
+        int differ = 0;
+        for (const auto& [f, n] : want) {
+            auto it = got.find(f);
+            if (it == got.end() || it->second.x != n.x || it->second.y != n.y || it->second.w != n.w) {
+                if (++differ <= 5)
+                    ADD_FAILURE() << "fleet " << f << ": compared one by one " << n.x << "," << n.y << " w " << n.w
+                                  << ", written " << (it == got.end() ? "nowhere" : std::to_string(it->second.x) +
+                                                                                        "," + std::to_string(it->second.y));
+            }
+        }
+        EXPECT_EQ(differ, 0);
+    }
+
+    static int named_fleet(int owner, float x, float y, const char* name) {
+        const int f = fleet(owner, x, y);
+        std::snprintf(Flottak[f].fNev, sizeof Flottak[f].fNev, "%s", name);
+        Flottak[f].fFlags |= fNeveLatszik;
+        return f;
+    }
+    static std::string name_of(int i) {
+        static const char* const words[] = {"Vanguard", "Ion", "Home Guard", "Seventh Reach Patrol", "Ka", "Ember"};
+        return std::string(words[i % 6]) + (i % 4 ? " " + std::to_string(i) : "");
+    }
+};
+
+// Owned planets with names, and the map's text lines at the top left.
+void named_planets_and_lines() {
+    for (int p = 1; p <= HanyBolygo; ++p) {
+        Bolygok[p].pFelderites[EN] = 1;
+        Bolygok[p].pTulaj = uint8_t(p % 3);
+        std::snprintf(Bolygok[p].pNev, sizeof Bolygok[p].pNev, "%s", p % 5 ? "Ardent Reach" : "Io");
+    }
+    StarmapZoom = 300;
+    Szovegek[0] = "Months left: 12";
+    Szovegek[1] = "A fleet of the Kharan arrived at Io";
+}
+
+TEST_F(FleetNames, EachFrameChoosesTheRowsOfNamesComparedOneByOne) {
+    struct world_t {
+        const char* what;
+        void (*fleets)();
+    } const worlds[] = {
+        {"a grid of 500 fleets over the map",
+         [] {
+             for (int i = 0; i < 500; ++i)
+                 named_fleet(1 + i % 5, float(i % 25) * 24 - 300, float(i / 25) * 14 - 140, name_of(i).c_str());
+         }},
+        {"60 fleets on one spot, most names under what they met",
+         [] {
+             for (int i = 0; i < 60; ++i) named_fleet(1, 15, 30, name_of(i).c_str());
+         }},
+        {"fleets at the top left under the text lines",
+         [] {
+             for (int i = 0; i < 120; ++i)
+                 named_fleet(1, -520 + float(i % 12) * 25, -360 + float(i / 12) * 9, name_of(i).c_str());
+         }},
+        {"fleets far off the screen on every side and across its edges",
+         [] {
+             for (int i = 0; i < 200; ++i) {
+                 const float far = i % 2 ? 90000.0f : 560.0f;
+                 named_fleet(1, (i % 4 - 1.5f) * far + float(i % 7), (i / 4 % 4 - 1.5f) * far * 0.7f,
+                             name_of(i).c_str());
+             }
+         }},
+    };
+    for (const world_t& w : worlds) {
+        SCOPED_TRACE(w.what);
+        TearDown();
+        SetUp();
+        build(200);
+        named_planets_and_lines();
+        w.fleets();
+        frame_places_as_compared("the first frame");
+        Kozeppont.x += 7.5f; // the view moves
+        frame_places_as_compared("after the view moved");
+        StarmapZoom = 450;
+        frame_places_as_compared("after the zoom changed the planets' names' rows");
+        Flottak[1].fx += 3;
+        frame_places_as_compared("after a fleet moved");
+        std::snprintf(Flottak[2].fNev, sizeof Flottak[2].fNev, "Renamed Far Longer");
+        frame_places_as_compared("after a fleet was renamed");
+        Szovegek[2] = "A third line of the log that runs long across the map's corner";
+        frame_places_as_compared("after a line joined the log");
+    }
+}
+
+TEST_F(FleetNames, AFrameWhereNothingMovedKeepsTheRowsOfTheFrameBefore) {
+    build(200);
+    named_planets_and_lines();
+    for (int i = 0; i < 100; ++i) named_fleet(1, float(i % 10) * 20 - 100, float(i / 10) * 12 - 60, name_of(i).c_str());
+    const auto frame = [] { drawn(Show_Flottak2d); };
+    frame();
+    EXPECT_GT(StarmapFleetLabelTests(), 0);
+    const std::map<int, name_t> first = written();
+    frame();
+    EXPECT_EQ(StarmapFleetLabelTests(), 0) << "nothing moved: the rows were kept";
+    const std::map<int, name_t> again = written();
+    ASSERT_EQ(again.size(), first.size());
+    for (const auto& [f, n] : first) EXPECT_EQ(again.at(f).y, n.y) << f;
+    // Each input of the placement gives a new one.
+    const std::function<void()> changes[] = {
+        [] { Kozeppont.y += 2; },
+        [] { Flottak[5].fy += 5; },
+        [] { Flottak[6].fFlags &= ~fNeveLatszik; },
+        [] { Bolygok[4].pTulaj = 0; },
+        [] { SzovegEltolas += 1; },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        changes[i]();
+        frame();
+        EXPECT_GT(StarmapFleetLabelTests(), 0);
+        frame();
+        EXPECT_EQ(StarmapFleetLabelTests(), 0);
+    }
 }
 
 } // namespace

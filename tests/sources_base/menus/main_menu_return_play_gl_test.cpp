@@ -26,6 +26,7 @@
 #include "sources_new/cutscene.h"
 #include "sources_new/main.h"
 #include "sources_new/mmscreen.h"
+#include "kxlib/Game/entity_text.h"
 #include "sources_new/qtv_lockstep.h"
 #include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/stdh/clock.h"
@@ -333,6 +334,58 @@ TEST_F(MainMenuReturn, AfterJoinsListTheFirstPressActs) {
                       {"Join's list left by its Back", "join_list", from_the_join_list, the_multiplayer_back_ring},
                       {"a game that ended", "game_ended", from_a_game_that_ended, the_notice_ok},
                   });
+    player->between = nullptr;
+}
+
+// A relay with no place left (its one place held by a relay client of the test's, in the program's own network, which
+// answers every ping): Join's list says so in its message window ("The game server is full: try again later.", not
+// that the server could not be reached), the message's OK takes the list away at its first press, and the
+// multiplayer menu's back ring takes the next.
+TEST_F(MainMenuReturn, AFullRelaySaysSoInJoinsListAndItsOkTakesTheFirstPress) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 1000, 0, 0, 0, {"--clients", "1"});
+    ASSERT_TRUE(testsupport::program_uses_relay(relay.port())) << "qtv-relay did not start";
+    testsupport::RelayPeer holder(relay.port());
+    ASSERT_NE(holder.id(), 0);
+    ASSERT_TRUE(holder.send("cmd:query,plf:12,str:"));
+    testsupport::port_screens_t port(here);
+    const program_time_t program_time(host->clock);
+    const relay_client_ended_first_t relay_client_ended_first;
+    auto next_frame = std::chrono::steady_clock::now();
+    // The holder answers every ping between the program's frames, as a game program does.
+    player->between = [&next_frame, &holder] {
+        qtvserver_update();
+        std::string m;
+        while (holder.receive_now(m))
+            if (m.rfind("ping:", 0) == 0) holder.send("pong:" + m.substr(5));
+        next_frame = std::max(next_frame + program_frame, std::chrono::steady_clock::now() - program_frame);
+        std::this_thread::sleep_until(next_frame);
+    };
+    ASSERT_TRUE(player->until(top_menu_at_rest, 600)) << "the top menu at rest";
+    const testsupport::LogCapture log;
+    ASSERT_TRUE(testsupport::open_multiplayer_menu(*player, "Lena"));
+    ASSERT_TRUE(player->until([] { return Mode_MultiPlayerSelected && MainKorokTavolsag == 1; }, 400));
+    player->frames(5);
+    mmscreen& list = port.game_list();
+    for (int attempt = 0; attempt < 10 && !list.isActive(); ++attempt) {
+        player->click(zone_point(4));
+        player->until([&] { return list.isActive(); }, 10);
+    }
+    ASSERT_TRUE(list.isActive()) << "Join opened no game list";
+    ASSERT_TRUE(player->until_within(
+        [&] { return list.messagewindow && list.messagewindow->opacity == 1 && list.msgtext; },
+        testsupport::other_side_limit))
+        << "no message in the list: title \"" << (list.titletext ? list.titletext->text : std::string()) << "\"";
+    EXPECT_EQ(list.msgtext->text, "The game server is full: try again later.");
+    EXPECT_EQ(list.titletext ? list.titletext->text : std::string(), "Error");
+    EXPECT_EQ(log.count("NETWORK: the relay link is closed: the relay is full"), 1);
+    EXPECT_FALSE(holder.closed()) << "the one who held the place keeps it";
+    player->frames(3);
+    save_screenshot(read_frame(), "_join_list_relay_full");
+    player->click(port.control("msgbutton"));
+    ASSERT_TRUE(player->until([&] { return list.isLeaving() || !list.isActive(); }, 20))
+        << "the message's OK did not take the list away at its first press";
+    ASSERT_TRUE(player->until([] { return Mode_MultiPlayerSelected && submenu_at_rest(); }, 400));
+    the_multiplayer_back_ring(*player, "a full relay", "relay_full");
     player->between = nullptr;
 }
 

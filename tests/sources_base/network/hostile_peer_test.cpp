@@ -48,6 +48,9 @@ std::string relay_tricks(const testsupport::soak_ids_t& ids) {
         testsupport::RelayPeer sleeper(ids.relay_port), flooder(ids.relay_port);
         const std::string payload = b64(std::string(750000, 'z')), gone = "disconnected:" + std::to_string(sleeper.id());
         std::string message;
+        // They share a connection: the flooder hears the sleeper's going.
+        if (!sleeper.send("cmd:connect,fp:105200,tc:" + std::to_string(flooder.id()) + ",tp:5200"))
+            failed += "no connect sent; ";
         bool dropped = false;
         for (int i = 0; i < 200 && !dropped && flooder.send("cmd:send,fp:1,tc:" + std::to_string(sleeper.id()) + ",tp:1|" + payload); ++i)
             while (!dropped && flooder.receive(message, 1)) dropped = message == gone;

@@ -111,7 +111,8 @@ TEST_F(LobbyChatPlay, AFullChatEntrySaysSoAndItsLineStandsWholeInTheChatBox) {
     // "as eighty", its last nine characters, in the row's last cells.
     EXPECT_GT(gl_share(chat, 200 + 6 * 35, y, 200 + 6 * 44 - 1, y + 6, red), 0.08) << "its last letters";
     EXPECT_LT(200 + 6 * 44 - 1, chat_box_right) << "the row ends inside the chat box";
-    EXPECT_EQ(gl_share(chat, 200 + 6 * 44, y - 2, 639, y + 8, red), 0) << "nothing of it beyond its row";
+    // Inside the box only: the lobby's scene turns behind and beside it, and a ship of it may pass in red.
+    EXPECT_EQ(gl_share(chat, 200 + 6 * 44, y - 2, chat_box_right, y + 8, red), 0) << "nothing of it beyond its row";
 
     const int lines = StartHanyChatSzoveg;
     player->type(std::string(40, 'x'));

@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace lobby_play_gl_test {
@@ -226,8 +227,8 @@ void client_side_in_a_full_relay(player_t& player, const side_link_t& link) {
     report_days(player, link, std::stoi(target));
 }
 
-// The relay filled by a stranger: six hundred connections from twenty loopback addresses (thirty each, under the
-// limit of one address, more than the relay takes in all), each sending an empty message as it comes and every 20 s
+// The relay (512 places) filled by a stranger: six hundred connections from twenty loopback addresses of as many
+// networks (thirty each, under the limit of one address, more than the relay takes in all), each sending an empty message as it comes and every 20 s
 // and coming again whenever the relay closes one. The host, in his lobby before the flood, keeps his place; his
 // friend, whose program links only once the relay is full, finds the game in the list, joins it and plays its days
 // with him.
@@ -239,6 +240,7 @@ TEST_F(LobbyPlayTwoPrograms, EmptyMessagesFromTwentyAddressesFillTheRelayAndAGam
                 if (fd >= 0) close(fd), fd = -1;
         }
     } pipe_end;
+    relay_arguments = {"--clients", "512"};
     if (!start(host_side_in_a_full_relay, client_side_in_a_full_relay)) return;
     close(relay_full_pipe[0]);
     relay_full_pipe[0] = -1;
@@ -256,7 +258,8 @@ TEST_F(LobbyPlayTwoPrograms, EmptyMessagesFromTwentyAddressesFillTheRelayAndAGam
             };
             std::vector<connection_t> connections;
             for (int a = 2; a <= 21; ++a)
-                for (int i = 0; i < 30; ++i) connections.push_back({"127.0.0." + std::to_string(a), nullptr, {}});
+                for (int i = 0; i < 30; ++i)
+                    connections.push_back({"127.0." + std::to_string(a) + ".1", nullptr, {}});
             while (!stop) {
                 const auto now = std::chrono::steady_clock::now();
                 for (connection_t& c : connections) {
@@ -294,6 +297,149 @@ TEST_F(LobbyPlayTwoPrograms, EmptyMessagesFromTwentyAddressesFillTheRelayAndAGam
     EXPECT_EQ(host_target, client_target);
     EXPECT_GE(client_day, client_target);
     EXPECT_EQ(refused.load(), 0) << "the relay refused a newcomer while empty messages held its places";
+}
+
+// --- A relay held by connections that answer every ping -----------------------------------------------------------
+
+// The host: his program links to the relay only once it is full, hosts "Kate", seats the friend and starts; the game
+// runs its days.
+void host_side_in_a_relay_held_by_pings(player_t& player, const side_link_t& link) {
+    close(relay_full_pipe[1]);
+    const std::string full = testsupport::pipe_read_line(relay_full_pipe[0], testsupport::side_report_limit);
+    close(relay_full_pipe[0]);
+    ASSERT_EQ(full, "full") << "the test did not fill the relay";
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player)) << "the full relay refused the host";
+    ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
+    link.tell_other("hosted");
+    int client = 0;
+    ASSERT_TRUE(player.until_within([&] { return (client = seat_of_named("Lena")) != 0; }, other_side_limit))
+        << "the friend's seat never showed with his name";
+    ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client] != 0; }, other_side_limit))
+        << "the friend's Ready";
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the host's game did not start: screen " << AktKep;
+    const int target = day_number() + days_to_pass;
+    link.tell_other(std::to_string(target));
+    report_days(player, link, target);
+}
+
+// The friend: links once Kate hosts in the full relay, finds her game in the list, joins it, Ready, plays its days.
+void client_side_in_a_relay_held_by_pings(player_t& player, const side_link_t& link) {
+    close(relay_full_pipe[0]);
+    close(relay_full_pipe[1]);
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
+    ASSERT_EQ(link.from_other(), "hosted");
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player)) << "the full relay refused the friend";
+    ASSERT_TRUE(testsupport::open_join_list(player, "Lena"));
+    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Kate");
+    ASSERT_TRUE(entry.at.found()) << "Kate's game is not in the list";
+    player.click(entry.at);
+    ASSERT_TRUE(player.until_within(
+        [] {
+            return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0 &&
+                   MainMainAtlatszosaga == 0;
+        },
+        other_side_limit))
+        << "no lobby of Kate's game: screen " << AktKep;
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the friend's game did not start: screen " << AktKep;
+    const std::string target = link.from_other();
+    ASSERT_FALSE(target.empty()) << "no day from the host";
+    report_days(player, link, std::stoi(target));
+}
+
+// The relay (400 places) filled by a stranger's machines: forty addresses of ten loopback networks, ten connections
+// each, every one saying a word as it comes and answering every ping, and coming again whenever the relay closes one.
+// The host and his friend link only once the relay is full: each is given a place (one of the stranger's gives way),
+// Kate hosts, Lena finds her game in the list, joins it and they play its days; none of the stranger's new tries
+// takes a place back from them.
+TEST_F(LobbyPlayTwoPrograms, FortyAddressesOfTenNetworksAnsweringEveryPingFillTheRelayAndFriendsStillHostJoinAndPlay) {
+    ASSERT_EQ(pipe(relay_full_pipe), 0);
+    struct pipe_end_t {
+        ~pipe_end_t() {
+            for (int& fd : relay_full_pipe)
+                if (fd >= 0) close(fd), fd = -1;
+        }
+    } pipe_end;
+    relay_arguments = {"--clients", "400", "--ping-ms", "2000"};
+    if (!start(host_side_in_a_relay_held_by_pings, client_side_in_a_relay_held_by_pings)) return;
+    close(relay_full_pipe[0]);
+    relay_full_pipe[0] = -1;
+    const int port = relay_port();
+    std::atomic<bool> stop{false}, filled{false};
+    std::atomic<int> refused{0}, given_way{0};
+    testsupport::scoped_thread_t stranger(
+        [&] {
+            struct connection_t {
+                std::string from;
+                std::unique_ptr<testsupport::RelayPeer> peer;
+            };
+            std::vector<connection_t> connections;
+            for (int network = 10; network < 20; ++network)
+                for (int address = 1; address <= 4; ++address)
+                    for (int i = 0; i < 10; ++i)
+                        connections.push_back({"127.0." + std::to_string(network) + "." + std::to_string(address), {}});
+            std::string m;
+            auto tried = std::chrono::steady_clock::now();
+            while (!stop) {
+                // One the relay closed (or refused) comes again, a try a second.
+                const bool again = std::chrono::steady_clock::now() - tried >= std::chrono::seconds(1);
+                if (again) tried = std::chrono::steady_clock::now();
+                std::vector<pollfd> fds;
+                for (connection_t& c : connections) {
+                    if (stop) return;
+                    if (c.peer && c.peer->closed()) {
+                        if (c.peer->id() != 0) ++given_way;
+                        c.peer.reset();
+                    }
+                    if (!c.peer && (again || !filled)) {
+                        c.peer = std::make_unique<testsupport::RelayPeer>(port, c.from.c_str());
+                        if (c.peer->id() == 0) {
+                            if (filled) ++refused;
+                            c.peer.reset();
+                        } else {
+                            c.peer->send("cmd:query,plf:12,str:");
+                        }
+                    }
+                    fds.push_back({c.peer ? c.peer->fd() : -1, POLLIN, 0});
+                }
+                filled = true;
+                if (poll(fds.data(), fds.size(), 50) <= 0) continue;
+                for (size_t i = 0; i < connections.size(); ++i)
+                    if (fds[i].revents && connections[i].peer)
+                        while (connections[i].peer->receive_now(m))
+                            if (m.rfind("ping:", 0) == 0) connections[i].peer->send("pong:" + m.substr(5));
+                // A read that found the close marks it: the next round counts it.
+            }
+        },
+        [&] { stop = true; });
+    ASSERT_TRUE(testsupport::wait_until([&] { return filled.load(); })) << "the stranger did not come";
+    {
+        // The relay holds all it takes now: one more of the stranger's is refused.
+        testsupport::RelayPeer more(port, "127.0.10.9");
+        EXPECT_EQ(more.id(), 0) << "the relay was not full";
+    }
+    testsupport::pipe_write_line(relay_full_pipe[1], "full");
+    const std::string host_days = host_line();
+    const std::string client_days = client_line();
+    stop = true;
+    stranger.join();
+    release();
+    int host_target = 0, host_day = 0, host_seed = 0, client_target = 0, client_day = 0, client_seed = 0;
+    ASSERT_EQ(std::sscanf(host_days.c_str(), "days %d %d %d", &host_target, &host_day, &host_seed), 3)
+        << "host: " << host_days;
+    ASSERT_EQ(std::sscanf(client_days.c_str(), "days %d %d %d", &client_target, &client_day, &client_seed), 3)
+        << "client: " << client_days;
+    expect_clean_ends();
+    EXPECT_EQ(host_seed, client_seed) << "one game";
+    EXPECT_EQ(host_target, client_target);
+    EXPECT_GE(client_day, client_target);
+    EXPECT_GE(given_way.load(), 2) << "the stranger's places taken by the two programs";
+    EXPECT_GT(refused.load(), 0) << "the stranger tried again";
 }
 
 // --- A stranger on the relay ------------------------------------------------------------------------------------

@@ -5,13 +5,19 @@
 // the same world; a client whose world differs is caught by that check on both peers; a player without planets falls
 // on the same tick on both.
 #include "tests/support/lockstep_soak.h"
+#include "tests/support/relay_process.h"
+
+#include "kxlib/Tools/StringEncoder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace lockstep_soak_test {
 namespace {
@@ -285,6 +291,41 @@ void player_falls(int loser) {
 
 TEST(LockstepSoak, AClientsEmpireWithoutPlanetsFallsAfterItsCountdownOnTheSameTickOnBothPeers) { player_falls(1); }
 TEST(LockstepSoak, TheHostsEmpireWithoutPlanetsFallsAfterItsCountdownOnTheSameTickOnBothPeers) { player_falls(0); }
+
+// A relay client floods the game's client with 6-byte messages for a port no link of it uses, as fast as the
+// loopback takes them, for 15 s while the two play 600 ticks through a relay that pings every second: the flood
+// costs the client nothing but reading it. Both play every tick and end with one world.
+TEST(LockstepSoak, AClientFloodedWithSmallMessagesForAPortNoLinkUsesPlaysToTheEndWithTheHost) {
+    testsupport::soak_options_t options;
+    options.ticks = 600;
+    options.relay_ping_ms = 1000;
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> sent{0};
+    std::thread flooder;
+    options.while_running = [&](const testsupport::soak_ids_t& ids) {
+        flooder = std::thread([&stop, &sent, ids] {
+            testsupport::RelayPeer flood(ids.relay_port, "127.0.0.9");
+            if (flood.id() == 0) return;
+            const std::string message = "cmd:send,fp:105999,tc:" + std::to_string(ids.clients[0]) + ",tp:7000|" +
+                                        StringEncoder::base64_encode(std::string(6, 'F'), false);
+            const int times = int((1u << 20) / (message.size() + 4));
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (!stop && std::chrono::steady_clock::now() < until && flood.send_repeated(message, times))
+                sent += int64_t(times) * int64_t(message.size() + 4);
+        });
+        return std::string();
+    };
+    const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
+    stop = true;
+    if (flooder.joinable()) flooder.join();
+    ASSERT_EQ(run.error, "");
+    EXPECT_GT(sent.load(), int64_t(10) << 20) << "the flood";
+    EXPECT_EQ(run.host.number("ticks"), 600) << run.host.line;
+    EXPECT_EQ(run.client.number("ticks"), 600) << run.client.line;
+    for (const char* field : {"hash", "ticks", "turn", "humans", "computer"})
+        EXPECT_EQ(run.host.text(field), run.client.text(field))
+            << field << "\nhost:   " << run.host.line << "\nclient: " << run.client.line;
+}
 
 } // namespace
 } // namespace lockstep_soak_test

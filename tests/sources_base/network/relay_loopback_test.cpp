@@ -202,7 +202,7 @@ TEST_F(RelayLoopback, RequestsInTurnAreEachAnswered) {
 
 // A client that stops reading while another floods it: the relay keeps of the flood only the flooder's share of
 // its output, then drops the sleeper once its socket has taken nothing for the stall limit (the others hear that
-// it went) and serves the rest as before.
+// it went, the flooder among them by a connection of theirs) and serves the rest as before.
 TEST_F(RelayLoopback, AClientThatStopsReadingIsDroppedAndTheOthersAreStillServed) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 10000, 2000);
     ASSERT_NE(relay.port(), 0);
@@ -213,6 +213,8 @@ TEST_F(RelayLoopback, AClientThatStopsReadingIsDroppedAndTheOthersAreStillServed
     const std::string payload = b64(std::string(750000, 'x'));
     const std::string gone = "disconnected:" + std::to_string(sleeper.id());
     std::string message;
+    // They share a connection: the flooder hears the sleeper's going.
+    ASSERT_TRUE(sleeper.send("cmd:connect,fp:105200,tc:" + std::to_string(flooder.id()) + ",tp:5200"));
     bool dropped = false;
     for (int i = 0; i < 200 && !dropped; ++i) {
         ASSERT_TRUE(flooder.send("cmd:send,fp:1,tc:" + std::to_string(sleeper.id()) + ",tp:1|" + payload)) << i;
@@ -317,6 +319,35 @@ TEST_F(RelayLoopback, TheRelayClosingTheLinkIsLoggedAsSuch) {
     ASSERT_TRUE(pump_until([] { return qtvserver::instance->linkup.load() == 0; }));
     EXPECT_EQ(log.count("NETWORK: CLOSING SOCKET"), 1);
     EXPECT_EQ(log.count("the relay link is closed: closed by the relay"), 1);
+}
+
+// A relay with no place for this program sends it the id 0 and closes the link: the link is no link (the start
+// answers so at once), the log says the relay is full, and the client keeps that the relay is full, which the
+// online game list says in place of "could not be reached". A relay that closes before any id is unreachable.
+TEST_F(RelayLoopback, ARelayThatSendsTheIdZeroIsFullAndTheLinkIsNotUp) {
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "the id 0" : "closed before an id");
+        Legacy_ResetAll();
+        game::unregisterScreen(string_hash_t("serverrefresh"));
+        testsupport::LoopbackPeer relay_end;
+        ASSERT_NE(relay_end.port(), 0);
+        qtv_serveraddress = "127.0.0.1";
+        qtv_serverport = relay_end.port();
+        testsupport::scoped_thread_t relay(
+            [&] {
+                if (!relay_end.accept()) return;
+                if (full) relay_end.send({0, 0, 0, 0});
+                relay_end.close_connection();
+            },
+            [&] { relay_end.shutdown(); });
+        testsupport::LogCapture log;
+        EXPECT_FALSE(qtvserver_init(false));
+        relay.join();
+        EXPECT_EQ(qtvserver::instance->linkup.load(), 0);
+        EXPECT_EQ(qtvserver::instance->refused_full.load(), full);
+        EXPECT_EQ(log.count("the relay link is closed: the relay is full"), full ? 1 : 0);
+        EXPECT_EQ(log.count("the relay link is closed: closed before the relay sent an id"), full ? 0 : 1);
+    }
 }
 
 } // namespace

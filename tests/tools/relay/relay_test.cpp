@@ -1,15 +1,25 @@
 #include "tools/relay/relay.h"
 #include "tests/support/relay_process.h"
+#include "tests/support/scoped_thread.h"
+#include "tests/support/time_scale.h"
 
 #include "kxlib/Tools/StringEncoder.h"
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -169,15 +179,42 @@ TEST(Relay, ABroadcastReachesAPeerOnceWhileAnyAcceptedConnectionLasts) {
     EXPECT_TRUE(relay_messages(r, third).empty());
 }
 
+// A client's going is told to those it shared a connection with (either end, accepted or not yet), once each, and to
+// nobody else: a notice to every client would cost a message to each for each departure.
+TEST(Relay, AGoneClientIsToldOnlyToThoseItSharedAConnectionWith) {
+    qtvrelay::relay_t r;
+    const int32_t host = r.connect(), player = r.connect(), asker = r.connect(), stranger = r.connect();
+    const int32_t called = r.connect();
+    relay_say(r, player, "cmd:connect,fp:105200,tc:1,tp:5200");
+    relay_say(r, host, "cmd:send,fp:5200,tc:2,tp:105200|eQ==");
+    relay_say(r, host, "cmd:connect,fp:105201,tc:2,tp:5201");
+    relay_say(r, asker, "cmd:connect,fp:105200,tc:1,tp:5200");
+    relay_say(r, host, "cmd:connect,fp:105201,tc:5,tp:5201");
+    for (int32_t x : {host, player, asker, stranger, called}) r.take_output(x);
+    r.disconnect(host);
+    EXPECT_EQ(relay_messages(r, player), std::vector<std::string>{"disconnected:1"}) << "two connections, one notice";
+    EXPECT_EQ(relay_messages(r, asker), std::vector<std::string>{"disconnected:1"}) << "a connection not yet accepted";
+    EXPECT_EQ(relay_messages(r, called), std::vector<std::string>{"disconnected:1"}) << "the target of its connect";
+    EXPECT_TRUE(relay_messages(r, stranger).empty());
+    // A connection that ended before is no longer shared.
+    relay_say(r, asker, "cmd:connect,fp:105200,tc:2,tp:5200");
+    relay_say(r, asker, "cmd:disconnect,fc:2,fp:5200");
+    r.take_output(player);
+    r.disconnect(asker);
+    EXPECT_TRUE(relay_messages(r, player).empty());
+}
+
 TEST(Relay, AGoneClientIsAnnouncedAndADisconnectEndsThePeersSocket) {
     qtvrelay::relay_t r;
     const int32_t a = r.connect(), b = r.connect();
     relay_say(r, b, "cmd:connect,fp:105200,tc:1,tp:5200");
+    relay_say(r, a, "cmd:connect,fp:105201,tc:2,tp:5201");
     r.take_output(a);
     r.take_output(b);
     // The accepting end closes its socket of the connection: the connecting end hears it at its port.
     relay_say(r, a, "cmd:disconnect,fc:2,fp:105200");
     EXPECT_EQ(relay_messages(r, b), std::vector<std::string>{"fc:1,fp:0,tp:105200|"});
+    // Their other connection lasts: b hears that a went.
     r.disconnect(a);
     EXPECT_EQ(relay_messages(r, b), std::vector<std::string>{"disconnected:1"});
     EXPECT_EQ(r.clients(), 1u);
@@ -343,7 +380,7 @@ TEST(Relay, AnOversizedMessageDropsTheClient) {
 // list an asker gets stays within the game client's cap however many hosts announce.
 TEST(Relay, WhatAClientAnnouncesIsBoundedAndTheGameListFitsTheClientsCap) {
     qtvrelay::limits_t many;
-    many.clients = many.clients_per_address = 4000;
+    many.clients = many.clients_per_address = many.clients_per_network = 4000;
     qtvrelay::relay_t r(many);
     const int32_t host = r.connect(), asker = r.connect();
     r.take_output(asker);
@@ -629,12 +666,121 @@ TEST(Relay, ANewcomerOverALimitTakesAPlaceNotKeptOfTheAddressHoldingTheMost) {
     }
 }
 
+TEST(Relay, TheNetworkOfAnAddressIsItsSlash24OrItsSlash64) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"10.1.2.3", "10.1.2"},
+        {"10.1.2.250", "10.1.2"},
+        {"127.0.10.7", "127.0.10"},
+        {"::ffff:10.1.2.3", "10.1.2"},
+        {"2001:db8:0:1:2:3:4:5", "2001:db8:0:1::/64"},
+        {"2001:db8:0:1::9", "2001:db8:0:1::/64"},
+        {"2001:db8::1", "2001:db8:0:0::/64"},
+        {"::1", "0:0:0:0::/64"},
+        {"client_3", "client_3"},
+        {"", ""},
+    };
+    for (const auto& [address, network] : cases) EXPECT_EQ(qtvrelay::network_of(address), network) << address;
+}
+
+// One network holds so many places at most: past that, a newcomer of it takes the place of one of its own that keeps
+// none, then, with every place kept, of the one quiet longest of the address that holds the most there when that
+// holds two more than the newcomer's own; otherwise he is refused. Other networks are served throughout.
+TEST(Relay, ConnectionsAreBoundedByNetworkAndTheNetworksBusiestAddressGivesWayFirst) {
+    qtvrelay::limits_t limits;
+    limits.clients_per_network = 6;
+    limits.quiet_ms = 600000;
+    qtvrelay::relay_t r(limits);
+    r.set_clock(1000);
+    std::vector<int32_t> a, b;
+    // Five of 10.0.0.1 that answer the pings, one of 10.0.0.2 that says nothing.
+    for (int i = 0; i < 5; ++i) a.push_back(r.connect("10.0.0.1"));
+    const int32_t silent = r.connect("10.0.0.2");
+    for (int32_t id : a) relay_say(r, id, "cmd:query,plf:12,str:");
+    r.set_clock(2000);
+    testing::internal::CaptureStderr();
+    // The silent one goes first, though the other address holds more.
+    const int32_t c1 = r.connect("10.0.0.3");
+    EXPECT_NE(c1, 0);
+    EXPECT_EQ(r.take_dropped(), std::set<int32_t>{silent});
+    r.disconnect(silent);
+    relay_say(r, c1, "cmd:query,plf:12,str:");
+    // Every place kept: 10.0.0.1 holds five, the newcomer's address one; the one of 10.0.0.1 quiet longest goes.
+    r.set_clock(3000);
+    relay_say(r, a[0], "cmd:query,plf:12,str:");
+    const int32_t c2 = r.connect("10.0.0.3");
+    EXPECT_NE(c2, 0);
+    EXPECT_EQ(r.take_dropped(), std::set<int32_t>{a[1]}) << "the quietest of the busiest address";
+    r.disconnect(a[1]);
+    relay_say(r, c2, "cmd:query,plf:12,str:");
+    // Now 10.0.0.1 holds four, 10.0.0.3 two: one more of 10.0.0.3 still gets one; then they are even (3, 3) and the
+    // next is refused, as is another of 10.0.0.1.
+    const int32_t c3 = r.connect("10.0.0.3");
+    EXPECT_NE(c3, 0);
+    for (int32_t gone : r.take_dropped()) r.disconnect(gone);
+    relay_say(r, c3, "cmd:query,plf:12,str:");
+    EXPECT_EQ(r.connect("10.0.0.3"), 0);
+    EXPECT_EQ(r.connect("10.0.0.1"), 0);
+    EXPECT_TRUE(r.take_dropped().empty());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("gives way to a newcomer from 10.0.0.3"), std::string::npos) << log;
+    EXPECT_NE(log.find("refused: its network 10.0.0 holds 6"), std::string::npos) << log;
+    // Another network is not bound by this one's.
+    EXPECT_NE(r.connect("10.0.1.1"), 0);
+}
+
+// Forty addresses in each of ten networks hold every place of the relay, each connection answering every ping (as a
+// stranger's machines can): a household of four players behind one router in a network of its own still takes a
+// fifth place for a friend, in the place of the one quiet longest of the network holding the most, and its game
+// keeps its places; a newcomer of one of the full networks is refused. By address alone the household (four) would
+// hold more than any of the forty (one each), and the friend would be refused.
+TEST(Relay, WithEveryPlaceKeptAFullNetworkGivesWayToAHouseholdOfAnother) {
+    qtvrelay::limits_t limits;
+    limits.clients = 404;
+    limits.quiet_ms = 600000;
+    qtvrelay::relay_t r(limits);
+    std::vector<int32_t> strangers;
+    r.set_clock(1000);
+    for (int net = 0; net < 10; ++net)
+        for (int a = 0; a < 40; ++a)
+            strangers.push_back(r.connect("10.1." + std::to_string(net) + "." + std::to_string(a + 1)));
+    std::vector<int32_t> household;
+    for (int i = 0; i < 4; ++i) household.push_back(r.connect("10.9.0.1"));
+    for (int32_t id : strangers) ASSERT_NE(id, 0);
+    for (int32_t id : household) ASSERT_NE(id, 0);
+    EXPECT_EQ(r.clients(), 404u);
+    // Everyone answers every ping; the household's game speaks besides.
+    for (int ping = 1; ping <= 3; ++ping) {
+        r.set_clock(1000 + uint64_t(ping) * 10000);
+        r.ping();
+        for (int32_t id : household) relay_say(r, id, "pong:" + std::to_string(ping));
+        for (int32_t id : strangers) relay_say(r, id, "pong:" + std::to_string(ping));
+        r.set_clock(1500 + uint64_t(ping) * 10000);
+        for (int32_t id : household) relay_say(r, id, "cmd:query,plf:12,str:");
+    }
+    for (int32_t id : strangers) r.take_output(id);
+    for (int32_t id : household) r.take_output(id);
+    testing::internal::CaptureStderr();
+    const int32_t fifth = r.connect("10.9.0.1");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(fifth, 0) << log;
+    relay_say(r, fifth, "cmd:query,plf:12,str:");
+    const std::set<int32_t> gone = r.take_dropped();
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(std::count(strangers.begin(), strangers.end(), *gone.begin()), 1) << "a stranger's place";
+    EXPECT_EQ(*gone.begin(), strangers[0]) << "of the full networks' connections, all as quiet, the oldest";
+    EXPECT_NE(log.find("in its network 10.1.0) gives way to a newcomer from 10.9.0"), std::string::npos) << log;
+    r.disconnect(*gone.begin());
+    EXPECT_EQ(r.connect("10.1.3.77"), 0) << "a full network's newcomer";
+    EXPECT_TRUE(r.take_dropped().empty());
+}
+
 // Six hundred connections from twenty addresses, under the limit of one address, each sending an empty message as
 // it comes and every 20 s, and coming again whenever one is closed, over three minutes of the relay's clock with a
 // ping every 10 s: a host who came before them keeps his place, and a player who comes among them gets one, finds
 // the host's game in the list, connects and plays with him; the relay holds no more than its limit all the while.
 TEST(Relay, EmptyMessagesFromTwentyAddressesKeepNoGameOut) {
-    const qtvrelay::limits_t limits;
+    qtvrelay::limits_t limits;
+    limits.clients = 512;
     qtvrelay::relay_t r(limits);
     struct flood_t {
         std::string address;
@@ -643,7 +789,7 @@ TEST(Relay, EmptyMessagesFromTwentyAddressesKeepNoGameOut) {
     };
     std::vector<flood_t> flood;
     for (int a = 1; a <= 20; ++a)
-        for (int i = 0; i < 30; ++i) flood.push_back({"10.1.0." + std::to_string(a)});
+        for (int i = 0; i < 30; ++i) flood.push_back({"10.1." + std::to_string(a) + ".1"});
     r.set_clock(0);
     const int32_t host = r.connect("10.9.0.1");
     ASSERT_NE(host, 0);
@@ -775,7 +921,7 @@ TEST(Relay, SlowReadersTogetherStayWithinTheOutputBudget) {
 // in the order they came), and the list keeps within the game client's cap.
 TEST(Relay, AnnouncersOfOneAddressCannotHideTheGamesOfOthers) {
     qtvrelay::limits_t many;
-    many.clients = many.clients_per_address = 1000;
+    many.clients = many.clients_per_address = many.clients_per_network = 1000;
     qtvrelay::relay_t r(many);
     const int32_t asker = r.connect("10.0.0.3");
     std::string full = "cmd:info,nfr:1";
@@ -818,8 +964,9 @@ TEST(Relay, PingsReachEveryClient) {
 
 // The program itself, in a process of its own on a free loopback port, with bare peers of the test's.
 
-// It takes so many connections from one address that have spoken and closes the next at once, while another
-// address is still served; when one of them goes, its address may connect again.
+// It takes so many connections from one address that have spoken and sends the next the id 0 (it has no place for
+// it) before closing it, while another address is still served; when one of them goes, its address may connect
+// again.
 TEST(RelayProgram, ConnectionsFromOneAddressAreBounded) {
     testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
     ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
@@ -831,34 +978,38 @@ TEST(RelayProgram, ConnectionsFromOneAddressAreBounded) {
         ASSERT_TRUE(held.back()->send("cmd:query,plf:12,str:"));
         ASSERT_TRUE(held.back()->receive_starting("gamelist:", answer)) << i;
     }
-    EXPECT_EQ(testsupport::RelayPeer(relay.port()).id(), 0) << "one too many from 127.0.0.1";
+    testsupport::RelayPeer refused(relay.port());
+    EXPECT_EQ(refused.id(), 0) << "one too many from 127.0.0.1";
+    EXPECT_TRUE(refused.told_full()) << "the relay said it has no place";
     testsupport::RelayPeer other(relay.port(), "127.0.0.2");
     ASSERT_NE(other.id(), 0);
     std::string message;
     ASSERT_TRUE(held[0]->send("cmd:send,fp:1,tc:" + std::to_string(other.id()) + ",tp:1|aGk="));
     EXPECT_TRUE(other.receive_starting("fc:" + std::to_string(held[0]->id()) + ",fp:1,tp:1|aGk=", message));
-    // Once the relay has told the others that one went, its address has a place again.
+    // Once the relay has told the client it shared a connection with that one went, its address has a place again.
     const int32_t gone = held.back()->id();
+    ASSERT_TRUE(held.back()->send("cmd:connect,fp:105200,tc:" + std::to_string(other.id()) + ",tp:5200"));
+    ASSERT_TRUE(other.receive_starting("fc:" + std::to_string(gone) + ",fp:105200,tp:5200,", message));
     held.pop_back();
     ASSERT_TRUE(other.receive_starting("disconnected:" + std::to_string(gone), message));
     testsupport::RelayPeer again(relay.port());
     EXPECT_NE(again.id(), 0);
 }
 
-// Sixteen addresses hold thirty-two connections each and say nothing, as many as the relay takes: a newcomer still
-// gets its id and its answer, in the place of the first of them, which the relay closes.
+// Sixteen networks hold thirty-two silent connections each, as many as the relay (set to 512 places) takes: a newcomer
+// still gets its id and its answer, in the place of the first of them, which the relay closes.
 TEST(RelayProgram, SilentConnectionsInNumbersLockNobodyOut) {
-    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 10000, 0, 0, 0, {"--clients", "512"});
     ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
     std::vector<std::unique_ptr<testsupport::RelayPeer>> silent;
-    for (int address = 1; address <= 16; ++address) {
-        const std::string from = "127.0.0." + std::to_string(address);
+    for (int network = 1; network <= 16; ++network) {
+        const std::string from = "127.0." + std::to_string(network) + ".1";
         for (size_t i = 0; i < qtvrelay::limits_t{}.clients_per_address; ++i) {
             silent.push_back(std::make_unique<testsupport::RelayPeer>(relay.port(), from.c_str()));
             ASSERT_NE(silent.back()->id(), 0) << from << " " << i;
         }
     }
-    testsupport::RelayPeer newcomer(relay.port(), "127.0.1.1");
+    testsupport::RelayPeer newcomer(relay.port(), "127.0.100.1");
     ASSERT_NE(newcomer.id(), 0) << "locked out";
     ASSERT_TRUE(newcomer.send("cmd:query,plf:12,str:"));
     std::string message;
@@ -866,11 +1017,11 @@ TEST(RelayProgram, SilentConnectionsInNumbersLockNobodyOut) {
     EXPECT_TRUE(silent.front()->ended()) << "the first silent connection made room";
 }
 
-// Twenty addresses, thirty connections each, each sending an empty message as it comes, more than the relay takes: a
-// program that came before them keeps its place and its answers, each of them past the relay's limit takes the place
-// of another of theirs, and a newcomer gets its id and its answer.
+// Twenty networks, thirty connections each, each sending an empty message as it comes, more than the relay (set to
+// 512 places) takes: a program that came before them keeps its place and its answers, each of them past the relay's
+// limit takes the place of another of theirs, and a newcomer gets its id and its answer.
 TEST(RelayProgram, ConnectionsSendingEmptyMessagesInNumbersLockNobodyOut) {
-    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 10000, 0, 0, 0, {"--clients", "512"});
     ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
     testsupport::RelayPeer player(relay.port(), "127.0.1.1");
     ASSERT_NE(player.id(), 0);
@@ -878,8 +1029,8 @@ TEST(RelayProgram, ConnectionsSendingEmptyMessagesInNumbersLockNobodyOut) {
     ASSERT_TRUE(player.send("cmd:query,plf:12,str:"));
     ASSERT_TRUE(player.receive_starting("gamelist:", message));
     std::vector<std::unique_ptr<testsupport::RelayPeer>> flood;
-    for (int address = 2; address <= 21; ++address) {
-        const std::string from = "127.0.0." + std::to_string(address);
+    for (int network = 2; network <= 21; ++network) {
+        const std::string from = "127.0." + std::to_string(network) + ".1";
         for (int i = 0; i < 30; ++i) {
             flood.push_back(std::make_unique<testsupport::RelayPeer>(relay.port(), from.c_str()));
             ASSERT_NE(flood.back()->id(), 0) << from << " " << i << ": refused";
@@ -890,13 +1041,102 @@ TEST(RelayProgram, ConnectionsSendingEmptyMessagesInNumbersLockNobodyOut) {
     ASSERT_NE(newcomer.id(), 0) << "locked out";
     ASSERT_TRUE(newcomer.send("cmd:query,plf:12,str:"));
     EXPECT_TRUE(newcomer.receive_starting("gamelist:", message));
-    // The program hears of every connection closed to make room: as many as came past the limit.
-    const int past = 600 + 2 - int(qtvrelay::limits_t{}.clients);
+    // As many of them were closed as came past the limit (each made room before the next came).
+    const int past = 600 + 2 - 512;
     int closed = 0;
-    while (closed < past && player.receive_starting("disconnected:", message)) ++closed;
+    for (const auto& peer : flood) closed += peer->ended(1);
     EXPECT_EQ(closed, past);
     ASSERT_TRUE(player.send("cmd:query,plf:12,str:"));
     EXPECT_TRUE(player.receive_starting("gamelist:", message)) << "the program that came first lost its place";
+}
+
+// Forty addresses of ten networks hold all of the relay's places (set to 400), every connection having said a word
+// and answering every ping (as a stranger's machines can): a newcomer of another network still gets its id and its
+// answer, in the place of one of theirs, as does a second of his network; one more of theirs is refused and told
+// the relay is full.
+TEST(RelayProgram, ConnectionsOfFortyAddressesInTenNetworksAnsweringEveryPingLockNobodyOut) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 1000, 0, 0, 0, {"--clients", "400"});
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    std::vector<std::unique_ptr<testsupport::RelayPeer>> strangers;
+    for (int network = 0; network < 10; ++network)
+        for (int address = 1; address <= 4; ++address) {
+            const std::string from = "127.0." + std::to_string(10 + network) + "." + std::to_string(address);
+            for (int i = 0; i < 10; ++i) {
+                strangers.push_back(std::make_unique<testsupport::RelayPeer>(relay.port(), from.c_str()));
+                ASSERT_NE(strangers.back()->id(), 0) << from << " " << i;
+                ASSERT_TRUE(strangers.back()->send("cmd:query,plf:12,str:"));
+            }
+        }
+    // Every ping answered, from a thread of their own, as long as the test runs.
+    std::atomic<bool> stop{false};
+    std::atomic<int> ended{0};
+    testsupport::scoped_thread_t pinger(
+        [&] {
+            std::string m;
+            std::vector<pollfd> fds;
+            while (!stop) {
+                fds.clear();
+                for (const auto& peer : strangers) fds.push_back({peer->closed() ? -1 : peer->fd(), POLLIN, 0});
+                if (poll(fds.data(), fds.size(), 50) <= 0) continue;
+                int gone = 0;
+                for (size_t i = 0; i < strangers.size(); ++i) {
+                    testsupport::RelayPeer& peer = *strangers[i];
+                    if (fds[i].revents && peer.receive(m, 100) && m.rfind("ping:", 0) == 0) peer.send("pong:" + m.substr(5));
+                    gone += peer.closed();
+                }
+                ended = gone;
+            }
+        },
+        [&] { stop = true; });
+    // Two pings pass: every place is kept by a word since the ping before the last.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    std::string message;
+    testsupport::RelayPeer newcomer(relay.port(), "127.0.1.1");
+    ASSERT_NE(newcomer.id(), 0) << "locked out";
+    ASSERT_TRUE(newcomer.send("cmd:query,plf:12,str:"));
+    EXPECT_TRUE(newcomer.receive_starting("gamelist:", message));
+    testsupport::RelayPeer second(relay.port(), "127.0.1.2");
+    ASSERT_NE(second.id(), 0) << "the newcomer's neighbour was locked out";
+    ASSERT_TRUE(second.send("cmd:query,plf:12,str:"));
+    EXPECT_TRUE(second.receive_starting("gamelist:", message));
+    testsupport::RelayPeer more(relay.port(), "127.0.13.9");
+    EXPECT_EQ(more.id(), 0) << "a full network's newcomer";
+    EXPECT_TRUE(more.told_full());
+    const auto until = std::chrono::steady_clock::now() + testsupport::hang_limit(30);
+    while (ended.load() < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stop = true;
+    pinger.join();
+    EXPECT_EQ(ended.load(), 2) << "one of theirs for each newcomer";
+}
+
+// The relay listens on IPv6 as well: a client of the IPv6 loopback gets its id and its answers.
+TEST(RelayProgram, ItListensOnIPv6) {
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, 10000, 0, 0, 0, {"--bind", "::1"});
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start on ::1";
+    const int fd = socket(AF_INET6, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in6 addr{};
+    addr.sin6_family = AF_INET6;
+    addr.sin6_port = htons(uint16_t(relay.port()));
+    addr.sin6_addr = in6addr_loopback;
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string query = relay_frame("cmd:query,plf:12,str:");
+    ASSERT_EQ(send(fd, query.data(), query.size(), MSG_NOSIGNAL), ssize_t(query.size()));
+    std::string got;
+    const auto until = std::chrono::steady_clock::now() + testsupport::hang_limit(30);
+    while (got.find("gamelist:") == std::string::npos && std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char bytes[256];
+        const ssize_t n = recv(fd, bytes, sizeof bytes, 0);
+        if (n <= 0) break;
+        got.append(bytes, size_t(n));
+    }
+    close(fd);
+    ASSERT_GE(got.size(), 4u);
+    EXPECT_NE(got.substr(0, 4), std::string(4, '\0')) << "an id";
+    EXPECT_NE(got.find("gamelist:"), std::string::npos);
 }
 
 // A connection that says nothing is closed once the quiet limit has passed.
@@ -917,10 +1157,13 @@ TEST(RelayProgram, AMessageLeftUnfinishedIsDropped) {
     ASSERT_NE(hostile.id(), 0);
     ASSERT_NE(watcher.id(), 0);
     ASSERT_NE(friend_.id(), 0);
+    // The watcher shares a connection with it, and so hears that it went.
+    std::string message;
+    ASSERT_TRUE(hostile.send("cmd:connect,fp:105200,tc:" + std::to_string(watcher.id()) + ",tp:5200"));
+    ASSERT_TRUE(watcher.receive_starting("fc:" + std::to_string(hostile.id()) + ",fp:105200", message));
     std::string announced;
     for (int i = 0; i < 4; ++i) announced.push_back(char((qtvrelay::max_message >> (8 * i)) & 0xff));
     ASSERT_TRUE(hostile.send_bytes(announced + std::string(1u << 20, 'A')));
-    std::string message;
     EXPECT_TRUE(watcher.receive_starting("disconnected:" + std::to_string(hostile.id()), message));
     ASSERT_TRUE(friend_.send("cmd:send,fp:1,tc:" + std::to_string(watcher.id()) + ",tp:1|aGk="));
     EXPECT_TRUE(watcher.receive_starting("fc:" + std::to_string(friend_.id()) + ",fp:1,tp:1|aGk=", message));
