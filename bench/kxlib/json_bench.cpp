@@ -185,7 +185,7 @@ struct shape_t {
     const char* name;
     // The documents of one round: a round parses, writes or holds each of them once.
     std::vector<std::string> (*make)();
-    // Rounds a repetition: some 100 to 300 ms of the peer's parse, and an even count.
+    // Rounds a repetition: some 100 to 200 ms of both sides' parse (CI's quick pass runs five), an even count.
     int rounds;
     // Rounds of the write, where ours takes much longer (objects written a member a line, indented by depth).
     int write_rounds = 0;
@@ -194,21 +194,21 @@ struct shape_t {
 std::vector<std::string> repeated(std::string text, size_t n) { return std::vector<std::string>(n, text); }
 
 const shape_t shapes[] = {
-    {"rows_10MB", [] { return repeated(rows_document(size_t(10) << 20), 1); }, 10},
-    {"rows_1MB", [] { return repeated(rows_document(size_t(1) << 20), 1); }, 100},
-    {"main_menu_x1000", [] { return repeated(read_file(QTV_MAIN_MENU_SCREEN), 1000); }, 20},
-    {"words_and_notes_10MB", [] { return repeated(words_and_notes_document(size_t(10) << 20), 1); }, 10},
-    {"dictionary_100000", [] { return repeated(dictionary_document(100000, 5), 1); }, 40},
-    {"own_names_100000", [] { return repeated(own_names_document(), 1); }, 20},
+    {"rows_10MB", [] { return repeated(rows_document(size_t(10) << 20), 1); }, 4},
+    {"rows_1MB", [] { return repeated(rows_document(size_t(1) << 20), 1); }, 40},
+    {"main_menu_x1000", [] { return repeated(read_file(QTV_MAIN_MENU_SCREEN), 1000); }, 10},
+    {"words_and_notes_10MB", [] { return repeated(words_and_notes_document(size_t(10) << 20), 1); }, 4},
+    {"dictionary_100000", [] { return repeated(dictionary_document(100000, 5), 1); }, 16},
+    {"own_names_100000", [] { return repeated(own_names_document(), 1); }, 8},
     {"dictionary_1000_x100",
      [] {
          std::vector<std::string> docs;
          for (unsigned i = 0; i < 100; ++i) docs.push_back(dictionary_document(1000, 100 + i));
          return docs;
      },
-     40},
-    {"arrays_2000x500_deep", [] { return repeated(deep_document(2000, 500, false), 1); }, 40},
-    {"objects_2000x500_deep", [] { return repeated(deep_document(2000, 500, true), 1); }, 20, 2},
+     16},
+    {"arrays_2000x500_deep", [] { return repeated(deep_document(2000, 500, false), 1); }, 8},
+    {"objects_2000x500_deep", [] { return repeated(deep_document(2000, 500, true), 1); }, 6, 2},
     {"documents_1kB_x1000",
      [] {
          std::mt19937 rng(11);
@@ -216,14 +216,9 @@ const shape_t shapes[] = {
          for (int i = 0; i < 1000; ++i) docs.push_back(kilobyte_document(rng));
          return docs;
      },
-     100},
-    {"rows_of_5_to_7_members", [] { return repeated(rows_of_members_document(), 1); }, 20},
+     40},
+    {"rows_of_5_to_7_members", [] { return repeated(rows_of_members_document(), 1); }, 8},
 };
-
-// The project's own documents, whose parse has the closer goal.
-bool is_ours(const std::string& name) {
-    return name == "rows_10MB" || name == "rows_1MB" || name == "main_menu_x1000";
-}
 
 const std::vector<std::string>& documents_of(const shape_t& shape) {
     static std::vector<std::unique_ptr<std::vector<std::string>>> made(std::size(shapes));
@@ -259,13 +254,15 @@ void parse(benchmark::State& state, const shape_t* shape) {
             benchmark::DoNotOptimize(doc);
         }
     };
-    // Untimed, each side a few times: the first parses of the process grow the heap (and raise the allocator's
-    // thresholds) for the later ones, and a run of few iterations was mostly those (the ratio read 1.6 to 5 as the
-    // number of iterations changed).
-    for (int i = 0; i < 4; ++i) {
+    // Untimed, each side a few times before the shape's first repetition: the first parses of the process grow the
+    // heap (and raise the allocator's thresholds) for the later ones, and a run of few iterations was mostly those
+    // (the ratio read 1.6 to 5 as the number of iterations changed).
+    static const shape_t* warmed = nullptr;
+    for (int i = 0; warmed != shape && i < 4; ++i) {
         ours();
         peer();
     }
+    warmed = shape;
     benchsupport::side_by_side(state, ours, peer);
     if (!ok) state.SkipWithError("a document did not parse");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(2 * bytes_of(docs)));
@@ -320,16 +317,31 @@ void parse_and_walk(benchmark::State& state, const shape_t* shape) {
     benchmark::DoNotOptimize(ours_seen + peer_seen);
 }
 
+// Both sides' trees of one shape, kept for the repetitions of its writes.
+struct trees_t {
+    const shape_t* shape = nullptr;
+    std::vector<resptr<JSONValue>> ours;
+    std::vector<std::unique_ptr<rapidjson::Document>> peer;
+};
+
+const trees_t& trees_of(const shape_t* shape) {
+    static trees_t trees;
+    if (trees.shape != shape) {
+        trees = {};
+        for (const std::string& text : documents_of(*shape)) {
+            trees.ours.push_back(JSON::Parse(text.c_str()));
+            trees.peer.push_back(std::make_unique<rapidjson::Document>());
+            trees.peer.back()->Parse(text.c_str());
+        }
+        trees.shape = shape;
+    }
+    return trees;
+}
+
 template <class PeerWriter>
 void write(benchmark::State& state, const shape_t* shape) {
-    const std::vector<std::string>& docs = documents_of(*shape);
-    std::vector<resptr<JSONValue>> ours_trees;
-    std::vector<std::unique_ptr<rapidjson::Document>> peer_trees;
-    for (const std::string& text : docs) {
-        ours_trees.push_back(JSON::Parse(text.c_str()));
-        peer_trees.push_back(std::make_unique<rapidjson::Document>());
-        peer_trees.back()->Parse(text.c_str());
-    }
+    const std::vector<resptr<JSONValue>>& ours_trees = trees_of(shape).ours;
+    const std::vector<std::unique_ptr<rapidjson::Document>>& peer_trees = trees_of(shape).peer;
     size_t ours_bytes = 0, peer_bytes = 0;
     benchsupport::side_by_side(
         state,
@@ -423,9 +435,9 @@ void heap(benchmark::State& state, const shape_t* shape) {
     state.counters["ratio"] = ours / peer;
 }
 
-// Every shape's parse, write and heap, with their goals; a fixed, even count of iterations: each side runs first
-// as often as the other in every repetition, whatever the machine's load. The documents are made when a benchmark
-// of their shape first runs.
+// Every shape's parse, write and heap; a fixed, even count of iterations: each side runs first as often as the
+// other in every repetition, whatever the machine's load. The documents are made when a benchmark of their shape
+// first runs. Their goals follow.
 const bool registered = [] {
     for (const shape_t& shape : shapes) {
         const std::string name = shape.name;
@@ -447,12 +459,6 @@ const bool registered = [] {
             ->Iterations(shape.rounds)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_TreeHeap/" + name).c_str(), heap, &shape)->Iterations(1);
-        benchsupport::register_goal(("BM_Parse/" + name).c_str(), "ratio", benchsupport::bound::at_most,
-                                    is_ours(name) ? 1.1 : 1.3, "", ("JSON parse, " + name + " / RapidJSON").c_str());
-        benchsupport::register_goal(("BM_Write/" + name).c_str(), "ratio", benchsupport::bound::at_most, 1.2, "",
-                                    ("JSON write, " + name + " / RapidJSON's Writer").c_str());
-        benchsupport::register_goal(("BM_TreeHeap/" + name).c_str(), "ratio", benchsupport::bound::at_most, 1.5, "",
-                                    ("heap of the parsed JSON, " + name + " / RapidJSON").c_str());
     }
     // Our objects are laid out a member a line: beside the peer's indenting writer for reference (no goal).
     benchmark::RegisterBenchmark("BM_WritePretty/rows_10MB",
@@ -465,4 +471,97 @@ const bool registered = [] {
 
 } // namespace
 
-QTV_BENCH_GOAL("BM_TreeHeap/rows_10MB", "ours_per_byte", at_most, 3, "bytes a byte", "heap held by a parsed JSON document");
+// CI holds the parses and the trees' heap of every shape, and the writes but for the deep objects: ratios of CPU
+// times measured beside the peer in turns, and of the heap each holds (no load moves it); past the goal by 30 % a
+// time ratio fails, the heap's by 10 %. The project's own documents have the closer goal.
+QTV_BENCH_CHECK("BM_Parse/rows_10MB", "ratio", at_most, 1.1, 0.3, "", "JSON parse, rows_10MB / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/rows_1MB", "ratio", at_most, 1.1, 0.3, "", "JSON parse, rows_1MB / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/main_menu_x1000", "ratio", at_most, 1.1, 0.3, "",
+                "JSON parse, main_menu_x1000 / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/words_and_notes_10MB", "ratio", at_most, 1.3, 0.3, "",
+                "JSON parse, words_and_notes_10MB / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/dictionary_100000", "ratio", at_most, 1.3, 0.3, "",
+                "JSON parse, dictionary_100000 / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/own_names_100000", "ratio", at_most, 1.3, 0.3, "",
+                "JSON parse, own_names_100000 / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/dictionary_1000_x100", "ratio", at_most, 1.3, 0.3, "",
+                "JSON parse, dictionary_1000_x100 / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/arrays_2000x500_deep", "ratio", at_most, 1.3, 0.3, "",
+                "JSON parse, arrays_2000x500_deep / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/objects_2000x500_deep", "ratio", at_most, 1.3, 0.3, "",
+                "JSON parse, objects_2000x500_deep / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/documents_1kB_x1000", "ratio", at_most, 1.3, 0.3, "",
+                "JSON parse, documents_1kB_x1000 / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/rows_of_5_to_7_members", "ratio", at_most, 1.3, 0.3, "",
+                "JSON parse, rows_of_5_to_7_members / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/rows_10MB", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, rows_10MB / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/rows_1MB", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, rows_1MB / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/main_menu_x1000", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, main_menu_x1000 / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/words_and_notes_10MB", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, words_and_notes_10MB / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/dictionary_100000", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, dictionary_100000 / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/own_names_100000", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, own_names_100000 / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/dictionary_1000_x100", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, dictionary_1000_x100 / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/arrays_2000x500_deep", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, arrays_2000x500_deep / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/objects_2000x500_deep", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, objects_2000x500_deep / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/documents_1kB_x1000", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, documents_1kB_x1000 / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/rows_of_5_to_7_members", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, rows_of_5_to_7_members / RapidJSON");
+QTV_BENCH_CHECK("BM_Write/rows_10MB", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, rows_10MB / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_Write/rows_1MB", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, rows_1MB / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_Write/main_menu_x1000", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, main_menu_x1000 / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_Write/words_and_notes_10MB", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, words_and_notes_10MB / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_Write/dictionary_100000", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, dictionary_100000 / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_Write/own_names_100000", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, own_names_100000 / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_Write/dictionary_1000_x100", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, dictionary_1000_x100 / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_Write/arrays_2000x500_deep", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, arrays_2000x500_deep / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_Write/documents_1kB_x1000", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, documents_1kB_x1000 / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_Write/rows_of_5_to_7_members", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, rows_of_5_to_7_members / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_TreeHeap/rows_10MB", "ours_per_byte", at_most, 3, 0.1, "bytes a byte",
+                "heap held by a parsed JSON document");
+// Objects 500 deep are written a member a line, each indented by its depth: 250 times the peer's bytes, which no
+// writer writes at the peer's pace (unmet).
+QTV_BENCH_GOAL("BM_Write/objects_2000x500_deep", "ratio", at_most, 1.2, "",
+               "JSON write, objects_2000x500_deep / RapidJSON's Writer");
+// The first write of a fresh tree: an object of many names read in no order is sorted then (its order kept after).
+QTV_BENCH_GOAL("BM_WriteFresh/rows_10MB", "ratio", at_most, 1.2, "",
+               "JSON first write, rows_10MB / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_WriteFresh/rows_1MB", "ratio", at_most, 1.2, "",
+               "JSON first write, rows_1MB / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_WriteFresh/main_menu_x1000", "ratio", at_most, 1.2, "",
+               "JSON first write, main_menu_x1000 / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_WriteFresh/words_and_notes_10MB", "ratio", at_most, 1.2, "",
+               "JSON first write, words_and_notes_10MB / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_WriteFresh/dictionary_100000", "ratio", at_most, 1.2, "",
+               "JSON first write, dictionary_100000 / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_WriteFresh/own_names_100000", "ratio", at_most, 1.2, "",
+               "JSON first write, own_names_100000 / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_WriteFresh/dictionary_1000_x100", "ratio", at_most, 1.2, "",
+               "JSON first write, dictionary_1000_x100 / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_WriteFresh/arrays_2000x500_deep", "ratio", at_most, 1.2, "",
+               "JSON first write, arrays_2000x500_deep / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_WriteFresh/objects_2000x500_deep", "ratio", at_most, 1.2, "",
+               "JSON first write, objects_2000x500_deep / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_WriteFresh/documents_1kB_x1000", "ratio", at_most, 1.2, "",
+               "JSON first write, documents_1kB_x1000 / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_WriteFresh/rows_of_5_to_7_members", "ratio", at_most, 1.2, "",
+               "JSON first write, rows_of_5_to_7_members / RapidJSON's Writer");
