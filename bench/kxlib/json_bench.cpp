@@ -185,7 +185,7 @@ struct shape_t {
     const char* name;
     // The documents of one round: a round parses, writes or holds each of them once.
     std::vector<std::string> (*make)();
-    // Rounds a repetition: some 100 to 200 ms of both sides' parse (CI's quick pass runs five), an even count.
+    // Rounds a repetition: some 50 to 100 ms of both sides' parse (CI's quick pass runs five), an even count.
     int rounds;
     // Rounds of the write, where ours takes much longer (objects written a member a line, indented by depth).
     int write_rounds = 0;
@@ -194,21 +194,21 @@ struct shape_t {
 std::vector<std::string> repeated(std::string text, size_t n) { return std::vector<std::string>(n, text); }
 
 const shape_t shapes[] = {
-    {"rows_10MB", [] { return repeated(rows_document(size_t(10) << 20), 1); }, 4},
-    {"rows_1MB", [] { return repeated(rows_document(size_t(1) << 20), 1); }, 40},
-    {"main_menu_x1000", [] { return repeated(read_file(QTV_MAIN_MENU_SCREEN), 1000); }, 10},
-    {"words_and_notes_10MB", [] { return repeated(words_and_notes_document(size_t(10) << 20), 1); }, 4},
-    {"dictionary_100000", [] { return repeated(dictionary_document(100000, 5), 1); }, 16},
-    {"own_names_100000", [] { return repeated(own_names_document(), 1); }, 8},
+    {"rows_10MB", [] { return repeated(rows_document(size_t(10) << 20), 1); }, 2},
+    {"rows_1MB", [] { return repeated(rows_document(size_t(1) << 20), 1); }, 20},
+    {"main_menu_x1000", [] { return repeated(read_file(QTV_MAIN_MENU_SCREEN), 1000); }, 4},
+    {"words_and_notes_10MB", [] { return repeated(words_and_notes_document(size_t(10) << 20), 1); }, 2},
+    {"dictionary_100000", [] { return repeated(dictionary_document(100000, 5), 1); }, 8},
+    {"own_names_100000", [] { return repeated(own_names_document(), 1); }, 4},
     {"dictionary_1000_x100",
      [] {
          std::vector<std::string> docs;
          for (unsigned i = 0; i < 100; ++i) docs.push_back(dictionary_document(1000, 100 + i));
          return docs;
      },
-     16},
-    {"arrays_2000x500_deep", [] { return repeated(deep_document(2000, 500, false), 1); }, 8},
-    {"objects_2000x500_deep", [] { return repeated(deep_document(2000, 500, true), 1); }, 6, 2},
+     8},
+    {"arrays_2000x500_deep", [] { return repeated(deep_document(2000, 500, false), 1); }, 4},
+    {"objects_2000x500_deep", [] { return repeated(deep_document(2000, 500, true), 1); }, 4, 2},
     {"documents_1kB_x1000",
      [] {
          std::mt19937 rng(11);
@@ -216,8 +216,8 @@ const shape_t shapes[] = {
          for (int i = 0; i < 1000; ++i) docs.push_back(kilobyte_document(rng));
          return docs;
      },
-     40},
-    {"rows_of_5_to_7_members", [] { return repeated(rows_of_members_document(), 1); }, 8},
+     20},
+    {"rows_of_5_to_7_members", [] { return repeated(rows_of_members_document(), 1); }, 4},
 };
 
 const std::vector<std::string>& documents_of(const shape_t& shape) {
@@ -258,7 +258,7 @@ void parse(benchmark::State& state, const shape_t* shape) {
     // heap (and raise the allocator's thresholds) for the later ones, and a run of few iterations was mostly those
     // (the ratio read 1.6 to 5 as the number of iterations changed).
     static const shape_t* warmed = nullptr;
-    for (int i = 0; warmed != shape && i < 4; ++i) {
+    for (int i = 0; warmed != shape && i < 2; ++i) {
         ours();
         peer();
     }
