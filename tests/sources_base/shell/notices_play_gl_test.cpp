@@ -3,7 +3,7 @@
 // frame's text draws. A Kra'hen player's refusal stands in the top bar in every frame from its first second to its
 // end, at a slow frame pace and across the month's turn. A save from the in-game menu onto a full disk is read on the
 // galaxy map's top bar while a message waits unread, in place of the hint that would take the ticker's place, and no
-// internal check is reported for it. A design put in the ship line of a planet where no shipyard works is told it is
+// internal check is reported for it. C on a free planet without a coloniser says so for all its time. A design put in the ship line of a planet where no shipyard works is told it is
 // never built there. The first help page's text stands clear of its picture.
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/galaxy/star3d_product.h"
@@ -133,6 +133,34 @@ TEST_F(Notices, AFailedSaveIsReadOnTheMapsTopBarOverTheUnreadMessagesHint) {
     for (const auto& r : checks.reports()) ADD_FAILURE() << "internal check: " << r.condition << " in " << r.function;
     EXPECT_TRUE(player->until([&] { return drawn.shows(hint); }, 40))
         << "the hint again once the words are read: " << drawn.lines();
+}
+
+// The Shield Line: the free planet Arra chosen on the galaxy map and C pressed with no coloniser built or queued:
+// the top bar says so, lit in every frame from its first second to its end at four frames a second (it blinked all
+// its time before, and a slow frame pace showed nothing).
+TEST_F(Notices, CWithoutAColoniserSaysSoInEveryFrameOfItsTime) {
+    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "protect");
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(20);
+    int arra = 0;
+    for (int p = 1; p <= HanyBolygo; ++p)
+        if (std::strcmp(Bolygok[p].pNev, "Arra") == 0) arra = p;
+    ASSERT_GT(arra, 0);
+    ASSERT_EQ(Bolygok[arra].pTulaj, 0) << "a free planet";
+    for (int i = 0; i < 4 && !(StarmapMode == 1 && AktPlanet == arra); ++i) {
+        const testsupport::point_t at = testsupport::on_map(Bolygok[arra].px, Bolygok[arra].py);
+        ASSERT_TRUE(at.found());
+        player->click(at);
+    }
+    ASSERT_EQ(AktPlanet, arra);
+    testsupport::drawn_words_t drawn;
+    player->type("c");
+    const std::string words = "No coloniser is ready: build one first.";
+    ASSERT_EQ(std::string(HibaUzenetSzoveg), words);
+    int lit = 0;
+    std::string missed;
+    EXPECT_TRUE(lit_to_its_end(*player, drawn, words, 250, lit, missed)) << missed;
+    EXPECT_GE(lit, 200);
 }
 
 // The Shield Line: a planet of the player's whose ship line has no capacity ("None": no shipyard works there) is
