@@ -4,7 +4,8 @@
 // end, at a slow frame pace and across the month's turn. A save from the in-game menu onto a full disk is read on the
 // galaxy map's top bar while a message waits unread, in place of the hint that would take the ticker's place, and no
 // internal check is reported for it. C on a free planet without a coloniser says so for all its time. A design put in the ship line of a planet where no shipyard works is told it is
-// never built there. The first help page's text stands clear of its picture.
+// never built there. The countdown of 540 days reads in months and the quit question in English. The first help
+// page's text stands clear of its picture.
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/galaxy/starmap_screen.h"
@@ -14,6 +15,7 @@
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/options_screen.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/file.h"
@@ -203,6 +205,26 @@ TEST_F(Notices, ADesignPutWhereNoShipyardWorksIsToldItIsNeverBuilt) {
     player->frames(1);
     EXPECT_TRUE(in_top_bar(drawn, said)) << drawn.lines();
     save_screenshot(read_frame(), "_production_no_shipyard");
+}
+
+// Quiet Eyes' 540 days read on the galaxy map as months ("Years left: 2" before), and the in-game menu's QUIT asks
+// its question in English ("Are you sure to quit game?" before); the game goes on after the answer No.
+TEST_F(Notices, TheCountdownAndTheQuitQuestionReadAsTheyMean) {
+    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "spying");
+    ASSERT_TRUE(started.empty()) << started;
+    testsupport::drawn_words_t drawn;
+    ASSERT_TRUE(player->until([&] { return drawn.shows("Months left: 18"); }, 200)) << drawn.lines();
+    EXPECT_FALSE(drawn.shows("Years left")) << drawn.lines();
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
+    player->frames(40);
+    player->click(zone_point(3));
+    ASSERT_TRUE(OptionsAreYouSureToQuitMode) << "the question asked";
+    ASSERT_TRUE(player->until([&] { return drawn.shows("Do you want to quit the game?"); }, 100)) << drawn.lines();
+    save_screenshot(read_frame(), "_quit_question");
+    player->click(zone_point(3)); // No
+    EXPECT_FALSE(OptionsAreYouSureToQuitMode);
+    EXPECT_TRUE(GameStarted);
 }
 
 // The first help page, opened by F1 from the galaxy map: no line of its text is drawn over its picture, the lines
