@@ -689,6 +689,8 @@ const line_t network_notice[] = {
     {4, 23, "The host was asked a moment ago: try again later."},
     {4, 24, "You were refused a moment ago: try again later."},
     {4, 25, "Your empire is still in the game: try again soon."},
+    {4, 26, "That game is not the one you played."},
+    {4, 27, "Your key file is damaged: restore it from a backup."},
 };
 const line_t network_notice_title[] = {{6, 1, "Disconnected"}};
 
@@ -849,7 +851,8 @@ constexpr const char* library_texts = R"({
     "LOCTEXT_ERROR_CONNECTING_TO_SERVER": {"en": "The game server could not be reached."},
     "LOCTEXT_ERROR_SERVER_FULL": {"en": "The game server is full: try again later."},
     "LOCTEXT_NO_ACTIVE_GAMES_FOUND": {"en": "No game is open right now."},
-    "LOCTEXT_UNABLE_TO_JOIN_GAME": {"en": "The game could not be joined."}
+    "LOCTEXT_UNABLE_TO_JOIN_GAME": {"en": "The game could not be joined."},
+    "LOCTEXT_YOUR_GAME": {"en": "Your game: you can take your empire back"}
 }
 )";
 
