@@ -36,6 +36,7 @@ struct scenario_world_t {
     enum class strike_order_t { waits, attacks_home, attacks_colony } strike_order = strike_order_t::waits;
     float strike_at = 0.6f;
     int strike_ships = 0;          // the group's warships of design 26; 0: one more than the difficulty
+    int strike_tanks = 0;          // the group's tanks aboard (design 19), which land where it attacks
     const char* strike_name = "Strike Group"; // the group's name, as the map shows it and the goal names it
     std::vector<int> war = {};     // the empires (2 the world's second) at war with the player from the start
     bool target_known = false;     // the player knows the second empire's home (the goal's target) from the start

@@ -231,6 +231,7 @@ std::string scenario_world_file(const scenario_world_t& s) {
         lines.push_back(" fNeveLatszik 1");
         lines.push_back(" fShip 26 " + std::to_string(s.strike_ships > 0 ? s.strike_ships : 1 + s.difficulty));
         lines.push_back(" fShip 24 2");
+        if (s.strike_tanks > 0) lines.push_back(" fTank 19 " + std::to_string(s.strike_tanks));
         lines.push_back("");
     }
     lines.push_back("FLEET 0.00, 0.00 9");
@@ -283,7 +284,8 @@ const scenario_design_t scenario_designs[] = {
     {"attack",
      {.title = "Border Assault", .target = "Kethis Gate", .difficulty = 1, .empires = {{1, 40000}, {4, 15000}},
       .planets = 14, .seed = 0x5eed01, .goal = {"vSet 3711 360", "story 362", "story 371"}, .home_radius = 30,
-      .radius = 90, .spacing = 20, .strike_at = 0.5f, .war = {2}, .target_known = true},
+      .radius = 90, .spacing = 20, .strike_order = order_t::attacks_colony, .strike_at = 0.0f, .strike_tanks = 6,
+      .war = {2}, .target_known = true},
      {"The Iberon raiders hold Kethis Gate,", "the only lane into our border", "systems. Take the planet back.", "",
       "Goal: capture Kethis Gate", "within 360 days."},
      0x301018ffu, 0xe05a30ffu,
@@ -378,7 +380,7 @@ const scenario_design_t scenario_designs[] = {
     {"snowball",
      {.title = "Snowball", .target = nullptr, .difficulty = 3, .empires = {{5, 15000}, {3, 40000}},
       .planets = 30, .seed = 0x5eed0c, .goal = {"vSet 3681 10", "vSet 3711 720", "story 368", "story 371"},
-      .strike_fleet = false, .home_radius = 50, .radius = 105, .spacing = 18, .known_radius = 60},
+      .strike_fleet = false, .home_radius = 50, .radius = 105, .spacing = 18, .holdings = 0, .known_radius = 60},
      {"One poor world and a long", "winter ahead. Grow from almost", "nothing.", "",
       "Goal: hold more than ten planets", "within 720 days."},
      0x1a2430ffu, 0xe0f0ffffu,
