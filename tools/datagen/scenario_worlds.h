@@ -49,6 +49,11 @@ struct scenario_world_t {
     // Buildings the player's home holds besides those of every home (a tank factory, 21, where the goal takes
     // planets: without one no tank is ever built).
     std::vector<int> player_home_buildings = {};
+    // Where the goal takes the second empire's worlds: the troops (tanks of design 19) that its planets nearest the
+    // player's home hold (its home's four among them), so that the first landings the goal leads the player to meet
+    // a defence no more than five times weaker than his troops (else the landing is settled at once, out of sight).
+    int rival_garrison = 0;
+    int rival_garrisoned = 99; // how many of its planets hold the garrison, the nearest the player's home first
 };
 
 // One planet of a world: its place, owner (0 free, else the owner's place in the world's list of empires, 1 the

@@ -1,8 +1,8 @@
 // The galaxy map's orders by pointer, played as a user plays them on the generated data set in this process (the
 // program's own start-up and main loop, input only as platform events, the frame read back from GL). In "Last
-// Stand" the enemy's battle group comes to stand over the player's home, where the planet's and the group's names
-// are written: a right click, or Ctrl with the right click, on the group's mark as the map draws it orders the
-// player's fleet to attack it. In "Quick Strike" a right click on the enemy planet's body or name, wherever the map
+// Stand" the enemy's battle group comes to stand over the player's home, left by its fleet, where the planet's and
+// the group's names are written: a right click, or Ctrl with the right click, on the group's mark as the map draws
+// it orders the player's fleet to attack it. In "Quick Strike" a right click on the enemy planet's body or name, wherever the map
 // draws them, orders the attack on the planet.
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/galaxy/star3d_pick.h"
@@ -104,6 +104,14 @@ TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
     ASSERT_GT(enemy, 0) << "the battle group";
     ASSERT_GT(home, 0);
     ASSERT_GT(fleet, 0);
+    // The home fleet leaves its post by the home for the space beside it (a right click there), so that the group,
+    // which carries no troops, comes to stand over the home unmet: at its post the fleet meets it in a battle.
+    select_fleet(*player, fleet);
+    if (HasFatalFailure()) return;
+    const point_t off = on_map(Bolygok[home].px + 40, Bolygok[home].py);
+    ASSERT_TRUE(off.found()) << "space beside the home in view";
+    player->click(off, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(Flottak[fleet].fMozgasTipus, 1) << "the home fleet sent off";
 
     // The days at the top speed (taken again after each warning) until the group stands over the home.
     const auto over_home = [&] {
