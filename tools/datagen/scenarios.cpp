@@ -185,12 +185,17 @@ std::string scenario_world_file(const scenario_world_t& s) {
                                         : std::vector<int>(std::begin(outpost_buildings), std::end(outpost_buildings));
         if (p.home && p.owner == 1)
             types.insert(types.end(), s.player_home_buildings.begin(), s.player_home_buildings.end());
+        // The player's buildings stand round the middle of the colony's ground, where the terrain's own site for a
+        // first building lies; the load moves each onto a free site from there. At the grid's corner (cell 20) the
+        // colony filled the ground buildings may take towards it, and the ground the view showed around it was off
+        // it: a building placed there was refused. (The other empires' colonies keep their corner.)
+        const int corner = p.owner == 1 ? 94 : 20, corner_y = p.owner == 1 ? 96 : 20;
         for (size_t slot = 0; slot < types.size(); ++slot) {
             lines.push_back("   BUILDING");
             lines.push_back("   eTipus " + std::to_string(types[slot]));
             lines.push_back("   eTulaj " + std::to_string(number(p.owner)));
-            lines.push_back("   ex " + decimal(float(20 + 4 * (slot % 4))));
-            lines.push_back("   ey " + decimal(float(20 + 4 * (slot / 4))));
+            lines.push_back("   ex " + decimal(float(corner + 4 * int(slot % 4))));
+            lines.push_back("   ey " + decimal(float(corner_y + 4 * int(slot / 4))));
             lines.push_back("   ez 0.00");
             lines.push_back("   eAktiv 1");
         }
