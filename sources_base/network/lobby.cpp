@@ -172,8 +172,8 @@ int relay_client_of(int id) {
     return link && link->socket ? int(link->socket->peerclient) : 0;
 }
 
-// The addresses whose seat the host removed or the lobby freed, oldest first: their programs take no seat of this
-// game again. Bounded: past it the oldest goes.
+// The addresses whose seat the host removed, oldest first: their programs take no seat of this game again.
+// Bounded: past it the oldest goes.
 std::vector<std::string> held_off_addresses;
 constexpr size_t HELD_OFF_ADDRESSES_MAX = 64;
 
@@ -263,8 +263,10 @@ int Start_SeatOf(int id) {
 int Start_NameRefusal(const char* name, size_t length, int seat) {
     if (!name) return LOBBY_REFUSE_NAME_UNSHOWN;
     const size_t n = strnlen(name, std::min<size_t>(length, LOBBY_NAME_SIZE - 1));
+    // What the font draws is what a name may hold: the printable ASCII the name entry takes. Any other byte (a
+    // no-break space, UTF-8 of other scripts) would draw as something else, or make two names look alike.
     for (size_t i = 0; i < n; ++i)
-        if (uint8_t(name[i]) < 32 || uint8_t(name[i]) == 127) return LOBBY_REFUSE_NAME_UNSHOWN;
+        if (uint8_t(name[i]) < 32 || uint8_t(name[i]) >= 127) return LOBBY_REFUSE_NAME_UNSHOWN;
     const std::string wanted = trimmed_name(name, n);
     if (wanted.empty()) return LOBBY_REFUSE_NAME_UNSHOWN;
     for (int s = 1; s <= seats(); ++s)
@@ -624,16 +626,18 @@ void refuse_newcomer(int id, int reason, const std::string& why) {
 bool refused_by_rule(int id, bool lobby) {
     const std::string address = Start_AddressOf(id);
     if (Start_AddressHeldOff(address)) {
-        refuse_newcomer(id, LOBBY_REFUSE_HELD_OFF, "comes from an address whose seat the host removed or freed");
+        refuse_newcomer(id, LOBBY_REFUSE_HELD_OFF, "comes from an address whose seat the host removed");
         return true;
     }
+    // Only seats that wait count: a household's players who pressed Ready leave room for the next of them.
     if (lobby && !address.empty()) {
-        int seated = 0;
+        int waiting = 0;
         for (int s = 1; s <= seats(); ++s)
-            seated += Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && Start_AddressOf(PlayerHanyasKliens[s]) == address;
-        if (seated >= LOBBY_SEATS_PER_ADDRESS) {
+            waiting += Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && !PlayerClientReady[s] &&
+                       Start_AddressOf(PlayerHanyasKliens[s]) == address;
+        if (waiting >= LOBBY_SEATS_PER_ADDRESS) {
             refuse_newcomer(id, LOBBY_REFUSE_ADDRESS_FULL,
-                            "comes from an address that holds " + std::to_string(seated) + " seats already");
+                            "comes from an address whose " + std::to_string(waiting) + " seated players are not Ready");
             return true;
         }
     }
@@ -646,7 +650,7 @@ bool refused_by_rule(int id, bool lobby) {
         return true;
     }
     if (refusal) {
-        refuse_newcomer(id, refusal, "gives a name that is empty or holds control bytes");
+        refuse_newcomer(id, refusal, "gives a name that is empty or holds bytes the font does not draw");
         return true;
     }
     return false;
@@ -1183,27 +1187,49 @@ void start_multi() {
 
 void Start_FreeSilentSeats(uint32_t now) {
     if (!MultiPlayerMode || !SuperVisor || GameStarted) return;
-    int16_t silent[MULTI_LIST_SIZE];
+    struct freed_t {
+        int16_t id;
+        int reason;
+    };
+    freed_t freed[MULTI_LIST_SIZE];
     int n = 0;
+    const uint32_t quiet_ms = Multi_Waits.lobby_quiet_ms;
+    const uint32_t warn_at = quiet_ms - std::min(Multi_Waits.lobby_quiet_warn_ms, quiet_ms);
     for (int i = 0; i < MultiListNum; ++i) {
-        const MultiPlayer* link = MultiList[i];
+        MultiPlayer* link = MultiList[i];
         const int seat = link && !link->closed && link->id > 0 ? Start_SeatOf(link->id) : 0;
         if (!seat || !Start_HumanSeat(seat)) continue;
+        const int relay = link->socket ? int(link->socket->peerclient) : 0;
+        const std::string name = trimmed_name(PlayerNev[seat], LOBBY_NAME_SIZE);
         // Signed: a clock that steps back a little is no time passed.
-        const bool quiet = !PlayerClientReady[seat] && int32_t(now - link->heardAt) > int32_t(LOBBY_QUIET_MS);
+        const int32_t quiet_for = int32_t(now - link->heardAt);
+        const bool waits = !PlayerClientReady[seat] && !StartNowStarting;
+        if (waits && quiet_for > int32_t(warn_at) && !link->quietWarned) {
+            // Told first, on his screen and in the host's chat, how long he has left.
+            link->quietWarned = true;
+            const int seconds = int((int64_t(quiet_ms) - quiet_for + 999) / 1000);
+            const std::string left = std::to_string(seconds);
+            const std::string warning = FillTemplate(GetString(14, 5, 14), left.c_str());
+            SDL_Log("NETWORK: %s (seat %d, relay client %d) has chosen no seat and pressed no Ready for %d s; told that "
+                    "the seat is freed in %d s",
+                    name.c_str(), seat, relay, int(quiet_for / 1000), seconds);
+            Start_NewChatText(FillTemplate(GetString(14, 5, 15), name.c_str(), left.c_str()).c_str(), 2);
+            Newgame_Send(LOBBY_ITEM_CHAT, 0, int(warning.size()) + 1, warning.c_str(), link->id);
+            continue;
+        }
+        // Only once told: a pump that comes late tells him first all the same.
+        const bool quiet = waits && link->quietWarned && quiet_for > int32_t(quiet_ms);
         const bool unanswered =
             StartNowStarting && !PlayerReady[seat] && int32_t(now - StartBegunAt) > int32_t(LOBBY_START_ANSWER_MS);
         if (!quiet && !unanswered) continue;
-        const std::string address = Start_AddressOf(link->id);
-        SDL_Log("NETWORK: relay client %d (seat %d, %.10s) %s; its seat is freed, and its address %s takes no seat of "
-                "this game again",
-                link->socket ? int(link->socket->peerclient) : 0, seat, PlayerNev[seat],
-                quiet ? "gave the lobby no answer (no seat, picture or Ready) for too long" : "did not answer the start",
-                address.c_str());
-        hold_off(address);
-        silent[n++] = link->id;
+        SDL_Log("NETWORK: %s (seat %d, relay client %d) %s; its seat is freed (nobody is held off)", name.c_str(),
+                seat, relay,
+                quiet ? "gave the lobby no answer (no seat, picture or Ready) for too long, told before"
+                      : "did not answer the start");
+        Start_NewChatText(FillTemplate(GetString(14, 5, 16), name.c_str()).c_str(), 2);
+        freed[n++] = {link->id, quiet ? int(MULTI_REASON_SEAT_FREED) : int(MULTI_REASON_NO_ANSWER)};
     }
-    for (int i = 0; i < n; ++i) MultiKickClient(silent[i], MULTI_REASON_NO_ANSWER);
+    for (int i = 0; i < n; ++i) MultiKickClient(freed[i].id, freed[i].reason);
 }
 
 void FRISSIT_Start() {

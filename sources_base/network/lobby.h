@@ -57,17 +57,17 @@ enum : int {
     LOBBY_DISCONNECT_NO_SEAT = 5,
     LOBBY_DISCONNECT_RELAY_LOST = 11,
     LOBBY_DISCONNECT_HOST_LOST = 13,
-    // The host rules his lobby: a program from an address whose seat he removed (or whose silent seat the lobby
-    // freed) takes no seat of that game again; a name is one player's only and must show; one address holds at most
-    // LOBBY_SEATS_PER_ADDRESS seats.
+    // The host rules his lobby: a program from an address whose seat he removed takes no seat of that game again; a
+    // name is one player's only and must show; one address holds at most LOBBY_SEATS_PER_ADDRESS seats not Ready.
     LOBBY_REFUSE_HELD_OFF = 17,
     LOBBY_REFUSE_NAME_TAKEN = 18,
     LOBBY_REFUSE_NAME_UNSHOWN = 19,
     LOBBY_REFUSE_ADDRESS_FULL = 20,
 };
 
-// Players behind one router share the address the relay sees: three of them may sit in one lobby beside the host,
-// and the other four seats stay for players elsewhere, so that one address cannot fill a lobby.
+// Players behind one router share the address the relay sees: three of them may wait in one lobby at once (seated,
+// not yet Ready) and a fourth comes once one of them is Ready, so that a household fills a game while one address
+// cannot fill a lobby with seats that answer nothing (those are freed in time, and the host removes the rest).
 constexpr int LOBBY_SEATS_PER_ADDRESS = 3;
 
 // --- Seats (entries 1 to 8; the tables have 19 entries like every empire table) -----------------------------------
@@ -137,8 +137,9 @@ int Start_HumanCount();
 // The first seat 1 to ProgramPlayers played by the connection id, 0 none.
 int Start_SeatOf(int id);
 // Whether a player may take the name: 0 when he may, else the reason he is refused: a name that is empty (or only
-// spaces) or holds a control byte shows nothing true on the other screens, and a name another human seat than
-// `seat` holds already (letter case and the spaces around it aside) would speak for that player.
+// spaces) or holds a byte the font does not draw as itself (a control byte, a no-break space, another script's
+// UTF-8) shows nothing true on the other screens or reads like another, and a name another human seat than `seat`
+// holds already (letter case and the spaces around it aside) would speak for that player.
 int Start_NameRefusal(const char* name, size_t length, int seat);
 
 // --- The host's rule of his lobby ---------------------------------------------------------------------------------
@@ -150,7 +151,7 @@ std::string Start_AddressOf(int id);
 // him (reason 2), his address is held off, the chat and the log say so. A running game's player leaves it alike.
 // False (nothing done) for the host's own seat or a seat no program holds.
 bool Start_RemovePlayer(int seat);
-// Host: whether a program at the address may take no seat of this game (its seat was removed or freed).
+// Host: whether a program at the address may take no seat of this game (the host removed its seat).
 bool Start_AddressHeldOff(const std::string& address);
 // The seat's picture number 1 to 8 (the last one its machine owns), 0 none.
 int Start_PictureOf(int seat);
@@ -204,11 +205,12 @@ int GetKivo(int seat, float t);
 // --- The start -----------------------------------------------------------------------------------------------------
 
 // A seat is the lobby's only while its program answers: a seat not Ready whose program has given the lobby no answer
-// (a seat or a picture chosen) for LOBBY_QUIET_MS, or that has not answered the host's start within
-// LOBBY_START_ANSWER_MS, is freed (its machine told MULTI_REASON_NO_ANSWER), so that a program that only greeted,
-// named itself and chats holds no seat of a lobby for long and stops no start; its address takes no seat of that
-// game again.
-// Host, each pump of the lobby: frees the seats of programs that do not answer.
+// (a seat or a picture chosen) for Multi_Waits.lobby_quiet_ms is freed (its machine told MULTI_REASON_SEAT_FREED),
+// its player told lobby_quiet_warn_ms before in the chat (his and the host's); one that has not answered the host's
+// start within LOBBY_START_ANSWER_MS is freed too (MULTI_REASON_NO_ANSWER). So a program that only greeted, named
+// itself and chats holds no seat of a lobby for long and stops no start; freeing holds nobody off, so a friend comes
+// back at once.
+// Host, each pump of the lobby: warns and frees the seats of programs that do not answer.
 void Start_FreeSilentSeats(uint32_t now);
 // The lobby's part of every scheduler pump: the pre-game items, the seats of programs that do not answer, then on
 // the host the start once every human seat has acknowledged it.

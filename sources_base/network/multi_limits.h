@@ -24,8 +24,10 @@ constexpr uint32_t MULTI_RELAY_CLIENT_KEPT_MS = 6 * MULTI_GREETING_MS;
 // --- The lobby -------------------------------------------------------------------------------------------------------
 
 // A seat not Ready whose program has given the lobby no answer (a seat or a picture chosen, Ready; a chat line is
-// none) for this long is freed: a friend choosing his seat or pressing Ready does so well within it.
+// none) for this long is freed, its player told so this long before (a line on his screen and in the chat): a
+// friend choosing his seat or pressing Ready does so well within it. Freeing a seat holds nobody off.
 constexpr uint32_t LOBBY_QUIET_MS = 5 * 60 * 1000;
+constexpr uint32_t LOBBY_QUIET_WARN_MS = 60 * 1000;
 // The lobby's chat takes from one seat LOBBY_CHAT_BURST lines at once and then one line every this long; the rest is
 // dropped (neither shown nor passed on), the sender and the host told once. A player typing never reaches it, and a
 // flood pushes nobody's lines out of the box.
@@ -74,3 +76,14 @@ constexpr int MULTI_RECONNECT_PAUSE_MS = 1000;
 constexpr uint32_t RELAY_RECEIVE_TIMEOUT_MS = 10000;
 // The online game list is asked for at most this often; a query sooner waits for it.
 constexpr uint32_t RELAY_QUERY_PERIOD_MS = 5000;
+
+// --- The waits a test shortens ---------------------------------------------------------------------------------------
+
+// The lobby's and the join's long waits as the rules read them: the program keeps the values above; a play test sets
+// shorter ones in its own process before it forks its programs, which then keep them (minutes of a real clock are no
+// test's), and puts these back after.
+struct multi_waits_t {
+    uint32_t lobby_quiet_ms = LOBBY_QUIET_MS;
+    uint32_t lobby_quiet_warn_ms = LOBBY_QUIET_WARN_MS;
+};
+extern multi_waits_t Multi_Waits;

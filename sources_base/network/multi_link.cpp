@@ -47,6 +47,7 @@ int32_t ReconnectIdNum = 0;
 int32_t KellMultiplayerBezaras = 0;
 std::string last_conn_ip;
 const MultiLinkTap* MultiLink_Tap = nullptr;
+multi_waits_t Multi_Waits;
 
 namespace {
 
@@ -514,7 +515,10 @@ void MultiPlayer::read_item_body(const uint8_t* chunk) {
     item.bytes.assign(chunk, chunk + item.length);
     // What a client sends is the host's business: even a chat line reaches the others only as the lobby passes it on
     // (a seat's lines that it takes, in a line's size).
-    if (SuperVisor && spoken_item(item.type)) heardAt = kxclock::ticks();
+    if (SuperVisor && spoken_item(item.type)) {
+        heardAt = kxclock::ticks();
+        quietWarned = false;
+    }
     const bool named = stage == MultiLinkStage::waiting_name && item.type == LOBBY_ITEM_NAME;
     // The game-phase framing starts after the item that takes the newcomer into the game.
     if (item.type == LOBBY_ITEM_JOIN_TAKEN) StartGame();

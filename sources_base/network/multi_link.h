@@ -75,7 +75,10 @@ enum : int {
     MULTI_REASON_JOIN_HELD_OFF = 24,
     // The empire whose key the program showed is still played by a link of its own (its old link not yet gone).
     MULTI_REASON_EMPIRE_PLAYED = 25,
-    MULTI_REASON_LAST = MULTI_REASON_EMPIRE_PLAYED,
+    // The lobby freed the seat of a player who chose no seat and pressed no Ready in time (he was told before);
+    // nothing holds him off.
+    MULTI_REASON_SEAT_FREED = 26,
+    MULTI_REASON_LAST = MULTI_REASON_SEAT_FREED,
 };
 
 // One queued pre-game item of a link.
@@ -167,8 +170,10 @@ public:
     uint32_t acceptedAt = 0;
     uint32_t greetedAt = 0;
     // Host: when the link's program last answered the lobby (a seat or a picture chosen, Ready, the start answered;
-    // a chat line is no answer); the lobby frees a seat whose program gives none.
+    // a chat line is no answer); the lobby frees a seat whose program gives none, once it has told its player so
+    // (quietWarned).
     uint32_t heardAt = 0;
+    bool quietWarned = false;
 
 private:
     // The steps of ReceiveData, one a receive state: each reads its chunk and says what comes next (expect).

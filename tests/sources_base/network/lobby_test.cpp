@@ -544,12 +544,16 @@ TEST_F(LobbyPeers, AGreetedConnectionThatSaysNoNameInTimeIsClosedAndOneThatDoesI
 }
 
 // A seat is held only while its program answers the lobby: a player whose program gives it no answer (no seat asked
-// for, no picture, no Ready) for LOBBY_QUIET_MS is freed and told why (reason 16), as is a stranger's program that
-// only greeted and named itself, and one that only chats (a chat line is no answer to the lobby); a player who asked
-// for a seat, or who is ready, keeps his seat. A freed program's address takes no seat of that lobby again.
-TEST_F(LobbyPeers, ASeatWhoseProgramGivesNoAnswerAndIsNotReadyIsFreedInTimeChatOrNotAndItsAddressStaysOut) {
+// for, no picture, no Ready) is told LOBBY_QUIET_WARN_MS before LOBBY_QUIET_MS that his seat goes (a line in his own
+// chat and one in the host's), then freed and told why (reason 26), as is a stranger's program that only greeted and
+// named itself, and one that only chats (a chat line is no answer to the lobby); a player who asked for a seat, or
+// who is ready, keeps his seat. Freeing holds nobody off: the freed player's program comes back at once and is seated.
+TEST_F(LobbyPeers, ASeatWhoseProgramGivesNoAnswerAndIsNotReadyIsToldThenFreedAndMayComeBackAtOnce) {
+    testsupport::string_entry(14, 5, 14, "Press Ready: your seat goes in %s s.");
+    testsupport::string_entry(14, 5, 15, "%s is told to press Ready within %s s.");
+    testsupport::string_entry(14, 5, 16, "%s pressed no Ready: the seat is free.");
     testsupport::FakeClock clock(100000);
-    lobby_peers_t peers;
+    lobby_peers_t peers("Kate");
     const int slow = peers.connect("Slow", "", "10.0.0.1");
     const int chatty = peers.connect("Chatty");
     const int mover = peers.connect("Mover");
@@ -560,7 +564,10 @@ TEST_F(LobbyPeers, ASeatWhoseProgramGivesNoAnswerAndIsNotReadyIsFreedInTimeChatO
     peers.as(ready, [] { Start_PressStart(); });
     peers.pump();
     peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 6); });
-    clock.advance(LOBBY_QUIET_MS - 1000);
+    testsupport::LogCapture log;
+    clock.advance(LOBBY_QUIET_MS - LOBBY_QUIET_WARN_MS - 1000);
+    peers.pump();
+    EXPECT_EQ(log.count("told that the seat is freed in"), 0) << "nobody is told yet";
     peers.as(chatty, [] { SendLine("still here"); });
     peers.as(mover, [] {
         for (int s = 8; s >= 1; --s)
@@ -570,36 +577,50 @@ TEST_F(LobbyPeers, ASeatWhoseProgramGivesNoAnswerAndIsNotReadyIsFreedInTimeChatO
             }
     });
     peers.pump();
-    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 6) << "nobody's time is up yet"; });
-    testsupport::LogCapture log;
-    clock.advance(1001);
+    clock.advance(2000);
     peers.pump();
-    EXPECT_TRUE(peers.kicked(slow, MULTI_REASON_NO_ANSWER));
-    EXPECT_TRUE(peers.kicked(chatty, MULTI_REASON_NO_ANSWER)) << "a chat line is no answer";
-    EXPECT_FALSE(peers.kicked(mover, MULTI_REASON_NO_ANSWER));
-    EXPECT_FALSE(peers.kicked(ready, MULTI_REASON_NO_ANSWER));
-    EXPECT_EQ(log.count("NETWORK: relay client 900 (seat "), 1);
-    EXPECT_EQ(log.count("gave the lobby no answer (no seat, picture or Ready) for too long; its seat is freed, and "
-                        "its address"),
+    EXPECT_EQ(log.count("has chosen no seat and pressed no Ready for 241 s; told that the seat is freed in 59 s"), 3)
+        << "Slow, Chatty and Zed";
+    const std::string warning = "Press Ready: your seat goes in 59 s.";
+    peers.as(slow, [&] { EXPECT_EQ(chat_lines_equal(("Kate: " + warning).c_str()), 1) << "on his own screen"; });
+    peers.as(mover, [&] { EXPECT_EQ(chat_lines_equal(("Kate: " + warning).c_str()), 0) << "to him alone"; });
+    peers.as(0, [] {
+        EXPECT_EQ(chat_lines_equal("Slow is told to press Ready within 59 s."), 1);
+        EXPECT_EQ(Start_HumanCount(), 6) << "nobody's time is up yet";
+    });
+    clock.advance(LOBBY_QUIET_WARN_MS - 3000);
+    peers.pump();
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 6) << "nobody's time is up yet"; });
+    EXPECT_EQ(log.count("told that the seat is freed in"), 3) << "told once";
+    clock.advance(3000);
+    peers.pump();
+    EXPECT_TRUE(peers.kicked(slow, MULTI_REASON_SEAT_FREED));
+    EXPECT_TRUE(peers.kicked(chatty, MULTI_REASON_SEAT_FREED)) << "a chat line is no answer";
+    EXPECT_FALSE(peers.kicked(mover, MULTI_REASON_SEAT_FREED));
+    EXPECT_FALSE(peers.kicked(ready, MULTI_REASON_SEAT_FREED));
+    EXPECT_EQ(peers.told(900, MULTI_REASON_SEAT_FREED), 1);
+    EXPECT_EQ(log.count("gave the lobby no answer (no seat, picture or Ready) for too long, told before; its seat is "
+                        "freed (nobody is held off)"),
               3);
-    EXPECT_EQ(log.count("its address 10.0.0.1 takes no seat of this game again"), 1);
     peers.as(0, [&] {
         EXPECT_EQ(Start_HumanCount(), 3) << "the host, Mover and Ready";
         EXPECT_EQ(Start_SeatOf(zed), 0);
         for (int s = 1; s <= 8; ++s) EXPECT_STRNE(PlayerNev[s], "Slow") << s;
+        EXPECT_EQ(chat_lines_equal("Slow pressed no Ready: the seat is free."), 1);
+        EXPECT_FALSE(Start_AddressHeldOff("10.0.0.1"));
     });
     peers.as(slow, [] {
         EXPECT_EQ(YouAreDisconnected, 1);
-        EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_NO_ANSWER);
+        EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_SEAT_FREED);
         EXPECT_EQ(MultiServer, nullptr);
         EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
     });
-    // Slow's program again, from its address under a new relay client: refused, told why, no seat.
+    // Slow's program again, from its address under a new relay client: seated at once.
     const int again = peers.connect("Slow", "", "10.0.0.1");
-    EXPECT_TRUE(peers.kicked(again, LOBBY_REFUSE_HELD_OFF));
-    EXPECT_EQ(log.count("(address 10.0.0.1) comes from an address whose seat the host removed or freed; refused"), 1);
-    peers.as(again, [] { EXPECT_EQ(YouAreDisconnectedReason, LOBBY_REFUSE_HELD_OFF); });
-    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 3); });
+    peers.pump();
+    EXPECT_FALSE(peers.kicked(again, LOBBY_REFUSE_HELD_OFF));
+    peers.as(again, [] { EXPECT_GE(EN, 1); });
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 4); });
 }
 
 // Once the host begins the start, a machine that does not answer it within LOBBY_START_ANSWER_MS loses its seat and
@@ -1162,10 +1183,11 @@ protected:
 };
 
 // A name is one player's: a second "Ana" beside the host Ana (letter case and spaces aside) is refused and told why,
-// as is a name that is empty or holds a control byte; neither takes a seat, and each refusal has its log line. A
+// as is a name that is empty, holds a control byte or a byte the font does not draw as itself ("Ana" with a no-break
+// space, a zero-width space, Cyrillic letters); none takes a seat, and each refusal has its log line. A
 // seated player who asks later for a name that is not his keeps his own. A chat line shows under the name of the
 // seat that sent it, whatever name its text claims.
-TEST_F(LobbyRule, ASecondAnaAnEmptyNameOrOneOfControlBytesIsRefusedWithWordsAndTakesNoSeat) {
+TEST_F(LobbyRule, ASecondAnaAnEmptyNameOrOneThatReadsAsAnotherIsRefusedWithWordsAndTakesNoSeat) {
     lobby_peers_t peers("Ana");
     testsupport::LogCapture log;
     const struct {
@@ -1175,9 +1197,15 @@ TEST_F(LobbyRule, ASecondAnaAnEmptyNameOrOneOfControlBytesIsRefusedWithWordsAndT
     } refused[] = {
         {"Ana", LOBBY_REFUSE_NAME_TAKEN, "names himself Ana, the name of a player here; refused"},
         {" aNA ", LOBBY_REFUSE_NAME_TAKEN, "names himself  aNA , the name of a player here; refused"},
-        {"\x01" "Bo", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds control bytes; refused"},
-        {"Bo\x7f", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds control bytes; refused"},
-        {"   ", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds control bytes; refused"},
+        {"\x01" "Bo", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
+        {"Bo\x7f", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
+        {"   ", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
+        // Names that read like another, or that the font draws as something else: a no-break space after "Ana",
+        // before it, a zero-width space, Cyrillic letters.
+        {"Ana\xc2\xa0", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
+        {"\xc2\xa0" "Ana", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
+        {"An\xe2\x80\x8b" "a", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
+        {"\xd0\x90na", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -1196,8 +1224,8 @@ TEST_F(LobbyRule, ASecondAnaAnEmptyNameOrOneOfControlBytesIsRefusedWithWordsAndT
     // An empty name, which a program of ours never sends (it sends "Player" for none).
     const int16_t none = peers.greet(900);
     peers.send_item(900, none, LOBBY_ITEM_NAME, name_payload(""));
-    EXPECT_EQ(log.count("NETWORK: relay client 900 (address client_900) gives a name that is empty or holds control "
-                        "bytes; refused"),
+    EXPECT_EQ(log.count("NETWORK: relay client 900 (address client_900) gives a name that is empty or holds bytes the "
+                        "font does not draw; refused"),
               1);
     const int bo = peers.connect("Bo");
     const int cy = peers.connect("Cy");
@@ -1282,9 +1310,10 @@ TEST_F(LobbyRule, TheHostRemovesAPlayerByHisSeatOrByKickAndHisAddressTakesNoSeat
     peers.as(0, [] { EXPECT_FALSE(Start_AddressHeldOff("10.0.0.7")); });
 }
 
-// Players behind one router share an address: three of them are seated, a fourth is refused and told why, and a
-// player from elsewhere is seated after him.
-TEST_F(LobbyRule, OneAddressTakesAtMostThreeSeats) {
+// Players behind one router share an address: three of them wait (seated, not Ready), a fourth is refused and told
+// why, and a player from elsewhere is seated after him; as they press Ready, more of the household come, until they
+// fill the game beside the player from elsewhere.
+TEST_F(LobbyRule, OneAddressHoldsAtMostThreeSeatsNotReadyAndAHouseholdFillsTheGame) {
     lobby_peers_t peers;
     std::vector<int> home;
     for (const char* name : {"Ann", "Ben", "Cid", "Dot"}) home.push_back(peers.connect(name, "", "10.0.0.5"));
@@ -1295,11 +1324,30 @@ TEST_F(LobbyRule, OneAddressTakesAtMostThreeSeats) {
     peers.as(home[3], [] { EXPECT_EQ(YouAreDisconnectedReason, LOBBY_REFUSE_ADDRESS_FULL); });
     peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 5); });
     peers.as(far, [] { EXPECT_GE(EN, 1); });
-    // One of them leaves: another from that address has his seat.
-    peers.drop(home[0]);
-    const int fifth = peers.connect("Fay", "", "10.0.0.5");
+    // Two of them press Ready: Dot comes, and Fay; Gus would make four waiting.
+    for (int i = 0; i < 2; ++i) peers.as(home[size_t(i)], [] { Start_PressStart(); });
     peers.pump();
-    EXPECT_FALSE(peers.kicked(fifth, LOBBY_REFUSE_ADDRESS_FULL));
+    const int dot = peers.connect("Dot", "", "10.0.0.5");
+    const int fay = peers.connect("Fay", "", "10.0.0.5");
+    const int gus = peers.connect("Gus", "", "10.0.0.5");
+    peers.pump();
+    EXPECT_FALSE(peers.kicked(dot, LOBBY_REFUSE_ADDRESS_FULL));
+    EXPECT_FALSE(peers.kicked(fay, LOBBY_REFUSE_ADDRESS_FULL));
+    EXPECT_TRUE(peers.kicked(gus, LOBBY_REFUSE_ADDRESS_FULL));
+    // Cid is Ready too: Gus fills the game, six of the household beside the host and Eve.
+    peers.as(home[2], [] { Start_PressStart(); });
+    peers.pump();
+    const int gus_again = peers.connect("Gus", "", "10.0.0.5");
+    peers.pump();
+    EXPECT_FALSE(peers.kicked(gus_again, LOBBY_REFUSE_ADDRESS_FULL));
+    peers.as(gus_again, [] { EXPECT_GE(EN, 1); });
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 8); });
+    // One of the waiting leaves: another from that address has his seat (the game full, it is the seat's own).
+    peers.drop(dot);
+    const int hal = peers.connect("Hal", "", "10.0.0.5");
+    peers.pump();
+    EXPECT_FALSE(peers.kicked(hal, LOBBY_REFUSE_ADDRESS_FULL));
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 8); });
 }
 
 // A flood of chat from one seat: the lobby takes LOBBY_CHAT_BURST lines of it, shows them and passes them on, drops
