@@ -191,44 +191,62 @@ std::string trimmed_name(const char* name, size_t length) {
     return std::string(name + from, to - from);
 }
 
-// What each seat's program may still say in the lobby's chat: lines of credit, one back every LOBBY_CHAT_LINE_MS up
-// to LOBBY_CHAT_BURST, kept per connection id; told whether it was told of lines dropped since its credit was last
-// whole.
-struct chat_credit_t {
+// What each seat's program may still send of the items it may repeat: chat lines, seat requests and names, each
+// kind its own credit of LOBBY_CHAT_BURST items, one back every LOBBY_CHAT_LINE_MS, kept per connection id; a chat
+// credit remembers whether it told of lines dropped since it was last whole. Every item taken makes the host send
+// the others a line or the status record, so what one seat costs the others is bounded per second.
+enum item_kind_t { KIND_CHAT, KIND_SEAT, KIND_NAME, KINDS };
+struct item_credit_t {
     int16_t id = 0; // 0: a free entry
     uint32_t at = 0;
     uint32_t credit_ms = 0;
     bool told = false;
 };
-chat_credit_t chat_credits[MULTI_LIST_SIZE];
-constexpr uint32_t CHAT_CREDIT_FULL_MS = LOBBY_CHAT_BURST * LOBBY_CHAT_LINE_MS;
+item_credit_t item_credits[KINDS][MULTI_LIST_SIZE];
+constexpr uint32_t ITEM_CREDIT_FULL_MS = LOBBY_CHAT_BURST * LOBBY_CHAT_LINE_MS;
 
-// Whether the line of the connection id is taken; a dropped one tells the sender and the host once.
-bool chat_line_taken(int16_t id, int seat, uint32_t now) {
-    chat_credit_t* entry = nullptr;
-    for (chat_credit_t& c : chat_credits)
+// The connection id's credit of the kind after the time passed, made whole for an id that has none.
+item_credit_t& item_credit(item_kind_t kind, int16_t id, uint32_t now) {
+    item_credit_t* entry = nullptr;
+    for (item_credit_t& c : item_credits[kind])
         if (c.id == id) entry = &c;
-    for (chat_credit_t& c : chat_credits)
+    for (item_credit_t& c : item_credits[kind])
         if (!entry && c.id == 0) entry = &c;
     if (!entry) {
         // More senders than links: the longest quiet one's credit is whole by now anyway.
-        entry = &chat_credits[0];
-        for (chat_credit_t& c : chat_credits)
+        entry = &item_credits[kind][0];
+        for (item_credit_t& c : item_credits[kind])
             if (int32_t(c.at - entry->at) < 0) entry = &c;
         entry->id = 0;
     }
-    if (entry->id != id) *entry = chat_credit_t{id, now, CHAT_CREDIT_FULL_MS, false};
+    if (entry->id != id) *entry = item_credit_t{id, now, ITEM_CREDIT_FULL_MS, false};
     // Signed: a clock that steps back a little is no time passed.
     const int32_t passed = std::max<int32_t>(0, int32_t(now - entry->at));
     entry->at = now;
-    entry->credit_ms = uint32_t(std::min<int64_t>(int64_t(entry->credit_ms) + passed, CHAT_CREDIT_FULL_MS));
-    if (entry->credit_ms == CHAT_CREDIT_FULL_MS) entry->told = false;
-    if (entry->credit_ms >= LOBBY_CHAT_LINE_MS) {
-        entry->credit_ms -= LOBBY_CHAT_LINE_MS;
+    entry->credit_ms = uint32_t(std::min<int64_t>(int64_t(entry->credit_ms) + passed, ITEM_CREDIT_FULL_MS));
+    if (entry->credit_ms == ITEM_CREDIT_FULL_MS) entry->told = false;
+    return *entry;
+}
+
+// Whether an item of the kind from the connection id is taken now; one past its credit is dropped (logged sparingly).
+bool item_taken(item_kind_t kind, int16_t id, uint32_t now) {
+    item_credit_t& entry = item_credit(kind, id, now);
+    if (entry.credit_ms >= LOBBY_CHAT_LINE_MS) {
+        entry.credit_ms -= LOBBY_CHAT_LINE_MS;
         return true;
     }
-    if (!entry->told) {
-        entry->told = true;
+    if (kind != KIND_CHAT)
+        KXLOG_REPEATED("NETWORK: relay client %d sends %s faster than %d at once and one a second; dropped",
+                       relay_client_of(id), kind == KIND_SEAT ? "seat requests" : "names", LOBBY_CHAT_BURST);
+    return false;
+}
+
+// Whether the line of the connection id is taken; a dropped one tells the sender and the host once.
+bool chat_line_taken(int16_t id, int seat, uint32_t now) {
+    if (item_taken(KIND_CHAT, id, now)) return true;
+    item_credit_t& entry = item_credit(KIND_CHAT, id, now);
+    if (!entry.told) {
+        entry.told = true;
         const std::string name = trimmed_name(PlayerNev[seat], LOBBY_NAME_SIZE);
         SDL_Log("NETWORK: %s (seat %d, relay client %d) sends more than %d chat lines at once; the rest are dropped",
                 name.c_str(), seat, relay_client_of(id), LOBBY_CHAT_BURST);
@@ -238,6 +256,11 @@ bool chat_line_taken(int16_t id, int seat, uint32_t now) {
     }
     return false;
 }
+
+// The connection ids whose picture the host has taken (as many as links: an id goes with its link): a seat's program
+// sends its picture once, as its first status comes; a later one is dropped (neither kept, written nor passed on),
+// so that a picture flood costs nobody more.
+std::vector<int16_t> pictures_taken;
 
 } // namespace
 
@@ -371,7 +394,9 @@ void Start_Init() {
     // The host's new lobby: the addresses another one held off may come.
     if (SuperVisor) {
         held_off_addresses.clear();
-        for (chat_credit_t& c : chat_credits) c = chat_credit_t{};
+        for (auto& kind : item_credits)
+            for (item_credit_t& c : kind) c = item_credit_t{};
+        pictures_taken.clear();
     }
 }
 
@@ -701,6 +726,7 @@ void Start_ClientJoined(int id, const char* address) {
 void Start_ClientDeleted(int id) {
     if (!MultiPlayerMode) return;
     if (SuperVisor) {
+        pictures_taken.erase(std::remove(pictures_taken.begin(), pictures_taken.end(), int16_t(id)), pictures_taken.end());
         for (int p = 1; p <= LOBBY_SEATS; ++p)
             if (PlayerPicKonvert[p] == id) PlayerPicKonvert[p] = -1;
         const int seat = Start_SeatOf(id);
@@ -794,6 +820,10 @@ bool Start_SavePic(const uint8_t* data, int length) {
         KXLOG_REPEATED("NETWORK: picture %d of %d bytes is no BMP file the lobby takes; dropped", p, length - 2);
         return false;
     }
+    // The same picture again is neither written nor loaded again.
+    if (KepLetoltve[p] && KepBuffer[p].size() == size_t(length - 2) &&
+        std::equal(KepBuffer[p].begin(), KepBuffer[p].end(), data + 2))
+        return true;
     KepBuffer[p].clear();
     KepLetoltve[p] = 0;
     KepBufferHossz[p] = 0;
@@ -919,6 +949,8 @@ bool take_one_i32(int16_t type, int16_t& sender, int32_t& value) {
 void seat_change(int16_t sender, int t) {
     const int r = Start_SeatOf(sender);
     if (!r || t < 1 || t > seats() || Start_HumanSeat(t) || r == t) return;
+    // A move sends every machine the status: only so many a second from a seat.
+    if (!item_taken(KIND_SEAT, sender, kxclock::ticks())) return;
     // In a running game only the newcomer's seat moves, to another empire that had no human; the empires' tables
     // are the game's, alike on every peer.
     if (GameStarted) {
@@ -1018,9 +1050,17 @@ bool take_pictures() {
         took = true;
         const auto* data = static_cast<const uint8_t*>(bytes);
         const int seat = Start_SeatOf(sender);
-        // A client may send only the picture of its own number; the host speaks for everybody's.
-        const bool owned = !SuperVisor || (length >= 2 && le_get16(data) >= 1 && le_get16(data) <= LOBBY_SEATS &&
-                                           PlayerPicKonvert[le_get16(data)] == sender);
+        // A client may send only the picture of its own number, once; the host speaks for everybody's.
+        bool owned = !SuperVisor || (length >= 2 && le_get16(data) >= 1 && le_get16(data) <= LOBBY_SEATS &&
+                                     PlayerPicKonvert[le_get16(data)] == sender);
+        if (SuperVisor && owned && seat) {
+            if (std::find(pictures_taken.begin(), pictures_taken.end(), sender) != pictures_taken.end()) {
+                KXLOG_REPEATED("NETWORK: relay client %d sends its picture again; dropped", relay_client_of(sender));
+                owned = false;
+            } else {
+                pictures_taken.push_back(sender);
+            }
+        }
         if (seat && owned && Start_SavePic(data, length) && SuperVisor && !GameStarted)
             for (int s = 1; s <= seats(); ++s)
                 if (Start_HumanSeat(s) && s != seat && s != EN) Start_SendPic(seat, s);
@@ -1081,7 +1121,8 @@ void ReceiveStartData() {
         if (take_one_i32(LOBBY_ITEM_READY, sender, value)) {
             took = true;
             const int seat = Start_SeatOf(sender);
-            if (SuperVisor && seat) {
+            // Ready once: a repeated one says nothing again.
+            if (SuperVisor && seat && !PlayerClientReady[seat]) {
                 char line[64];
                 std::snprintf(line, sizeof line, "Player %.10s ready.", PlayerNev[seat]);
                 Start_NewChatText(line, 7);
@@ -1133,6 +1174,12 @@ void ReceiveStartData() {
                                    refusal == LOBBY_REFUSE_NAME_TAKEN ? "another player's" : "empty or unshown");
                     continue;
                 }
+                // A new name sends every machine the status: only so many a second from a seat, and the same name
+                // again sends nothing.
+                if (strnlen(PlayerNev[seat], LOBBY_NAME_SIZE) == strnlen(name, n) &&
+                    std::memcmp(PlayerNev[seat], name, strnlen(name, n)) == 0)
+                    continue;
+                if (!item_taken(KIND_NAME, sender, kxclock::ticks())) continue;
                 std::memset(PlayerNev[seat], 0, LOBBY_NAME_SIZE);
                 std::memcpy(PlayerNev[seat], name, n);
                 Start_SendAktStatusz();
@@ -1273,7 +1320,9 @@ QTV_AT_START(Legacy_RegisterReset([] {
         KepUj[p] = false;
     }
     held_off_addresses.clear();
-    for (chat_credit_t& c : chat_credits) c = chat_credit_t{};
+    for (auto& kind : item_credits)
+        for (item_credit_t& c : kind) c = item_credit_t{};
+    pictures_taken.clear();
     ProgramMode = 0;
     MultiplayerBattleStatusz = 0;
     MultiplayerStartStory = 0;

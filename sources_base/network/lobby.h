@@ -190,7 +190,8 @@ void Start_ClientArrived(int id, const char* address);
 void Start_ClientJoined(int id, const char* address);
 void Start_ClientDeleted(int id);
 void Start_SendPic(int from, int to);
-// Stores a received picture item (i16 number, then the BMP file); false when it is refused.
+// Stores a received picture item (i16 number, then the BMP file); false when it is refused. The same picture again
+// is kept as it is: no file written, nothing to load again.
 bool Start_SavePic(const uint8_t* data, int length);
 // Whether the bytes are a BMP file the picture loader may be given (header, sizes, dimensions).
 bool Start_PictureAcceptable(const uint8_t* bytes, size_t length);

@@ -1412,6 +1412,86 @@ TEST_F(LobbyRule, TheLobbysChatTakesAFewLinesASecondFromASeatAndPassesOnNoItemLa
     EXPECT_EQ(to_lena_after, to_lena);
 }
 
+// One seat floods the lobby with what a seat may repeat, over 20 s of the host's clock: 2,000 seat requests that
+// would each move it (between two free seats), 200 names, 600 Readys and 600 pictures of 251 kB. What it costs
+// another seat (Bob's) is bounded per second: the moves and names the host takes, LOBBY_CHAT_BURST at once and then
+// one a second of each, each a status record; one Ready line; the flooder's picture once (the host keeps it, writes
+// it once and passes it on once). An honest seat's own move is taken all the same.
+TEST_F(LobbyRule, ASeatsFloodOfSeatRequestsNamesReadysAndPicturesCostsTheOthersABoundedRate) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers("Kate");
+    const int bob = peers.connect("Bob");
+    const std::string first = testsupport::bmp8(500, 500); // 251 kB, as large as the lobby takes
+    const int zed = peers.connect("Zed", first);
+    peers.pump();
+    int zed_picture = 0, free_a = 0, free_b = 0, free_c = 0;
+    peers.as(0, [&] {
+        for (int s = 1; s <= 8; ++s)
+            if (std::string(PlayerNev[s]) == "Zed") zed_picture = Start_PictureOf(s);
+        for (int s = 8; s >= 1; --s) {
+            if (Start_HumanSeat(s)) continue;
+            int& free = !free_a ? free_a : !free_b ? free_b : free_c;
+            if (!free) free = s;
+        }
+    });
+    ASSERT_GE(zed_picture, 1);
+    ASSERT_NE(free_c, 0);
+    const size_t before = peers.items().size();
+    std::string other = first;
+    other[60] = char(0x55); // another picture of the same size
+    for (int step = 0; step < 2000; ++step) {
+        peers.as(zed, [&] {
+            int32_t seat = step % 2 ? free_a : free_b;
+            Newgame_Send(LOBBY_ITEM_SEAT, GetMyID(), 4, &seat, -1);
+            if (step % 10 == 0) {
+                char name[LOBBY_NAME_SIZE] = {};
+                std::snprintf(name, sizeof name, "Zed%d", step % 7);
+                Newgame_Send(LOBBY_ITEM_NAME, GetMyID(), LOBBY_NAME_SIZE, name, -1);
+            }
+            if (step % 10 < 3) {
+                const int32_t zero = 0;
+                Newgame_Send(LOBBY_ITEM_READY, GetMyID(), 4, &zero, -1);
+                std::string item(2, '\0');
+                item[0] = char(zed_picture);
+                item += step % 2 ? other : first;
+                Newgame_Send(LOBBY_ITEM_PICTURE, GetMyID(), int(item.size()), item.data(), -1);
+            }
+        });
+        peers.pump();
+        clock.advance(10);
+    }
+    // 20 s: at most the burst and one a second of moves and of names, each a status record of 676 bytes on the wire.
+    size_t statuses = 0, status_bytes = 0, pictures = 0, picture_bytes = 0, lines = 0;
+    for (size_t i = before; i < peers.items().size(); ++i) {
+        const auto& item = peers.items()[i];
+        if (item.to != bob) continue;
+        statuses += item.type == LOBBY_ITEM_STATUS;
+        status_bytes += item.type == LOBBY_ITEM_STATUS ? item.bytes : 0;
+        pictures += item.type == LOBBY_ITEM_PICTURE;
+        picture_bytes += item.type == LOBBY_ITEM_PICTURE ? item.bytes : 0;
+        lines += item.type == LOBBY_ITEM_CHAT;
+    }
+    const size_t most = 2 * (LOBBY_CHAT_BURST + 20 + 1);
+    EXPECT_LE(statuses, most) << "status records to Bob";
+    EXPECT_GE(statuses, size_t(LOBBY_CHAT_BURST + 20)) << "the moves the host takes";
+    EXPECT_LE(status_bytes, most * (8 + STATUS_RECORD_SIZE));
+    EXPECT_LE(pictures, 0u) << "Zed's picture reached Bob before the flood, once";
+    EXPECT_EQ(picture_bytes, 0u);
+    EXPECT_EQ(lines, 0u) << "Ready says nothing on a client's screen";
+    peers.as(0, [&] {
+        int ready_lines = 0;
+        for (int i = 1; i <= StartHanyChatSzoveg; ++i) ready_lines += std::string(StartChatSzovegek[i]).rfind("Player Zed", 0) == 0;
+        EXPECT_LE(ready_lines, 1) << "one Ready line";
+    });
+    EXPECT_TRUE(testsupport::read_file(peers.folder(0) + "/extpic" + std::to_string(zed_picture) + ".bmp") == first)
+        << "the host kept the first picture";
+    EXPECT_TRUE(testsupport::read_file(peers.folder(bob) + "/extpic" + std::to_string(zed_picture) + ".bmp") == first);
+    // Bob's own move is taken all the same.
+    peers.as(bob, [&] { Start_ChooseSeat(free_c); });
+    peers.pump();
+    peers.as(0, [&] { EXPECT_STREQ(PlayerNev[free_c], "Bob"); });
+}
+
 // The running game's host asks whether a stranger may join for a computer's empire: the host's tables show him on
 // that empire (client id, address, name) while the question is open, the others' do not. When the question ends
 // without the join, refused or moved first to another computer's empire, every peer holds the names, addresses and
