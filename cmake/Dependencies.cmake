@@ -14,6 +14,8 @@ pkg_check_modules(TOMMATH REQUIRED IMPORTED_TARGET libtommath)
 pkg_check_modules(TOMCRYPT REQUIRED IMPORTED_TARGET libtomcrypt)
 # Debian's libtomcrypt is built with LibTomMath's descriptor; its headers declare it only on request.
 set_property(TARGET PkgConfig::TOMCRYPT APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS LTM_DESC USE_LTM)
+# libsodium's Ed25519: the seats' keys and the signed turns of a network game.
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
 # FFmpeg for the video bridge (interface/).

@@ -6,6 +6,7 @@
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
@@ -17,7 +18,7 @@
 namespace {
 
 // New types go at the end: the seeds pick types by their place.
-const int16_t item_types[] = {1, 2, 3, 4, 7, 8, 9, 10, 30, 31, 32, 33, 141, 5, 34, 35, 36};
+const int16_t item_types[] = {1, 2, 3, 4, 7, 8, 9, 10, 30, 31, 32, 33, 141, 5, 34, 35, 36, 37};
 
 KeldraSocket* connected_socket(int client, int port) {
     auto* s = new KeldraSocket;
@@ -55,6 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MultiServer->state = MultiLinkState::item_header;
         PlayerKi[3] = 1;
         PlayerHanyasKliens[3] = 2;
+        // A program entering from Join, at its start (the second byte's high bit) or its join: the seats' keys,
+        // the host's challenge and a keys record are read as they would be then.
+        SeatKeys_EnteringFromJoin("");
+        EN = 3;
+        if (data[1] & 0x80) StartNowStarting = 1;
+        else StartRejoinMode = YouAreReadyToJoin = 1;
+        SeatKeys_OfferAtStart();
     }
     MultiPlayer* link = host ? MultiList[0] : MultiServer;
     if (link && length > 0) {
@@ -68,6 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FRISSIT_Start();
     }
 
+    if (!host && MultiServer) {
+        SeatKeys_Take(body, length);
+        SeatKeys_TakePacket(body, length);
+    }
     Start_AdoptStatus(body, length);
     Start_PictureAcceptable(body, size_t(length));
     Start_JoinStateAcceptable(body, length);

@@ -13,6 +13,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-net-dev libsdl2-image-dev libsdl2-ttf-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   zlib1g-dev liblz4-dev libtomcrypt-dev libtommath-dev libsquish-dev libglew-dev
+  # the seats' keys and the signed turns of a network game (Ed25519)
+  libsodium-dev
   libvorbisidec-dev libvorbis-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core
   # clang with libFuzzer: the fuzz harnesses (scripts/fuzz.sh, and the test command's check that clang builds them)
   clang libclang-rt-14-dev

@@ -15,6 +15,7 @@
 #include "kxlib/stdh/clock.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_new/main.h"
 
 #include <SDL_assert.h>
@@ -359,7 +360,31 @@ void mmscreen::addgameitem(const game_t& game) {
         t->parent = item;
         item->children.push_back(t);
     };
-    add_text("gamename", 0.6f, stringhelper::utf8_cut_chars(value_of(game, "nam"), max_name_chars), -1);
+    // Two games listed under one host name (a stranger may list one under a friend's) are told apart by their hosts'
+    // relay client ids, which the relay gives and nobody chooses; a game whose key this program keeps is marked as
+    // the player's own.
+    std::string shown = stringhelper::utf8_cut_chars(value_of(game, "nam"), max_name_chars);
+    int alike = 0;
+    for (const game_t& other : qtv_servergames) alike += value_of(other, "nam") == value_of(game, "nam");
+    if (alike > 1) shown += "  #" + value_of(game, "id");
+    const bool own = SeatKeys_HoldsListed(value_of(game, "gid"));
+    add_text("gamename", 0.6f, shown, -1);
+    if (own) {
+        textentity* name = static_cast<textentity*>(item->children.back());
+        name->scale.y = (height - 10) * 0.6f;
+        name->effectivefontsize = int(name->scale.y * 75 / 100);
+        name->loadmaterial();
+        name->setTextAndPrerender(shown);
+        name->pos.y = -(height - 10) * 0.2f;
+        add_text("yourgame", 0.6f, TextServer::GetText("LOCTEXT_YOUR_GAME"), -1);
+        textentity* mark = static_cast<textentity*>(item->children.back());
+        mark->scale.y = (height - 10) * 0.4f;
+        mark->effectivefontsize = int(mark->scale.y * 75 / 100);
+        mark->loadmaterial();
+        mark->setTextAndPrerender(TextServer::GetText("LOCTEXT_YOUR_GAME"));
+        mark->color = kx3d::color8u(20, 90, 20, 255);
+        mark->pos.y = (height - 10) * 0.3f;
+    }
     add_text("freeslots", 0.1f, stringhelper::utf8_cut_chars(value_of(game, "nfr"), max_freeslots_chars),
              0.25f * width);
 
@@ -440,7 +465,10 @@ bool mmscreen::mouseEvent(const pointer_t& pointer) {
         draggingthumb = false;
         if (!selectedgameid.empty() && gamelisttouched) {
             joining = true;
-            if (Mainscr_ConnectToServer(selectedgameid.c_str()) == 0) {
+            std::string listed;
+            for (const game_t& game : qtv_servergames)
+                if (value_of(game, "id") == selectedgameid) listed = value_of(game, "gid");
+            if (Mainscr_ConnectToServer(selectedgameid.c_str(), listed.c_str()) == 0) {
                 game::deactivateScreen(name, leave_fade_ms);
             } else {
                 joining = false;

@@ -41,5 +41,7 @@ void BM_ReadPlainAsset(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ReadPlainAsset)->Arg(4 << 10)->Arg(64 << 10)->UseManualTime()->Unit(benchmark::kMillisecond);
-QTV_BENCH_GOAL("BM_ReadPlainAsset/4096", "ratio", at_most, 1.2, "", "plain asset read in 4 KiB pieces / plain SDL");
-QTV_BENCH_GOAL("BM_ReadPlainAsset/65536", "ratio", at_most, 1.2, "", "plain asset read in 64 KiB pieces / plain SDL");
+QTV_BENCH_CHECK("BM_ReadPlainAsset/4096", "ratio", at_most, 1.2, 0.3, "",
+                "plain asset read in 4 KiB pieces / plain SDL");
+QTV_BENCH_CHECK("BM_ReadPlainAsset/65536", "ratio", at_most, 1.2, 0.3, "",
+                "plain asset read in 64 KiB pieces / plain SDL");

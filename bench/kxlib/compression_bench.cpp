@@ -81,5 +81,7 @@ void BM_UnpackThroughCompression(benchmark::State& state) {
 // An even count: each side runs first as often as the other in every repetition.
 BENCHMARK(BM_PackThroughCompression)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackThroughCompression)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
-QTV_BENCH_GOAL("BM_PackThroughCompression", "ratio", at_most, 1.1, "", "LZ4 pack of 10 MB / liblz4 directly, side by side");
-QTV_BENCH_GOAL("BM_UnpackThroughCompression", "ratio", at_most, 1.1, "", "LZ4 unpack of 10 MB / liblz4 directly, side by side");
+QTV_BENCH_CHECK("BM_PackThroughCompression", "ratio", at_most, 1.1, 0.3, "",
+                "LZ4 pack of 10 MB / liblz4 directly, side by side");
+QTV_BENCH_CHECK("BM_UnpackThroughCompression", "ratio", at_most, 1.1, 0.3, "",
+                "LZ4 unpack of 10 MB / liblz4 directly, side by side");

@@ -5,6 +5,7 @@
 #include "kxlib/Tools/cipher_constants.h"
 
 #include <SDL_log.h>
+#include <sodium.h>
 #include <sys/random.h>
 #include <tomcrypt.h>
 
@@ -334,6 +335,38 @@ bool StringEncoder::ecdsa_verify(const std::string& public_point, const std::str
         ecc_verify_hash_rfc7518(bytes(signature), signature.size(), bytes(digest), digest.size(), &valid, &key);
     ecc_free(&key);
     return err == CRYPT_OK && valid == 1;
+}
+
+namespace {
+// libsodium picks its fastest code once per process; false when it cannot start.
+bool sodium_ready() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+} // namespace
+
+bool StringEncoder::ed25519_make_key(std::string& secret, std::string& public_key) {
+    if (!sodium_ready()) return false;
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
+    if (crypto_sign_keypair(pk, sk) != 0) return false;
+    secret.assign(reinterpret_cast<const char*>(sk), sizeof sk);
+    public_key.assign(reinterpret_cast<const char*>(pk), sizeof pk);
+    sodium_memzero(sk, sizeof sk);
+    return true;
+}
+
+std::string StringEncoder::ed25519_sign(const std::string& secret, const std::string& message) {
+    if (!sodium_ready() || secret.size() != crypto_sign_SECRETKEYBYTES) return {};
+    unsigned char signature[crypto_sign_BYTES];
+    if (crypto_sign_detached(signature, nullptr, bytes(message), message.size(), bytes(secret)) != 0) return {};
+    return std::string(reinterpret_cast<const char*>(signature), sizeof signature);
+}
+
+bool StringEncoder::ed25519_verify(const std::string& public_key, const std::string& message,
+                                   const std::string& signature) {
+    if (!sodium_ready() || public_key.size() != crypto_sign_PUBLICKEYBYTES || signature.size() != crypto_sign_BYTES)
+        return false;
+    return crypto_sign_verify_detached(bytes(signature), bytes(message), message.size(), bytes(public_key)) == 0;
 }
 
 std::string StringEncoder::sha1_hash(const std::string& data) {

@@ -1,5 +1,5 @@
 // Byte-string transformations: CRC-32, base64 (standard and URL-safe), URL percent-encoding, hex digits,
-// SHA-1, SHA-256, AES-ECB, RSA and ECDSA over libtomcrypt, the kernel's random bytes, and the program's own keystreams: the scrambler for small stored
+// SHA-1, SHA-256, AES-ECB, RSA and ECDSA over libtomcrypt, Ed25519 over libsodium, the kernel's random bytes, and the program's own keystreams: the scrambler for small stored
 // data and the positional asset cipher. Strings hold arbitrary bytes.
 #pragma once
 
@@ -43,6 +43,13 @@ class StringEncoder {
     static std::string ecdsa_sign(const std::string& private_der, const std::string& digest);
     // Whether the signature is the digest's under the public point; false for anything malformed.
     static bool ecdsa_verify(const std::string& public_point, const std::string& digest, const std::string& signature);
+    // A fresh Ed25519 key pair from the kernel's generator: its 64-byte secret half, its 32-byte public half. False
+    // on failure.
+    static bool ed25519_make_key(std::string& secret, std::string& public_key);
+    // The 64-byte Ed25519 signature of a message of any length; empty for a secret that is not 64 bytes.
+    static std::string ed25519_sign(const std::string& secret, const std::string& message);
+    // Whether the signature is the message's under the 32-byte public key; false for anything malformed.
+    static bool ed25519_verify(const std::string& public_key, const std::string& message, const std::string& signature);
     // AES-ECB over data zero-padded to whole blocks; key of 16, 24 or 32 bytes. Empty on failure.
     static std::string aes256_encdec(const std::string& data, const std::string& key, bool encrypt);
     // PKCS #1 v1.5 signature over the SHA-1 of message, key a DER public key.

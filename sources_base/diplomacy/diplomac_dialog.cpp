@@ -270,6 +270,7 @@ void dd_fomenu(int fomenu, int s, DipPlayerTipus& c) {
         dd_osszeallit(fo, s, c);
         Csinaltmarvalamit = true;
     }
+    if (Almenuksel == -1) Diplomacy_GiftBeyondTreasuryLetGo();
 }
 
 void dd_csere_masodik(int s, DipPlayerTipus& c) {

@@ -5,8 +5,10 @@
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_fader.h"
 #include "sources_base/espionage/spy.h"
+#include "sources_base/information/info_screen.h"
 #include "sources_base/research/research.h"
 #include "sources_base/shell/mouse.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
@@ -97,6 +99,12 @@ int dm_kijelolt_kod(int m) {
     const MenuTipus& mt = Menuk[m];
     if (mt.Kijelolt < 0 || mt.Kijelolt >= std::min(mt.Hany, int(DIP_MENUPONT_MAX))) return -1;
     return mt.Pontok[mt.Kijelolt].Kod;
+}
+
+// An amount of the gift list (menu 2) that the local empire's treasury does not hold: drawn disabled and never
+// chosen, as the gift could not be paid.
+bool dm_tobb_mint_a_kincstar(int m, int i) {
+    return m == 2 && i >= 0 && i < 6 && dm_birodalom(EN) && dm_osszegek[i] > MoneyMennyi(EN, 0);
 }
 
 int dm_osszeg(int m) {
@@ -485,7 +493,7 @@ int KirakMenu(int menu) {
     MenuTipus& m = Menuk[menu];
     const MenuElrendezes e = MenuElrendez(menu);
     const int n = std::min(m.Hany, int(DIP_MENUPONT_MAX));
-    auto tiltott = [&](int i) { return menu == 50 && m.Pontok[i].Tiltott; };
+    auto tiltott = [&](int i) { return (menu == 50 && m.Pontok[i].Tiltott) || dm_tobb_mint_a_kincstar(menu, i); };
     const bool fogva = menu == 0 && Mouse_Megfogva;
 
     if (MenuMelyikMenet == 1) {
@@ -527,6 +535,14 @@ int KirakMenu(int menu) {
     }
     KiirStrSzinSzorzo = regi;
     return 0;
+}
+
+void Diplomacy_GiftBeyondTreasuryLetGo() {
+    // The gift list was the list shown under the held button, and it closed with the release.
+    if (!Mouse_Felenged || ActMenu != 2 || Menuk[2].Hany < 1) return;
+    const int i = dm_eger_alatt(2, MenuElrendez(2));
+    if (dm_tobb_mint_a_kincstar(2, i))
+        ScrollHibaUzenet(InfoFormaz(GetString(DM_SZEKCIO, 11, 8), {int(MoneyMennyi(EN, 0)), dm_osszegek[i]}).c_str());
 }
 
 void KirakEsInit(int menu) {

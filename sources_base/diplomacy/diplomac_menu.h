@@ -78,6 +78,8 @@ void Igazitmenu(int menu, int parent);
 int KirakMenu(int menu);
 bool Menufolottvan(int menu);
 void KirakEsInit(int menu);
+// A let-go over a sum of the gift list beyond the treasury (drawn greyed, never chosen) says so on the error line.
+void Diplomacy_GiftBeyondTreasuryLetGo();
 void KirakFomenuAlpont(int main, int sub);
 
 int GetKnownPlanets(int empire);

@@ -721,10 +721,9 @@ void SpyGfx2D_2() {
         }
     }
     if (AktKem <= 0 && SpyBeszolasMi == 0) {
-        // An empire without a spy: the panel says why nothing can be ordered, and how a spy comes.
+        // An empire without a spy: the panel says why nothing can be ordered, and when and how a spy comes.
         spyview_ir(spyview_text(5, 29), 470, 256, 27, 2);
-        spyview_ir(spyview_text(5, 30), 470, 273, 27, 1);
-        spyview_ir(spyview_text(5, 31), 470, 290, 27, 1);
+        for (int i = 0; i < 4; ++i) spyview_ir(spyview_text(5, 30 + i), 470, 273 + 14 * i, 27, 1);
     }
     if (AktKem > 0) {
         const bool pontok = kem.sSzetoszthato > 0 && kem.sStatusz >= 1 && kem.sStatusz <= 3;

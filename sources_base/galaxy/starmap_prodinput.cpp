@@ -13,9 +13,11 @@
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/qtvmain.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/world/at_start.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
@@ -220,6 +222,14 @@ void smprod_design_popup(int zone) {
         PlaySoundGlobal(SMPROD_CLICK);
         if (const TervTipus* t = smprod_design(chosen); t && t->tAlapTalalmany == 5) TutorialCheckEvent(6);
         smprod_send(4, r, s, smprod_re, chosen);
+        // A line without the capacity to build ("None") takes the design but never builds it: the player is told.
+        const BolygoTipus& b = Bolygok[AktPlanet];
+        if (chosen > 0 && (r == 0 ? b.pTermelesKapacitas0 : b.pTermelesKapacitas1) < 1) {
+            std::string why = static_cast<const char*>(GetString(2, 4, r == 0 ? 28 : 29));
+            const size_t at = why.find("%s");
+            if (at != std::string::npos) why.replace(at, 2, std::string(b.pNev, strnlen(b.pNev, sizeof b.pNev)));
+            ScrollHibaUzenet(why.c_str());
+        }
     }
     StarmapProductSelectMode = false;
 }

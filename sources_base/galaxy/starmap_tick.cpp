@@ -201,16 +201,26 @@ void elveszettCel(int f) {
     const bool nemLatszik = (!latja && !cel.fMindigLathato()) || (cel.fAllapot & fHidden);
     if (!nemLatszik) return;
     const float x = cel.fx, y = cel.fy;
+    // The player's attack that became a move says so where he looks: the ticker's line waits behind an unread
+    // message, and the fleet's order read "Moving to a point" with no word.
+    const auto elveszett = [f] {
+        ScrollUzenetG1(UZENET_CEL_ELVESZETT, "", false, false);
+        std::string sor = static_cast<const char*>(GetString(2, 4, 30));
+        const size_t at = sor.find("%s");
+        if (at != std::string::npos)
+            sor.replace(at, 2, std::string(Flottak[f].fNev, strnlen(Flottak[f].fNev, sizeof Flottak[f].fNev)));
+        ScrollHibaUzenet(sor.c_str());
+    };
     if (!MultiPlayerMode) {
         if (o <= 8 && !DEBUGX) {
             FlottaMozgat(f, 1, 0, x, y);
-            if (o == EN) ScrollUzenetG1(UZENET_CEL_ELVESZETT, "", false, false);
+            if (o == EN) elveszett();
         }
     } else if (o == EN) {
         int32_t index = f, tipus = 1, celTipus = 0;
         float cx = x, cy = y;
         Multi_Send(MULTI_FLEET_ORDER, EN, 4, &index, 4, &tipus, 4, &celTipus, 4, &cx, 4, &cy, 0);
-        ScrollUzenetG1(UZENET_CEL_ELVESZETT, "", false, false);
+        elveszett();
     } else if (!EmberiBirodalom(o)) {
         FlottaMozgat(f, 1, 0, x, y);
     }

@@ -22,6 +22,7 @@
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/console.h"
@@ -546,8 +547,9 @@ void MainscrKeyboardHandler(int vk, int, bool pressed) {
 
 // --- Network entry points ----------------------------------------------------------------------------------------
 
-int Mainscr_ConnectToServer(const char* address) {
+int Mainscr_ConnectToServer(const char* address, const char* listedGame) {
     MultiCloseInfoSocket(false);
+    SeatKeys_EnteringFromJoin(listedGame ? listedGame : "");
     Reconnecting = 0;
     if (MultiConnectClient(address ? address : "", true).error == 0) {
         IOMode = false;

@@ -65,8 +65,9 @@ void MainScr_IPEntered();
 void MainScr_CancelIPEnter();
 // Escape with a submenu, the tutorial choice or the scenario panel active: one step back.
 void MainScr_ESCPressedWhenMultiplayerselect();
-// Joins the hosted game at address: 0 joined (the lobby follows), 1 failed.
-int Mainscr_ConnectToServer(const char* address);
+// Joins the hosted game at address from the Join list, whose row listed the game's id listedGame (hex, "" none): 0
+// joined (the lobby follows), 1 failed.
+int Mainscr_ConnectToServer(const char* address, const char* listedGame = "");
 // The n-th (from 0) non-empty host name of the game discovery list, "" when there is none; the list's own text,
 // valid until the info socket closes.
 const char* MainScr_GetIPByOrder(int n);

@@ -6,6 +6,7 @@
 #include "sources_base/network/keldra_socket.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/at_start.h"
@@ -101,6 +102,8 @@ void Irc_Host() {
 bool Irc_Join() {
     if (IOStringJoin[0] == 0) return false;
     Reconnecting = 0;
+    // A game is entered by its key only from Join, where its row is read: an address typed here takes a lobby.
+    SeatKeys_NotFromJoin();
     if (MultiConnectClient(IOStringJoin, true).error != 0) {
         MultiCloseClient(false);
         return false;

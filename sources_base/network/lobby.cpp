@@ -350,6 +350,7 @@ void Start_LoadStrings() {
 void Start_Init() {
     // A new lobby is a new game: the keys of the last one are the store's now.
     SeatKeys_Clear();
+    SeatKeys_NewLobby();
     StartVoltKepem = StartFirstDataArrived = StartNowStarting = YouAreReadyToJoin = StartRejoinMode = 0;
     StartHanyChatSzoveg = 0;
     JoiningPlayerReady = 0;
@@ -417,10 +418,12 @@ void RegenerateMultiplayerComputers() {
 void SendServerParams() {
     const int own = EN >= 1 && EN <= LOBBY_SEATS ? EN : 1;
     const std::string name = StringEncoder::base64_encode(std::string(PlayerNev[own], strnlen(PlayerNev[own], 10)), false);
-    char text[160];
-    std::snprintf(text, sizeof text, "nfr:%d,nam:%s,lng:%d,plf:%d",
+    // A running game is listed with its id, by which a player who played it finds it his in the Join list.
+    const std::string game = GameStarted ? SeatKeys_ListedId() : std::string();
+    char text[200];
+    std::snprintf(text, sizeof text, "nfr:%d,nam:%s,lng:%d,plf:%d%s%s",
                   int(ProgramPlayers - HanyGepiJatekos - Start_HumanCount()), name.c_str(), Lang,
-                  PlatformUtils::GetDeviceType());
+                  PlatformUtils::GetDeviceType(), game.empty() ? "" : ",gid:", game.c_str());
     qtvserver_sendinfo(text);
 }
 
@@ -720,7 +723,9 @@ void Start_ClientJoined(int id, const char* address) {
     // A name or an address the lobby's rules refuse is refused before anything; nobody is seated before his program
     // answers the challenge for a seat's key, and then his claim decides.
     if (refused_by_rule(id, false)) return;
-    SeatKeys_Challenge(int16_t(id), force_atoi(address), kxclock::ticks());
+    // The relay client as the relay link stamps what it sends: the challenge is bound to it.
+    const int relay = relay_client_of(id);
+    SeatKeys_Challenge(int16_t(id), relay ? relay : force_atoi(address), kxclock::ticks());
 }
 
 void Start_ClientDeleted(int id) {
@@ -920,6 +925,7 @@ bool take_status() {
 // The common start on a client: the host's seed arrived.
 void client_start(int32_t seed) {
     RandomSeedNumber = seed;
+    SeatKeys_CommitAtEntry();
     Start_LogSeats();
     ProgramPlayers2 = ProgramPlayers;
     InitNewGame(seed, NEWGAME_MULTIPLAYER, 0, 1);
@@ -993,6 +999,13 @@ void newcomer_claims(int16_t sender, const uint8_t* record, int length) {
         MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
         return;
     }
+    if (claim == SeatClaim::new_key_wrong) {
+        Multi_LogRefusal("NETWORK: relay client %d (%.10s) asks to enter the running game with a new key that does not "
+                         "sign its claim on this link; refused (reason %d)",
+                         relay, name.c_str(), int(MULTI_REASON_KICKED_FAULTY));
+        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
+        return;
+    }
     const uint32_t now = kxclock::ticks();
     int seat = 0;
     bool returning = false;
@@ -1024,19 +1037,28 @@ bool take_seat_keys() {
     int16_t sender = 0;
     int length = 0;
     uint8_t keys[SEAT_KEYS_RECORD_SIZE];
+    // What only the host sends is taken from the host alone (sender 0 on the link to it).
     while (Newgame_Get(LOBBY_ITEM_SEAT_KEYS, sender, keys, int(sizeof keys), &length)) {
         took = true;
         if (!SuperVisor && sender == 0) SeatKeys_Take(keys, length);
+        else KXLOG_REPEATED("NETWORK: a seat keys record from %d, not from the host; dropped", int(sender));
     }
     uint8_t challenge[SEAT_CHALLENGE_RECORD_SIZE];
     while (Newgame_Get(LOBBY_ITEM_SEAT_CHALLENGE, sender, challenge, int(sizeof challenge), &length)) {
         took = true;
         if (!SuperVisor && sender == 0) SeatKeys_AnswerChallenge(challenge, length);
+        else KXLOG_REPEATED("NETWORK: a seat challenge from %d, not from the host; not answered", int(sender));
     }
     uint8_t claim[SEAT_CLAIM_RECORD_SIZE];
     while (Newgame_Get(LOBBY_ITEM_SEAT_CLAIM, sender, claim, int(sizeof claim), &length)) {
         took = true;
         if (SuperVisor && GameStarted) newcomer_claims(sender, claim, length);
+        else KXLOG_REPEATED("NETWORK: a seat claim from %d in a lobby, which asks for none; dropped", int(sender));
+    }
+    uint8_t offered[SEAT_PUBLIC_RECORD_SIZE];
+    while (Newgame_Get(LOBBY_ITEM_SEAT_PUBLIC, sender, offered, int(sizeof offered), &length)) {
+        took = true;
+        if (SuperVisor) SeatKeys_TakeOffered(sender, offered, length);
     }
     return took;
 }
@@ -1078,7 +1100,8 @@ bool Start_TakesItem(int type, bool fromHost) {
                                             LOBBY_ITEM_ADDRESSES,  LOBBY_ITEM_SEAT_KEYS,     LOBBY_ITEM_SEAT_CHALLENGE};
     static constexpr int16_t from_client[] = {LOBBY_ITEM_CHAT,    LOBBY_ITEM_START_ACK,  LOBBY_ITEM_SEAT,
                                               LOBBY_ITEM_NAME,    LOBBY_ITEM_PICTURE,    LOBBY_ITEM_JOIN_TAKEN,
-                                              LOBBY_ITEM_JOIN_READY, LOBBY_ITEM_READY,  LOBBY_ITEM_SEAT_CLAIM};
+                                              LOBBY_ITEM_JOIN_READY, LOBBY_ITEM_READY,  LOBBY_ITEM_SEAT_CLAIM,
+                                              LOBBY_ITEM_SEAT_PUBLIC};
     const auto in = [type](const auto& list) { return std::find(std::begin(list), std::end(list), type) != std::end(list); };
     return fromHost ? in(from_host) : in(from_client);
 }
@@ -1105,6 +1128,7 @@ void ReceiveStartData() {
                 if (sender == 0 && Start_JoinStateAcceptable(state, length)) {
                     send_i32(LOBBY_ITEM_JOIN_TAKEN, 0, -1);
                     SocketProcessAbortive = true;
+                    SeatKeys_CommitAtEntry();
                     Start_EnterRunningGame(state, length);
                 }
                 std::free(bytes);
@@ -1136,6 +1160,8 @@ void ReceiveStartData() {
                 took = true;
                 if (!SuperVisor && sender == 0) {
                     StartNowStarting = 1;
+                    // The seat's key pair is made here, by this program: the host hears only its public half.
+                    SeatKeys_OfferAtStart();
                     send_i32(LOBBY_ITEM_START_ACK, EN, -1);
                 }
             }

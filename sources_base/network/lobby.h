@@ -35,11 +35,12 @@ enum : int16_t {
     LOBBY_ITEM_JOIN_TAKEN = 31,
     LOBBY_ITEM_JOIN_READY = 32,
     LOBBY_ITEM_READY = 33,
-    // A running game's entry by the seat's key (network/seat_keys): the host's keys record, its challenge, the
-    // program's claim.
+    // The seats' keys (network/seat_keys): the host's keys record, its challenge, the program's claim, and the public
+    // half of the key pair a client made for its seat as it answers the start.
     LOBBY_ITEM_SEAT_KEYS = 34,
     LOBBY_ITEM_SEAT_CHALLENGE = 35,
     LOBBY_ITEM_SEAT_CLAIM = 36,
+    LOBBY_ITEM_SEAT_PUBLIC = 37,
     LOBBY_ITEM_ADDRESSES = 141,
 };
 

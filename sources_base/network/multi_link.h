@@ -30,7 +30,7 @@ constexpr int MULTI_LIST_SIZE = 16;
 constexpr int MULTI_PENDING_SIZE = 16;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
-constexpr int MULTI_WIRE_VERSION = 6;
+constexpr int MULTI_WIRE_VERSION = 7;
 // The greeting's seven bytes: "QTVp", the wire version as one base-36 digit and the save stream's version (which
 // the join state a joining player loads shares) as two: a peer of another build refuses the link (reason 12).
 const char* Multi_ProtocolIdentity();
@@ -75,9 +75,13 @@ enum : int {
     MULTI_REASON_JOIN_HELD_OFF = 24,
     // The empire whose key the program showed is still played by a link of its own (its old link not yet gone).
     MULTI_REASON_EMPIRE_PLAYED = 25,
+    // The program's own, as it leaves a game it entered from Join: the host's challenge is not its game's (another
+    // game listed under a friend's name), or its kept key of that game is damaged.
+    MULTI_REASON_NOT_YOUR_GAME = 26,
+    MULTI_REASON_SEAT_KEY_DAMAGED = 27,
     // The lobby freed the seat of a player who chose no seat and pressed no Ready in time (he was told before);
     // nothing holds him off.
-    MULTI_REASON_SEAT_FREED = 26,
+    MULTI_REASON_SEAT_FREED = 28,
     MULTI_REASON_LAST = MULTI_REASON_SEAT_FREED,
 };
 

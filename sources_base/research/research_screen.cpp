@@ -5,6 +5,7 @@
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/grafika.h"
 #include "sources_base/draw2d/grafika_fader.h"
+#include "sources_base/information/info_screen.h"
 #include "sources_base/menus/tutorial.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/shell/console.h"
@@ -14,6 +15,7 @@
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/screens.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/sound/sound.h"
 #include "sources_base/story/story.h"
@@ -116,6 +118,30 @@ void set_hangok() {
 bool indithato() {
     const int a = ResearchTalalmany;
     return allapot_research_screen(a) == 3 && (szerkeszto_research_screen() || LaborokElegendok(EN, a));
+}
+
+// The laboratory buildings by kind (physics, chemistry, biology): the building type whose output counts as that
+// laboratory level, named by its invention.
+constexpr int labor_epulet[4] = {0, 14, 15, 16};
+
+// Why the chosen invention cannot start for want of laboratories, and what to build (or research first) for it;
+// empty when its laboratories are enough. On the error line, whose field holds 52 characters.
+std::string hianyzo_labor() {
+    const int a = ResearchTalalmany;
+    if (!helyi_birodalom_research_screen() || allapot_research_screen(a) != 3 || LaborokElegendok(EN, a)) return {};
+    for (int k = 1; k <= 3; ++k) {
+        const int kell = Talalmanyok[a].rKutatasSzint[k], van = LaborSzint[EN][k];
+        if (kell <= van) continue;
+        const int t = EpuletekLeiro[labor_epulet[k]].Talalmany;
+        const std::string epulet(Talalmanyok[t].rNev, strnlen(Talalmanyok[t].rNev, sizeof Talalmanyok[t].rNev));
+        const std::string fajta = text_research_screen(4, 2 + k);
+        if (allapot_research_screen(t) != 5)
+            return InfoFormaz(text_research_screen(4, 2).c_str(), {fajta.c_str(), kell, epulet.c_str()});
+        std::string sor = InfoFormaz(text_research_screen(4, 1).c_str(), {fajta.c_str(), kell, van, epulet.c_str()});
+        if (sor.size() > 52) sor = InfoFormaz(text_research_screen(4, 6).c_str(), {fajta.c_str(), kell, epulet.c_str()});
+        return sor;
+    }
+    return {};
 }
 
 void valaszt_gyuru(int area) {
@@ -384,7 +410,8 @@ void Research_MouseInit2() {
     Mouse_Szoveg_Off(1);
     Mouse_Szoveg_Off(2);
     if (!kutat) {
-        if (indithato()) {
+        // A visible invention that lacks laboratories takes the click too: it says what is missing.
+        if (indithato() || !hianyzo_labor().empty()) {
             zone_research_screen(1, 17, 10, 276, 80, 21, 24, true);
             Mouse_Szoveg_On(1);
         }
@@ -403,6 +430,11 @@ void Research_MouseInit2() {
 
 void Research_Main() {
     const int z = AktIkon2;
+    const std::string hiany = z == 1 && !ButtonPressed && Mouse_Lenyom && !(helyi_birodalom_research_screen() &&
+                                                                            ResearchAktFejlesztett[EN] > 0)
+                                  ? hianyzo_labor()
+                                  : std::string();
+    if (!hiany.empty()) ScrollHibaUzenet(hiany.c_str());
     if (z == 1) ResearchStartStop();
     if (z == 4) ResearchDoubleGomb();
     if (z >= 5 && z <= 16 && !Mouse_Felenged) {

@@ -159,13 +159,16 @@ const char* save_failure_words(const SaveFailure& failure) {
     }
 }
 
-// A failed save is told on the ticker with its cause, and logged with the cause and the file.
+// A failed save is told with its cause on the error line, which no unread message hides and which stays the time
+// to read it on the screen the player goes back to, and in the ticker's history; it is logged with the cause and
+// the file.
 void tell_failed_save(int slot, const std::string& slotPath, const SaveFailure& failure) {
     const std::string cause = failure.error ? std::strerror(failure.error) : "zlib failed";
     SDL_Log("LoadSave: slot %d (%s) was not saved: %s: %s; the previous save is kept", slot,
             direct_path(slotPath).c_str(), failure.what.c_str(), cause.c_str());
     const std::string line = std::string("Failed to save game! ") + save_failure_words(failure);
     ScrollUzenet(line.c_str(), 1, true, true);
+    ScrollHibaUzenet(line.c_str());
 }
 
 void common_end() {
@@ -247,7 +250,9 @@ bool save_slot(int slot, const char* title) {
     const std::string tempPath = std::string(GetSavePath()) + "safesave.sav";
     SaveFailure failure;
     Written w = write_temp(tempPath, title, failure);
-    if (w == Written::open_failed || w == Written::pack_failed) LEGACY_REPORT("!error", MODULE);
+    // A file that cannot be made (a full disk, a read-only folder) is the player's to mend and is told; only a
+    // failed packing is a fault of the program.
+    if (w == Written::pack_failed) LEGACY_REPORT("!error", MODULE);
     if (w == Written::ok && std::rename(direct_path(tempPath).c_str(), direct_path(slotPath).c_str()) != 0) {
         const int error = errno;
         failure = {"could not replace it with " + direct_path(tempPath), error};

@@ -3,6 +3,7 @@
 #include "sources_base/scenario/scenario_file.h"
 
 #include "sources_base/colony/colony_economy.h"
+#include "sources_base/espionage/spy.h"
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/research/research.h"
 #include "sources_base/scenario/scenario_sections.h"
@@ -155,6 +156,16 @@ void scenario_end_of_file_pass(const ScenarioLoad& load) {
             else if (race == 5)
                 race = 7;
         }
+
+    // An applicant of the local player that a scenario gives offers his service as the pass's applicants do, by a
+    // report the espionage screen answers: without it no answer could ever be given and he waited for good.
+    if (load.mode == 0 && EN >= 1 && EN <= 8) {
+        Story_check_locked = 1;
+        for (int s = 1; s <= std::min(OsszHanyKem[EN], 12); ++s)
+            if (Kemek[EN][s].sStatusz > 0 && Kemek[EN][s].sUjonnanJelentkezett != 0)
+                Spy_Beszolas(2, s, 0, false, 0, 0, EN, 0, 0, 0, 0, 0, 0, 0);
+        Story_check_locked = 0;
+    }
 
     EpuleteketJoHelyreTesz();
 

@@ -49,8 +49,18 @@ namespace {
 constexpr float GYORSULAS = 0.0146f; // the speed lost while entering and gained while leaving, per sub-tick
 constexpr float MIN_SEBESSEG = 0.02f;
 constexpr float SZUNET = 400.0f;     // sub-ticks a line rests centred
-constexpr int HIBA_IDO = 300;        // sub-ticks an error line stays
+constexpr int HIBA_IDO = 300;        // sub-ticks an error line stays at the least
+// A longer line stays longer, so that a player reads it whole: 10 sub-ticks (0.1 s) a character beyond 20.
+constexpr int HIBA_IDO_BETUNKENT = 10, HIBA_IDO_BETUK = 20;
+// The line blinks for its first second and then stays lit: a line that blinked all its time was dark half of it,
+// and frames slower than its 200 ms phases could miss every lit phase.
+constexpr int HIBA_VILLOG = 100;
 bool hiba_tartva = false;            // the error line stays until taken away
+
+int hiba_ido() {
+    const int betuk = int(strnlen(HibaUzenetSzoveg, sizeof HibaUzenetSzoveg));
+    return HIBA_IDO + HIBA_IDO_BETUNKENT * std::max(betuk - HIBA_IDO_BETUK, 0);
+}
 
 // A saved game restores the counts: keep them within the tables whatever the file said.
 int sorban() { return std::clamp(UzenetekDb, 0, int(SCROLL_SORBAN_MAX)); }
@@ -204,8 +214,8 @@ void ScrollHibaUzenetVege() {
 void FRISSIT_Scroll2() {
     if (Keyboard_ChatLineOpen() || Belep || Atlepes) return;
     if (HibaUzenetSzoveg[0]) {
-        // A kept line goes on blinking in the same phases.
-        if (++HibaUzenetHolTart >= HIBA_IDO) {
+        // A kept line stays lit.
+        if (++HibaUzenetHolTart >= hiba_ido()) {
             if (hiba_tartva)
                 HibaUzenetHolTart -= 40;
             else
@@ -251,8 +261,8 @@ void GFX_Scroll() {
     HatarY2 = 16;
 
     if (HibaUzenetSzoveg[0]) {
-        // Blinks in 200 ms phases, starting invisible.
-        if (HibaUzenetHolTart > 0 && (HibaUzenetHolTart / 20) % 2 == 1)
+        // Blinks in 200 ms phases, starting invisible, for its first second; lit after that.
+        if (HibaUzenetHolTart > 0 && (HibaUzenetHolTart >= HIBA_VILLOG || (HibaUzenetHolTart / 20) % 2 == 1))
             KiirStrAlap(HibaUzenetSzoveg, 281 + w, 7, 52, 2, 5, 6);
     } else if (UzenetSzoveg[0] && !ScrollVar()) {
         const int o = int((float(SCROLL_SOR_HOSSZ) + UzenetStart) * 6.0f);

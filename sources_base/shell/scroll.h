@@ -1,6 +1,6 @@
 // The scrolling message line: a one-line ticker at the top of the game screens. Lines are queued (important ones
 // jump the queue), glide in from the right, rest centred and leave to the left; the last ten are kept in a
-// history; a blinking error line replaces the ticker for three seconds. Legacy thread only.
+// history; an error line replaces the ticker for three seconds or more, blinking at first. Legacy thread only.
 #pragma once
 
 #include "sources_base/world/inter_records.h"
@@ -45,7 +45,8 @@ void ScrollUzenetG1(int number, const char* p1, bool important, bool interrupt);
 void ScrollUzenetG2(int number, const char* p1, const char* p2, bool important, bool interrupt);
 // Removes every queued line whose text contains pattern; answers 1.
 int UzenetTorol(const char* pattern);
-// Shows an error line for 3 s with global sound 6.
+// Shows an error line with global sound 6: 3 s, and 0.1 s more a character beyond 20; it blinks for its first
+// second and then stays lit.
 void ScrollHibaUzenet(const char* text);
 // Keeps the error line shown until ScrollHibaUzenetVege (or the next error line): a notice the player has to read.
 void ScrollHibaUzenetTart();

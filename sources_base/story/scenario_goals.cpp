@@ -148,6 +148,7 @@ void time_is_up() {
 // The days left from which goal 371 counts in days: two months, about ten seconds at the top speed, where one month
 // passed in five unnoticed.
 constexpr int DaysShownFrom = 60;
+constexpr int YearsShownFrom = 720;
 
 // Goal 371: the days left as years, months or days in the game-information list; variable 3712 holds which.
 void countdown371() {
@@ -155,8 +156,10 @@ void countdown371() {
     if (shown != 0) st_RemoveGameInfo(3710 + shown);
     const int left = st_szGet(3711);
     int template_id = 0, value = 0;
-    if (left > 360) {
-        template_id = 1, value = (left + 359) / 360;
+    // Two years and less count in months: 540 days read "2" years rounded up. Beyond, the whole years that are
+    // surely left ("More than 2 years left" up to 1080 days).
+    if (left > YearsShownFrom) {
+        template_id = 1, value = (left - 1) / 360;
     } else if (left > DaysShownFrom) {
         template_id = 2, value = (left + 29) / 30;
     } else if (left > 1) {

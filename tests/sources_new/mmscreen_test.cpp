@@ -6,9 +6,12 @@
 #include "kxlib/Game/entity_selector.h"
 #include "kxlib/Game/entity_text.h"
 #include "kxlib/Game/game.h"
+#include "kxlib/Multiplatform/DataManager.h"
+#include "kxlib/Tools/StringEncoder.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "tests/support/assertion_capture.h"
@@ -24,6 +27,7 @@
 #include <cstdio>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -577,6 +581,42 @@ TEST_F(MmScreenJoin, NoPointerReachesTheScreensBelow) {
     second.index = 2;
     EXPECT_FALSE(s.mouseEvent(second));
     EXPECT_FALSE(s.touchEvent(at(float2(10, 10), pointer_down)));
+}
+
+} // namespace
+
+namespace {
+
+// The Join list tells the player's own game from its look-alikes: a game whose key this program keeps is marked as
+// his, and two games listed under one host name show their hosts' relay client ids, which nobody chooses.
+TEST_F(MmScreen, ThePlayersOwnGameIsMarkedAndLookAlikeHostNamesAreToldApartByRelayId) {
+    testsupport::TempDir data;
+    const std::string saved = DataManager::dataDir;
+    DataManager::dataDir = data.path();
+    const uint8_t game_id[SEAT_GAME_ID_SIZE] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    std::string secret, pub;
+    ASSERT_TRUE(StringEncoder::ed25519_make_key(secret, pub));
+    SeatKeyHeld[2] = true;
+    std::memcpy(SeatPublicKey[2], pub.data(), SEAT_PUBLIC_KEY_SIZE);
+    ASSERT_TRUE(SeatKeys_Store(game_id, 2, "Bo", secret));
+    mmscreen s;
+    s.initialise();
+    mmscreen::game_t real = game("394", "1", "Ana"), copy = game("402", "1", "Ana"), other = game("17", "1", "Kim");
+    real["gid"] = copy["gid"] = "0102030405060708090a0b0c0d0e0f10";
+    other["gid"] = "09090909090909090909090909090909";
+    qtv_servergames = {real, copy, other};
+    s.refreshGameList();
+    std::map<std::string, entity*> rows;
+    for (entity* e : s.gamelist->children)
+        if (e->name == "gameitem") rows[static_cast<menuentity*>(e)->meta] = e;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(child_text(rows["394"], "gamename")->text, "Ana  #394");
+    EXPECT_EQ(child_text(rows["402"], "gamename")->text, "Ana  #402");
+    EXPECT_EQ(child_text(rows["17"], "gamename")->text, "Kim") << "a name no other game has stands alone";
+    ASSERT_TRUE(child_text(rows["394"], "yourgame"));
+    EXPECT_EQ(child_text(rows["394"], "yourgame")->text, "LOCTEXT_YOUR_GAME");
+    EXPECT_FALSE(child_text(rows["17"], "yourgame")) << "a game it never played";
+    DataManager::dataDir = saved;
 }
 
 } // namespace

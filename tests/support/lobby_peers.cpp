@@ -52,6 +52,7 @@ const std::vector<region_t>& regions() {
         REGION(KellMultiplayerBezaras), REGION(RandSeed), REGION(ProgramNowStarting), REGION(AktKep),
         REGION(Atlepes), REGION(AktKepKell), REGION(MultiplayerNev), REGION(MultiInfoSender),
         REGION(MultiPlayer_ClientJoinNo), REGION(SeatGameId), REGION(SeatPublicKey), REGION(SeatKeyHeld), REGION(SeatKeyName),
+        REGION(SeatOwn),
     };
     return list;
 }
@@ -104,8 +105,9 @@ void lobby_peers_t::swap_in(int peer) {
     if (s.saved.empty()) s.saved = pristine_;
     for (size_t i = 0; i < list.size(); ++i) std::memcpy(list[i].at, s.saved[i].data(), list[i].size);
     for (int p = 0; p < 9; ++p) KepBuffer[p] = s.pictures[p];
-    // Each peer's user data folder is its own (the seats' keys it keeps).
+    // Each peer's user data folder is its own (the seats' keys it keeps), and its relay client id the relay's.
     DataManager::dataDir = s.dir->path();
+    if (qtvserver::instance) qtvserver::instance->myid = relay_id(peer);
     if (chdir(s.dir->path().c_str()) != 0) return;
 }
 
@@ -144,6 +146,7 @@ void lobby_peers_t::deliver() {
         (void)fp;
         (void)tp;
         const std::string bytes = ended ? "" : StringEncoder::base64_decode(message.substr(message.find('|') + 1));
+        carried_.push_back(bytes);
         int to = -1;
         for (int p = 0; p < count(); ++p)
             if (relay_id(p) == tc) to = p;
@@ -203,6 +206,8 @@ int lobby_peers_t::connect(const std::string& name, const std::string& picture, 
         socket->peerclient = relay_id(0);
         socket->peerport = MULTI_HOST_PORT;
         MultiServer = new MultiPlayer(socket);
+        // As the Join list makes the link (its row listing no game of this program's).
+        SeatKeys_EnteringFromJoin("");
         LogonStartScreen(false, true);
     });
     // The host accepts, then the client greets: its greeting reaches the host before anything it answers.

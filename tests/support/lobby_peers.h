@@ -57,6 +57,8 @@ class lobby_peers_t {
         size_t bytes = 0;
     };
     const std::vector<item_t>& items() const { return items_; }
+    // Every delivery's bytes as the relay carried them, to peers and to relay users alike, in order.
+    const std::vector<std::string>& carried() const { return carried_; }
     // Whether the host sent the peer a disconnect with the reason.
     bool kicked(int peer, int reason) const;
     // How many times the host sent the relay user (no peer of the test) a disconnect with the reason.
@@ -76,6 +78,7 @@ class lobby_peers_t {
     std::string home_;
     std::string user_data_;
     std::vector<item_t> items_;
+    std::vector<std::string> carried_;
     std::vector<std::pair<int, std::string>> kicks_; // (to peer, bytes) of the host's disconnects
     std::vector<std::pair<int, std::string>> stranger_kicks_; // (to relay client, bytes): to relay users
 };

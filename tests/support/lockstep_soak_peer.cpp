@@ -50,6 +50,7 @@
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/shell/options.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
@@ -411,6 +412,8 @@ int main(int argc, char** argv) {
         // A connection to a running game: seated on a computer player's seat, then Ready (item 32).
         std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Joiner");
         if (!find_name.empty()) host_id = find_in_game_list(find_name);
+        // As the Join list makes the link.
+        SeatKeys_EnteringFromJoin("");
         if (MultiConnectClient(("client_" + std::to_string(host_id)).c_str(), true).error) fail("no connection to the host");
         LogonStartScreen(false, true);
         if (!lobby_until([] { return StartFirstDataArrived != 0; }, PEER_HANG_MS)) fail("no seat from the host");

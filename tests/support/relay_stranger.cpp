@@ -47,7 +47,8 @@ std::string relay_stranger_t::greet(int ms) {
 bool relay_stranger_t::ask(const std::string& name, int empire, bool ready) {
     std::string padded = name.substr(0, LOBBY_NAME_SIZE - 1);
     padded.resize(LOBBY_NAME_SIZE, '\0');
-    std::string claim = le32(empire) + std::string(SEAT_SIGNATURE_SIZE, empire ? '\x5a' : '\0');
+    std::string claim = le32(empire) + std::string(SEAT_SIGNATURE_SIZE, empire ? '\x5a' : '\0') +
+                        std::string(SEAT_PUBLIC_KEY_SIZE, '\0');
     const std::string head = "cmd:send,fp:105200,tc:" + host_ + ",tp:5200|";
     bool ok = peer_.send(head + b64(item(LOBBY_ITEM_NAME, id_, padded))) &&
               peer_.send(head + b64(item(LOBBY_ITEM_SEAT_CLAIM, id_, claim)));

@@ -28,20 +28,36 @@ std::string help_crlf(const std::vector<std::string>& lines) {
     return s;
 }
 
+// A page's picture (128 pixels high) and the empty lines that keep the text after it clear of it: the page's lines
+// stand 10 pixels apart, and the picture's line is the first it covers.
+constexpr int help_picture_height = 128, help_line_height = 10;
+
+std::vector<std::string> help_picture_lines(const std::string& file) {
+    std::vector<std::string> lines{"* <P" + file + ">"};
+    for (int y = help_line_height; y < help_picture_height + help_line_height; y += help_line_height)
+        lines.push_back("*");
+    return lines;
+}
+
+std::vector<std::string> help_joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& p : parts) lines.insert(lines.end(), p.begin(), p.end());
+    return lines;
+}
+
 std::vector<help_topic_t> help_topics() {
     return {
         {"Getting started",
          "start.txt",
          {"The galaxy map", "Messages"},
-         {"* <F3><C2>GETTING STARTED",
+         help_joined({{"* <F3><C2>GETTING STARTED",
           "*",
           "+ <F2><C34>Your empire begins with its home world and a young colony, a small fleet and a few "
           "inventions. Explore the galaxy, settle new worlds and keep your treasury out of the red.",
           "- Every screen of the game is one click away on the bar at the top.",
-          "*",
-          "* <Pgalaxy.bmp>",
-          "*", "*", "*", "*", "*", "*", "*", "*", "*", "*",
-          "* <SUBTOPIC><F2><C2>The galaxy map",
+          "*"},
+          help_picture_lines("galaxy.bmp"),
+          {"* <SUBTOPIC><F2><C2>The galaxy map",
           "+ <F2><C34>Click a planet or a fleet to select it; hold the button on it for its actions. Take the "
           "pointer to the edge of the screen or click the radar map to move the view, zoom with the + and - keys "
           "or the zoom button, and turn and tilt the view with the arrow keys. A right click sends the selected "
@@ -50,20 +66,19 @@ std::vector<help_topic_t> help_topics() {
           "* <SUBTOPIC><F2><C2>Messages",
           "+ <F2><C34>News of your empire arrives as messages. Open the messages screen to read them and to answer "
           "the envoys of other empires.",
-          "+ Answers are chosen with the mouse or with the keys a, b, c and d."}},
+          "+ Answers are chosen with the mouse or with the keys a, b, c and d."}})},
         {"Colonies",
          "colonies.txt",
          {"Buildings", "Population"},
-         {"* <F3><C2>COLONIES",
+         help_joined({{"* <F3><C2>COLONIES",
           "*",
           "+ <F2><C34>A colony grows on what its buildings give it: food, energy, housing and defence.",
           "*",
           "* <SUBTOPIC><F2><C2>Buildings",
-          "+ <F2><C34>Place a building on free ground; roads link it to the rest of the colony.",
-          "* <Pcolony.bmp>",
-          "*", "*", "*", "*", "*", "*", "*", "*",
-          "* <SUBTOPIC><F2><C2>Population",
-          "+ <F2><C34>People move in while there is food and housing, and leave when morale falls."}},
+          "+ <F2><C34>Place a building on free ground; roads link it to the rest of the colony."},
+          help_picture_lines("colony.bmp"),
+          {"* <SUBTOPIC><F2><C2>Population",
+          "+ <F2><C34>People move in while there is food and housing, and leave when morale falls."}})},
         {"Research",
          "research.txt",
          {},
@@ -91,7 +106,7 @@ std::string help_index(const std::vector<help_topic_t>& topics) {
 
 // A picture of a page: a framed plate with a few shapes and its caption.
 std::string help_picture(const std::string& caption, uint32_t tint) {
-    canvas_t c(256, 128);
+    canvas_t c(256, help_picture_height);
     c.gradient(0, 0, 256, 128, help_rgba(20, 30, 50), help_rgba(5, 10, 20));
     c.frame(0, 0, 256, 128, help_rgba(90, 140, 200), 2);
     c.disc(70, 60, 30, tint);

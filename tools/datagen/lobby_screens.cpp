@@ -34,7 +34,7 @@ const char* const race_lines[8][6] = {
     {"IBERON", "Miners of heavy worlds. They thrive where", "others choke and their hulls are the",
      "strongest in the galaxy.", "", ""},
     {"KRA'HEN", "They respect only strength. Their fleets are", "cheap, many and always hungry for a fight.",
-     "Nobody talks to the Kra'hen.", "", ""},
+     "Nobody talks to the Kra'hens.", "", ""},
     {"GODAN", "A patient people of farmers. Their planets", "feed billions and their population grows",
      "faster than any other.", "", ""},
     {"CHEBLON", "Traders of every port. Their credits buy", "what their factories cannot make, and",

@@ -589,8 +589,9 @@ std::string information_file() {
         std::string needs;
         for (int k = 1; k <= 3; ++k) {
             if (t.rKutatasSzint[k] <= 0) continue;
+            // The building that gives the level is named: the laboratory kinds are not the buildings' names.
             needs += std::string(needs.empty() ? "" : ", ") + laboratories[k] + " level " +
-                     std::to_string(t.rKutatasSzint[k]);
+                     std::to_string(t.rKutatasSzint[k]) + " (build " + invention_name(96 + k) + ")";
         }
         line[2] = needs.empty() ? "No laboratory is needed to research it." : "Its research needs laboratories: " + needs + ".";
         file += "#" + std::to_string(n) + "\r\n";

@@ -386,7 +386,11 @@ const scenario_design_t scenario_designs[] = {
     {"spying",
      {.title = "Quiet Eyes", .target = nullptr, .difficulty = 3, .empires = {{3, 25000}, {2, 50000}},
       .planets = 14, .seed = 0x5eed0d, .goal = {"vSet 3671 130000", "vSet 3711 540", "story 367", "story 371"},
-      .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20},
+      .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20,
+      // The words promise a look at the Antarii's ways: an agent offers his service from the first day, for the
+      // price of his rank (an offer comes by itself only some 250 days apart on average, the first here on day 510).
+      .lines = {"SPY 3", " sNev Sable", " sStatusz 1", " sFaj 3", " sKep 1", " sUjonnanJelentkezett 1",
+                " sTudas 2 1 1 1", " sXP 700", " sRang 1", ""}},
      {"The Antarii grow rich on trade we", "cannot see. Learn their ways and", "outdo them.", "",
       "Goal: more than 130000 credits", "within 540 days."},
      0x101418ffu, 0x60c0c0ffu,

@@ -18,7 +18,7 @@ struct template_t {
 
 // The scenario goals' countdown and the multiplayer modes' lines.
 constexpr template_t goal_and_mode_templates[] = {
-    {3711, "Years left: %s"},
+    {3711, "More than %s years left"},
     {3712, "Months left: %s"},
     {3713, "Days left: %s"},
     {10011, "Hold %s to win"},

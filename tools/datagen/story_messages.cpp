@@ -65,7 +65,7 @@ const std::vector<message_t>& messages() {
          {{2, "We will escort your convoy.", "Our fleets will be ready."},
           {3, "We have no ships to spare.", "Find your escort elsewhere."}}},
         {1019, "Merchant guild", "Convoy under way",
-         "Our convoy has reached your world and sets out for #1#. Pirates are said to watch that route: keep your "
+         "Our convoy has reached your world and sets out for #1#. Raiders are said to watch that route: keep your "
          "ships close to it.", {}},
         {1012, "Merchant guild", "Convoy delivered",
          "The convoy arrived whole. The guild thanks you: 10000 credits have been paid into your treasury.", {}},
@@ -78,18 +78,18 @@ const std::vector<message_t>& messages() {
          {{2, "We will guard it.", "Our fleets will watch over it."},
           {3, "Not this time.", "We cannot help you."}}},
         {1029, "Merchant guild", "Convoy under way",
-         "The convoy leaves your world for the foreign border. Watch it until it is out of reach of the pirates.",
+         "The convoy leaves your world for the foreign border. Watch it until it is out of reach of the raiders.",
          {}},
         {1022, "Merchant guild", "Convoy delivered",
          "The convoy reached its market. 10000 credits for your trouble.", {}},
         {1026, "Merchant guild", "Convoy lost",
-         "Pirates have taken our convoy. The guild is not pleased with its escort.", {}},
-        {1081, "Merchant captain", "Pirates in pursuit",
-         "Mayday! Pirates are on our heels near your world. Help us, and we will not forget it!", {}},
+         "Raiders have taken our convoy. The guild is not pleased with its escort.", {}},
+        {1081, "Merchant captain", "Raiders in pursuit",
+         "Mayday! Raiders are on our heels near your world. Help us, and we will not forget it!", {}},
         {1082, "Merchant captain", "Rescued",
-         "You drove the pirates off in time. Take #1# thousand credits with our gratitude.", {}},
-        {1083, "Merchant captain", "Pirates destroyed",
-         "The pirates are gone for good. Here are #1# thousand credits, with the guild's thanks.", {}},
+         "You drove the raiders off in time. Take #1# thousand credits with our gratitude.", {}},
+        {1083, "Merchant captain", "Raiders destroyed",
+         "The raiders are gone for good. Here are #1# thousand credits, with the guild's thanks.", {}},
         // Offers of peace and trade.
         {1161, "Envoy of #2#", "An offer of peace",
          "The #2# is weary of this war with the #1#. We offer to lay down our arms. Do you accept?",
@@ -224,7 +224,7 @@ const std::vector<message_t>& messages() {
         {4423, "Fleet report", "Through the wormhole", "Our fleet came out of the wormhole far from home.", {}},
         {1425, "Fleet report", "Through the wormhole", "Our fleet came back through the wormhole unharmed.", {}},
         {1441, "Governor", "Unrest", "The people of #1# are restless. There may be a revolt.", {}},
-        {1444, "Governor", "Revolt", "#1# has risen and fallen to the pirates.", {}},
+        {1444, "Governor", "Revolt", "#1# has risen and fallen to the raiders.", {}},
         {1445, "Governor", "Revolt", "#1# has risen and joined the #2#.", {}},
         {1446, "Governor", "Calm again", "The unrest on #1# is over.", {}},
         // Planets changing hands, planets in trouble.
@@ -373,7 +373,7 @@ const std::vector<message_t>& messages() {
         {3092, "Merchant", "An agent", "My agent would serve you as a spy, and my ships would refit your fleets.",
          {{2, "Accept.", "Welcome."}, {3, "No.", "We do not need you."}}},
         {3093, "Merchant", "The agent is dead", "My agent is dead. My ships leave you.", {}},
-        {3094, "Merchant captain", "Pirates", "Pirates attack us near your world! Help!", {}},
+        {3094, "Merchant captain", "Raiders", "Raiders attack us near your world! Help!", {}},
         {3095, "Merchant captain", "Rescued", "You saved us. Shall my ships serve you, or will you take 13500 credits?",
          {{2, "Serve us.", "Welcome."}, {3, "The money.", "Thank you."}}},
         {3120, "Engineer", "An improvement", "For 2000 credits I can improve #1# for good.",
@@ -436,16 +436,16 @@ const std::vector<message_t>& messages() {
 // The keyed texts of group 5 by number, in ascending order.
 using keyed_t = story_keyed_t;
 constexpr keyed_t story_texts[] = {
-    {1011, "Guild convoy"},   {1012, "Pirates"},        {1021, "Guild convoy"},   {1022, "Pirates"},
-    {1081, "Merchant ship"},  {1082, "Pirates"},        {1241, "Hired raiders"},  {1242, "Merchant convoy"},
+    {1011, "Guild convoy"},   {1012, "Raiders"},        {1021, "Guild convoy"},   {1022, "Raiders"},
+    {1081, "Merchant ship"},  {1082, "Raiders"},        {1241, "Hired raiders"},  {1242, "Merchant convoy"},
     {1291, "a lost design"},  {1311, "Research convoy"}, {1312, "Raiders"},       {1332, "Colonists"},
-    {1333, "Colonists"},      {1362, "Pirate"},          {1381, "Morphia"},        {1451, "Home fleet"},
+    {1333, "Colonists"},      {1362, "Raider"},          {1381, "Morphia"},        {1451, "Home fleet"},
     {1471, "Envoy fleet"},    {1481, "Envoy fleet"},     {1511, "Meteor"},
     // The third campaign's event stories and the fables.
     {2300, "Plague carrier"}, {2301, "Spent carrier"},   {2302, "The prototype programme has begun"},
     {2310, "Planet breaker"}, {2341, "nothing new"},     {2351, "Old race fleet"},  {2360, "Colony fleet"},
     {2361, "Colony escort"},  {2390, "Wormhole ship"},   {3081, "The listening posts are silent"},
-    {3092, "Vesk Oran"},      {3111, "Pirates"},         {4041, "Upgrade merchant"},
+    {3092, "Vesk Oran"},      {3111, "Raiders"},         {4041, "Upgrade merchant"},
 };
 
 std::string fixed(const std::string& text, size_t width) {

@@ -118,6 +118,9 @@ const line_t galaxy_map[] = {
     {4, 25, "Colony ship stopped: %s is taken."},
     {4, 26, "Hold the button,"},
     {4, 27, "let go on a design"},
+    {4, 28, "%s builds no ship: no shipyard works"},
+    {4, 29, "%s builds no tank: no tank factory works"},
+    {4, 30, "%s lost sight of its target"},
 };
 
 // Section 3, the colony: the zone tooltips (group 1), the error lines, the ground battle's captions and the info
@@ -500,6 +503,7 @@ const line_t diplomacy[] = {
     {11, 3, "Your message is on its way:"},  {11, 4, "the answer comes in a while."},
     {11, 5, "Your next message to them"},   {11, 6, "can go in %d days."},
     {11, 7, "can go in %d day."},
+    {11, 8, "You hold %d credits, too few to give %d."},
 };
 
 // Section 4, the research screen: the zone tooltips (group 1), the panels' labels (2) and the area names (3).
@@ -520,12 +524,12 @@ const line_t research[] = {
     {1, 14, "Tanks"},
     {1, 15, "Tank turrets"},
     {1, 16, "Click to show the whole text"},
-    {1, 17, "Physics laboratories needed"},
-    {1, 18, "Chemistry laboratories needed"},
-    {1, 19, "Biology laboratories needed"},
-    {1, 20, "Your physics laboratories"},
-    {1, 21, "Your chemistry laboratories"},
-    {1, 22, "Your biology laboratories"},
+    {1, 17, "Physics laboratories needed: Ship research buildings give them"},
+    {1, 18, "Chemistry laboratories needed: Tank research buildings give them"},
+    {1, 19, "Biology laboratories needed: Building lab buildings give them"},
+    {1, 20, "Your physics laboratories: the Ship research buildings at work"},
+    {1, 21, "Your chemistry laboratories: the Tank research buildings at work"},
+    {1, 22, "Your biology laboratories: the Building lab buildings at work"},
     {1, 23, "Show the research under way"},
     {1, 24, "Start or stop the research"},
     {2, 1, "Builds on"},
@@ -546,6 +550,13 @@ const line_t research[] = {
     {3, 10, "Tanks"},
     {3, 11, "Tank turrets"},
     {3, 12, "Special inventions"},
+    // Why an invention cannot start: the laboratory kind, the level needed and held, the building that gives it.
+    {4, 1, "Needs %s level %d, yours %d: build %s"},
+    {4, 2, "Needs %s level %d: research %s"},
+    {4, 3, "physics"},
+    {4, 4, "chemistry"},
+    {4, 5, "biology"},
+    {4, 6, "Needs %s level %d: build %s"},
 };
 
 // Section 9, the information screen: the zone tooltips (group 1), the large fleet view (group 2) and the empire
@@ -680,7 +691,9 @@ const line_t network_notice[] = {
     {4, 23, "The host was asked a moment ago: try again later."},
     {4, 24, "You were refused a moment ago: try again later."},
     {4, 25, "Your empire is still in the game: try again soon."},
-    {4, 26, "Your seat was freed: you did not press Ready."},
+    {4, 26, "That game is not the one you played."},
+    {4, 27, "Your key file is damaged: restore it from a backup."},
+    {4, 28, "Your seat was freed: you did not press Ready."},
 };
 const line_t network_notice_title[] = {{6, 1, "Disconnected"}};
 
@@ -778,8 +791,8 @@ const line_t espionage[] = {
     {5, 14, "Stealth"}, {5, 15, "Spies:"}, {5, 16, "allowed:"}, {5, 17, "New mission:"},
     {5, 18, "- hold to choose -"}, {5, 19, "Target empire:"}, {5, 20, "no empire known"}, {5, 21, "Duration:"},
     {5, 22, "Chance:"}, {5, 23, "Price:"}, {5, 24, "BACK"}, {5, 25, "SEND"}, {5, 26, "NO MONEY"},
-    {5, 27, "FIRE"}, {5, 28, "RECALL"}, {5, 29, "No spy serves you yet."}, {5, 30, "Agents offer their"},
-    {5, 31, "service from time to time."}, {6, 1, "Level 1 training"}, {6, 2, "Level 2 training"},
+    {5, 27, "FIRE"}, {5, 28, "RECALL"}, {5, 29, "No spy serves you yet."}, {5, 30, "Agents offer their service"},
+    {5, 31, "now and then, about once in"}, {5, 32, "eight months: an offer is"}, {5, 33, "read and answered here."}, {6, 1, "Level 1 training"}, {6, 2, "Level 2 training"},
     {6, 3, "Level 3 training"}, {6, 4, "Level 4 training"}, {6, 5, "Level 5 training"},
     {6, 6, "Planet:"}, {6, 7, "Building:"}, {6, 8, "Ship:"}, {6, 9, "Invent:"}, {6, 10, "Level:"},
 };
@@ -815,6 +828,16 @@ const std::map<std::tuple<int, int, int>, const char*> builtin_wording = {
     {{17, 6, 10}, "Move"},
     {{17, 6, 11}, "Attack"},
     {{17, 6, 12}, "Stop"},
+    // Empire 10 is one name where the player meets it: its fleets, its race and the empire are the raiders (its
+    // fleets were "Raiders" on the map and the empire "United Pirates" in a message).
+    {{17, 1, 15}, "Raider"},
+    {{17, 1, 29}, "Raiders"},
+    {{17, 1, 43}, "Raiders"},
+    // The Toluens' plural is spelt as their empire's name: "Toulens" beside "Toluen Empire".
+    {{17, 1, 27}, "Toluens"},
+    // The two questions' defaults are not English: "Are you sure to quit game?".
+    {{17, 6, 43}, "Do you want to fire this spy?"},
+    {{17, 6, 46}, "Do you want to quit the game?"},
     {{17, 6, 35}, "Spying"},
     {{17, 6, 36}, "Upgrade"},
     {{17, 6, 41}, "Set spying money"},
@@ -831,7 +854,8 @@ constexpr const char* library_texts = R"({
     "LOCTEXT_ERROR_CONNECTING_TO_SERVER": {"en": "The game server could not be reached."},
     "LOCTEXT_ERROR_SERVER_FULL": {"en": "The game server is full: try again later."},
     "LOCTEXT_NO_ACTIVE_GAMES_FOUND": {"en": "No game is open right now."},
-    "LOCTEXT_UNABLE_TO_JOIN_GAME": {"en": "The game could not be joined."}
+    "LOCTEXT_UNABLE_TO_JOIN_GAME": {"en": "The game could not be joined."},
+    "LOCTEXT_YOUR_GAME": {"en": "Your game: you can take your empire back"}
 }
 )";
 

@@ -13,11 +13,13 @@
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/texts_builtin.h"
+#include "tests/support/drawn_words.h"
 #include "tests/support/game_player.h"
 
 #include <SDL_keycode.h>
@@ -137,6 +139,9 @@ double text_share(const std::vector<uint8_t>& frame, int x0, int y0, int x1, int
     return testsupport::gl_share(frame, x0, y0, x1, y1, [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; });
 }
 
+// The gift list's sums (menu 2), in its order.
+constexpr int gift_sums[6] = {10000, 20000, 50000, 100000, 200000, 400000};
+
 class dialogue_t {
   public:
     dialogue_t(player_t& player, testsupport::LegacyHost& host, const std::string& where)
@@ -173,9 +178,11 @@ class dialogue_t {
             ASSERT_GE(i, 0) << where_ << ": code " << code << " in list " << menu;
             // Over the last list the pointer goes down every entry and back up to the choice; the lists stay on the
             // screen under it and light the entry it is over.
+            // The gift's sums beyond the treasury are greyed and never lit: the pointer passes over the others.
             std::vector<int> path;
             if (k + 1 == lists.size())
-                for (int j = 0; j < Menuk[menu].Hany; ++j) path.push_back(j);
+                for (int j = 0; j < Menuk[menu].Hany; ++j)
+                    if (menu != 2 || j >= 6 || gift_sums[j] <= MoneyMennyi(EN, 0)) path.push_back(j);
             path.push_back(i);
             for (const int j : path) {
                 player_.move(menu_entry(menu, j));
@@ -300,6 +307,58 @@ void gift_talk_and_treaty(player_t& player, testsupport::LegacyHost& host, const
 }
 
 // Silent Ledger from the scenario menu: its rival is known from the start.
+// The gift list offers only what the treasury holds: the sums beyond it are drawn greyed and never lit under the
+// pointer, and a let-go on one composes nothing and says why on the error line. Before, all six were offered, and a
+// gift of 400.000 with some 26.000 in hand was sent.
+TEST_F(DiplomacyPlay, TheGiftListGreysTheSumsBeyondTheTreasuryAndALetGoOnOneSaysWhy) {
+    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "espion");
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(20);
+    dialogue_t d(*player, *host, "gift_list");
+    ASSERT_NO_FATAL_FAILURE(d.open());
+    player->key(SDLK_SPACE);
+    ASSERT_TRUE(IdoPause) << "paused";
+    const double money = MoneyMennyi(EN, 0);
+    int affordable = 0;
+    while (affordable < 6 && gift_sums[affordable] <= money) ++affordable;
+    ASSERT_GE(affordable, 1) << money;
+    ASSERT_LT(affordable, 6) << money;
+    testsupport::drawn_words_t drawn;
+    const int gift = main_entry_of(1, 3);
+    player->press(menu_entry(0, gift));
+    ASSERT_TRUE(player->until([] { return Menuk[1].Nyitva && Menuk[1].Hany > 0; }, 100));
+    player->move(menu_entry(1, 0));
+    player->frames(4);
+    ASSERT_TRUE(player->until([] { return laid_out(2); }, 100)) << "the sums open";
+    for (int j = 0; j < 6; ++j) {
+        player->move(menu_entry(2, j));
+        player->frames(4);
+        const bool greyed = j >= affordable;
+        EXPECT_EQ(Menuk[2].Kivalasztott == j, !greyed) << "sum " << gift_sums[j] << " lit under the pointer";
+    }
+    // The pointer on the last sum: the sums beyond the treasury are drawn alike, unlike the first.
+    const auto colour_of = [&](int j) {
+        for (const testsupport::drawn_text_t& t : drawn.last_frame())
+            if (t.text == std::string(Menuk[2].Pontok[j].Szoveg)) return t.colour;
+        return 0u;
+    };
+    ASSERT_NE(colour_of(5), 0u) << drawn.lines();
+    EXPECT_EQ(colour_of(affordable), colour_of(5));
+    EXPECT_NE(colour_of(0), colour_of(5)) << "a sum beyond the treasury drawn as an offered one";
+    save_screenshot(read_frame(), "_diplomacy_gift_list_greyed");
+    HibaUzenetSzoveg[0] = 0;
+    player->move(menu_entry(2, 5));
+    player->frames(2);
+    player->release();
+    player->frames(10);
+    EXPECT_FALSE(Keszazajanlat) << "no gift composed";
+    EXPECT_EQ(std::string(HibaUzenetSzoveg),
+              "You hold " + std::to_string(int(money)) + " credits, too few to give 400000.");
+    save_screenshot(read_frame(), "_diplomacy_gift_refused");
+    // An offered sum still composes the gift.
+    ASSERT_NO_FATAL_FAILURE(d.compose(gift, {{1, -1}, {2, -1}}));
+}
+
 TEST_F(DiplomacyPlay, SilentLedgersRivalTakesAGiftAGreetingAndAWarByPointer) {
     const std::string started = testsupport::start_scenario_from_menu(*player, *host, "espion");
     ASSERT_TRUE(started.empty()) << started;

@@ -1,10 +1,11 @@
 // The espionage screen played as a user plays it on the generated data set, in this process: the program's own
 // start-up and main loop, input only as platform events, the tables read back between frames. The screen is opened
 // from the galaxy map by the top bar's screen menu. Silent Ledger's player starts without a spy (the scenario gives
-// none): the dossier shows no one and the panel says that no spy serves yet; an agent who offers his service is
-// hired by a click on the report's HIRE, and sent: the mission chosen from the list that opens while the button is
-// held on the panel's line (its tooltip says so), the target empire likewise, and the spy sent by SEND; the panel
-// then reads his mission and target, and the spy's record has them. A campaign's first spy is sent to training.
+// none): the dossier shows no one and the panel says that no spy serves yet, and when and how an agent comes; an
+// agent who offers his service is hired by a click on the report's HIRE, and sent: the mission chosen from the list
+// that opens while the button is held on the panel's line (its tooltip says so), the target empire likewise, and the
+// spy sent by SEND; the panel then reads his mission and target, and the spy's record has them. Quiet Eyes' agent
+// offers his service from the first day. A campaign's first spy is sent to training.
 #include "sources_base/espionage/spy.h"
 #include "sources_base/espionage/spy_screen.h"
 #include "sources_base/colony/colony_economy.h"
@@ -139,6 +140,9 @@ TEST_F(SpyPlay, SilentLedgersPlayerHiresAnAgentAndSendsHimOnAMissionByPointer) {
     const std::vector<uint8_t> empty = read_frame();
     save_screenshot(empty, "_spy_silent_ledger_no_spy");
     EXPECT_GT(text_share(empty, 470, 256, 630, 300), 0.03) << "the words that no spy serves yet";
+    // And when and how one comes.
+    EXPECT_EQ(words(5, 31), "now and then, about once in");
+    EXPECT_GT(text_share(empty, 470, 300, 630, 330), 0.03) << "the words of when an agent comes";
     EXPECT_LT(text_share(empty, 12, 256, 170, 310), 0.01) << "no dossier on the left";
     ASSERT_NO_FATAL_FAILURE(back_to_the_map(*player, *host));
 
@@ -164,6 +168,31 @@ TEST_F(SpyPlay, SilentLedgersPlayerHiresAnAgentAndSendsHimOnAMissionByPointer) {
         if (e != EN && BirodalomEl[e] && BirodalomIsmeri[EN][e] && PlayerFaj[e] != 5) rival = e;
     ASSERT_GT(rival, 0);
     ASSERT_NO_FATAL_FAILURE(send_on_mission(*player, 2, rival, "silent_ledger"));
+}
+
+// Quiet Eyes, whose words promise a look at a rival's ways: the espionage screen opened in the first days holds an
+// agent's offer, which HIRE takes, and the new spy is sent on a mission by pointer. Before, no offer came before day
+// 510 of the 540 (an offer comes by itself some 250 days apart on average, and every new game draws alike).
+TEST_F(SpyPlay, QuietEyesOffersAnAgentAtTheStartWhoIsHiredAndSentByPointer) {
+    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "spying");
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(20);
+    ASSERT_EQ(KemHanyBeszolas, 1) << "an offer waits";
+    ASSERT_EQ(int(KemBeszolasok[1].MiTortent), 2);
+    const int slot = KemBeszolasok[1].Kem;
+    ASSERT_GE(slot, 1);
+    EXPECT_EQ(Kemek[EN][slot].sUjonnanJelentkezett, 1);
+    ASSERT_NO_FATAL_FAILURE(open_espionage(*player, *host));
+    ASSERT_TRUE(player->until([] { return SpyBeszolasMi == 2 && zone_on(30); }, 100)) << "the offer and its HIRE";
+    save_screenshot(read_frame(), "_spy_quiet_eyes_offer");
+    const double money = MoneyMennyi(EN, 0);
+    const int price = Spy_MennyiPenzbeKerul(EN, slot);
+    player->click(zone_point(30));
+    ASSERT_TRUE(player->until([slot] { return Kemek[EN][slot].sUjonnanJelentkezett == 0 && HanyKemVan[EN] == 1; }, 100))
+        << "the agent hired";
+    EXPECT_LE(MoneyMennyi(EN, 0), money - price + 0.5) << "his price paid";
+    EXPECT_EQ(AktKem, slot) << "the new spy is the current one";
+    ASSERT_NO_FATAL_FAILURE(send_on_mission(*player, 1, 0, "quiet_eyes"));
 }
 
 // A campaign from the developer's quick start: its first spy, with no empire met yet, goes to training.

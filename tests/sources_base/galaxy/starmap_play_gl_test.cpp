@@ -11,13 +11,16 @@
 #include "sources_base/ground_battle/grwar.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/event_handling.h"
+#include "sources_base/messages/messages.h"
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_texts.h"
+#include "tests/support/drawn_words.h"
 #include "tests/support/game_player.h"
 
 #include <SDL_keycode.h>
@@ -25,6 +28,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -155,6 +159,55 @@ TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
             << c.name << ": " << static_cast<const char*>(StarmapLastCommandString);
         player->frames(2);
     }
+}
+
+// "Last Stand": the home fleet ordered by a right click to attack the battle group over the home; the group then
+// leaves the player's sight (it is taken far beyond every planet and fleet of his). The order turns into a move to
+// where the group was last seen, and the top bar says so, naming the fleet, lit to its end; before, the ticker's
+// line waited behind the unread message's hint and the order read "Moving to a point" with no word.
+TEST_F(StarmapPlay, AnAttackOnAFleetThatLeftSightTurnsIntoAMoveAndTheTopBarSaysSo) {
+    ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "tactical"), "");
+    const int enemy = scenario_fleet(3631), home = own_planet(), fleet = own_fleet();
+    ASSERT_GT(enemy, 0);
+    ASSERT_GT(fleet, 0);
+    const auto over_home = [&] {
+        const float dx = Flottak[enemy].fx - Bolygok[home].px, dy = Flottak[enemy].fy - Bolygok[home].py;
+        return dx * dx + dy * dy < 3 * 3;
+    };
+    ASSERT_TRUE(host->frames_until(
+        [&] {
+            if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && (IdoPause || IdoSpeed != 3)) player->click(top_speed);
+            return over_home() || AktKep != SCREEN_GALAXY_MAP;
+        },
+        3000, testsupport::days_frame_ms));
+    ASSERT_EQ(AktKep, SCREEN_GALAXY_MAP);
+    player->click(pause_icon);
+    ASSERT_NO_FATAL_FAILURE(select_fleet(*player, fleet));
+    const point_t mark = farthest_mark_pixel(read_frame(), enemy);
+    ASSERT_TRUE(mark.found());
+    player->click(mark, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(Flottak[fleet].fMozgasTipus, 2);
+    ASSERT_EQ(Flottak[fleet].fCelTipus, 2);
+
+    // The group gone far out of sight.
+    Flottak[enemy].fx = Bolygok[home].px + 2000;
+    Flottak[enemy].fy = Bolygok[home].py + 2000;
+    Flottak[enemy].fMozgasTipus = 0;
+    NewMessage(1, 0); // a message waits unread, as in a game under way
+    HibaUzenetSzoveg[0] = 0;
+    testsupport::drawn_words_t drawn;
+    player->click(top_speed);
+    ASSERT_TRUE(player->until([&] { return Flottak[fleet].fCelTipus != 2; }, 400)) << "the order changed";
+    EXPECT_EQ(Flottak[fleet].fMozgasTipus, 1) << "a move";
+    EXPECT_EQ(Flottak[fleet].fCelTipus, 0) << "to a point";
+    const std::string name(Flottak[fleet].fNev, strnlen(Flottak[fleet].fNev, sizeof Flottak[fleet].fNev));
+    const std::string said = name + " lost sight of its target";
+    ASSERT_EQ(std::string(HibaUzenetSzoveg), said);
+    player->click(pause_icon);
+    ASSERT_TRUE(player->until([&] { return HibaUzenetHolTart >= 100; }, 400));
+    player->frames(1);
+    EXPECT_NE(drawn.within(260, 0, 640, 18).find(said), std::string::npos) << drawn.lines();
+    save_screenshot(read_frame(), "_attack_lost_sight");
 }
 
 // Where the pointer reaches a planet's star's point by the pick's own measure: within half the pick radius.

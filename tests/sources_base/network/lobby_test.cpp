@@ -545,7 +545,7 @@ TEST_F(LobbyPeers, AGreetedConnectionThatSaysNoNameInTimeIsClosedAndOneThatDoesI
 
 // A seat is held only while its program answers the lobby: a player whose program gives it no answer (no seat asked
 // for, no picture, no Ready) is told LOBBY_QUIET_WARN_MS before LOBBY_QUIET_MS that his seat goes (a line in his own
-// chat and one in the host's), then freed and told why (reason 26), as is a stranger's program that only greeted and
+// chat and one in the host's), then freed and told why (reason 28), as is a stranger's program that only greeted and
 // named itself, and one that only chats (a chat line is no answer to the lobby); a player who asked for a seat, or
 // who is ready, keeps his seat. Freeing holds nobody off: the freed player's program comes back at once and is seated.
 TEST_F(LobbyPeers, ASeatWhoseProgramGivesNoAnswerAndIsNotReadyIsToldThenFreedAndMayComeBackAtOnce) {
@@ -870,15 +870,15 @@ TEST_F(LobbyPeers, TheStartGivesEachHumanSeatAKeyOfItsOwnAndEveryPeerTheSeatsPub
             char name[LOBBY_NAME_SIZE];
             Start_OwnName(name);
             EXPECT_STREQ(SeatKeyName[EN], name) << "its seat's key keeps its name";
-            int empire = 0;
-            std::string key;
-            ASSERT_TRUE(SeatKeys_Load(SeatGameId, name, &empire, &key)) << "its own key kept";
-            EXPECT_EQ(empire, EN);
-            const std::string digest = StringEncoder::sha256_hash("a check");
-            EXPECT_TRUE(StringEncoder::ecdsa_verify(
-                std::string(reinterpret_cast<const char*>(SeatPublicKey[EN]), SEAT_PUBLIC_KEY_SIZE), digest,
-                StringEncoder::ecdsa_sign(key, digest)))
+            SeatKept kept;
+            ASSERT_EQ(SeatKeys_Load(SeatGameId, name, &kept), SeatKeyFile::found) << "its own key kept";
+            EXPECT_EQ(kept.empire, EN);
+            EXPECT_TRUE(StringEncoder::ed25519_verify(
+                std::string(reinterpret_cast<const char*>(SeatPublicKey[EN]), SEAT_PUBLIC_KEY_SIZE), "a check",
+                StringEncoder::ed25519_sign(kept.secret, "a check")))
                 << "the key is the seat's";
+            for (int e = 1; e <= 8; ++e)
+                EXPECT_EQ(kept.held[e], SeatKeyHeld[e]) << "the game's public keys kept with it, seat " << e;
             int files = 0;
             for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(SeatKeys_Folder())) ++files;
             EXPECT_EQ(files, 1) << "only its own seat's key reached it";
@@ -886,6 +886,76 @@ TEST_F(LobbyPeers, TheStartGivesEachHumanSeatAKeyOfItsOwnAndEveryPeerTheSeatsPub
     }
     EXPECT_EQ(log.count("NETWORK: the network game starts (seed "), 3);
     EXPECT_EQ(log.count("with the seats; 1 Hosty (host, keyed); 2 Alice ("), 3);
+}
+
+// No private key crosses the relay: every byte the relay carried in a game's start, a newcomer's join and a player's
+// return holds no seat's secret half (its seed), and each program's seat is known to every peer by the public half it
+// made itself.
+TEST_F(LobbyPeers, NoPrivateKeyCrossesTheRelayAtAStartAJoinOrAReturn) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    const int bob = peers.connect("Bob");
+    peers.pump();
+    peers.as(bob, [] { Start_PressStart(); });
+    start_game(peers, alice);
+    std::vector<std::string> seeds;
+    const auto note_seed = [&](int peer) {
+        peers.as(peer, [&] {
+            ASSERT_TRUE(SeatOwn.made);
+            seeds.emplace_back(reinterpret_cast<const char*>(SeatOwn.secret), 32);
+            EXPECT_EQ(std::memcmp(SeatPublicKey[EN], SeatOwn.publicKey, SEAT_PUBLIC_KEY_SIZE), 0)
+                << "its seat is known by the key it made";
+        });
+    };
+    for (int p : {0, alice, bob}) note_seed(p);
+    // A newcomer is let in: his program made his key as it claimed; every peer learns its public half.
+    const int zed = peers.connect("Zed");
+    peers.as(zed, [] { Start_PressStart(); });
+    ASSERT_TRUE(question_open(peers));
+    int seat = 0;
+    peers.as(0, [&] {
+        seat = MultiPlayer_ClientJoinNo;
+        Multi_LetJoinerIn();
+        Multi_ido = MultiPlayer_JoinLock + 1;
+        Multi_JoinHolds(Multi_ido);
+    });
+    peers.pump();
+    peers.as(zed, [&] {
+        EXPECT_TRUE(GameStarted) << "the join state came";
+        EXPECT_EQ(int(EN), seat);
+    });
+    note_seed(zed);
+    std::string zed_key;
+    peers.as(zed, [&] { zed_key.assign(reinterpret_cast<const char*>(SeatOwn.publicKey), SEAT_PUBLIC_KEY_SIZE); });
+    for (int p : {0, alice, bob}) {
+        SCOPED_TRACE(p);
+        peers.as(p, [&] {
+            EXPECT_TRUE(SeatKeys_Held(seat));
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(SeatPublicKey[seat]), SEAT_PUBLIC_KEY_SIZE), zed_key);
+        });
+    }
+    // Alice leaves and comes back by her kept key.
+    int alice_seat = 0;
+    peers.as(alice, [&] { alice_seat = EN; });
+    peers.drop(alice);
+    peers.as(0, [&] { PlayerKi[alice_seat] = 2; });
+    const int back = peers.connect("Alice", "", "", alice);
+    peers.as(back, [] { Start_PressStart(); });
+    peers.as(0, [&] {
+        ASSERT_EQ(MultiPlayer_ClientJoinNo, alice_seat);
+        Multi_ido = MultiPlayer_JoinLock + 1;
+        Multi_JoinHolds(Multi_ido);
+    });
+    peers.pump();
+    peers.as(back, [&] { EXPECT_TRUE(GameStarted) << "back in her empire"; });
+    ASSERT_EQ(seeds.size(), 4u);
+    int keys_records = 0;
+    for (const std::string& bytes : peers.carried()) {
+        keys_records += bytes.size() >= 8 && uint8_t(bytes[0]) == LOBBY_ITEM_SEAT_KEYS && bytes[1] == 0;
+        for (const std::string& seed : seeds) EXPECT_EQ(bytes.find(seed), std::string::npos) << "a secret crossed";
+    }
+    EXPECT_EQ(keys_records, 4) << "one keys record to each client at the start, the newcomer's and the return's";
 }
 
 // A player who left comes back by his key: a stranger who names himself like him, or claims his empire with a
@@ -1034,9 +1104,10 @@ TEST_F(LobbyPeers, EveryRefusalReachesTheRefusedProgramWithItsReasonAndIsLoggedO
                 " without his key; refused (reason 21)");
     // Her kept key replaced by another of the same empire: a program that finds it shows a key not the empire's.
     peers.as(alice, [&] {
-        std::string privateKey, publicKey;
-        ASSERT_TRUE(StringEncoder::ecdsa_make_key(privateKey, publicKey));
-        ASSERT_TRUE(SeatKeys_Store(SeatGameId, seat, "Alice", privateKey));
+        std::string secret, publicKey;
+        ASSERT_TRUE(StringEncoder::ed25519_make_key(secret, publicKey));
+        std::memcpy(SeatPublicKey[seat], publicKey.data(), SEAT_PUBLIC_KEY_SIZE);
+        ASSERT_TRUE(SeatKeys_Store(SeatGameId, seat, "Alice", secret));
     });
     refused([&] { return peers.connect("Mal", "", "", alice); }, MULTI_REASON_SEAT_KEY_WRONG,
             "(Mal) asks to enter the running game: its key for empire " + empire +

@@ -297,12 +297,12 @@ TEST_F(NetLinks, AProgramOfAnotherBuildIsRefusedAndItsPlayerIsToldWhy) {
 // is part of it as it stands, and the wire's is raised by hand. The facts of the wire are pinned here beside it, so
 // that a change of one of them fails this test until the wire version is raised and the new facts are pinned.
 TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
-    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp630");
+    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp730");
     const struct {
         const char* what;
         long long value, pinned;
     } facts[] = {
-        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 6},
+        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 7},
         {"MULTI_BUILD_DIGEST_SIZE", MULTI_BUILD_DIGEST_SIZE, 8},
         {"SAVE_VERSION", SAVE_VERSION, 108},
         {"STATUS_RECORD_SIZE", STATUS_RECORD_SIZE, 668},
@@ -320,11 +320,13 @@ TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
         {"LOBBY_ITEM_SEAT_KEYS", LOBBY_ITEM_SEAT_KEYS, 34},
         {"LOBBY_ITEM_SEAT_CHALLENGE", LOBBY_ITEM_SEAT_CHALLENGE, 35},
         {"LOBBY_ITEM_SEAT_CLAIM", LOBBY_ITEM_SEAT_CLAIM, 36},
-        {"SEAT_KEYS_RECORD_SIZE", SEAT_KEYS_RECORD_SIZE, 844},
-        {"SEAT_CHALLENGE_RECORD_SIZE", SEAT_CHALLENGE_RECORD_SIZE, 48},
-        {"SEAT_CLAIM_RECORD_SIZE", SEAT_CLAIM_RECORD_SIZE, 68},
+        {"LOBBY_ITEM_SEAT_PUBLIC", LOBBY_ITEM_SEAT_PUBLIC, 37},
+        {"SEAT_KEYS_RECORD_SIZE", SEAT_KEYS_RECORD_SIZE, 420},
+        {"SEAT_CHALLENGE_RECORD_SIZE", SEAT_CHALLENGE_RECORD_SIZE, 124},
+        {"SEAT_CLAIM_RECORD_SIZE", SEAT_CLAIM_RECORD_SIZE, 100},
+        {"SEAT_PUBLIC_RECORD_SIZE", SEAT_PUBLIC_RECORD_SIZE, 36},
         {"MULTI_PACKET_SEAT_KEY", MULTI_PACKET_SEAT_KEY, 33},
-        {"SEAT_KEY_PACKET_SIZE", SEAT_KEY_PACKET_SIZE, 80},
+        {"SEAT_KEY_PACKET_SIZE", SEAT_KEY_PACKET_SIZE, 48},
     };
     for (const auto& f : facts)
         EXPECT_EQ(f.value, f.pinned) << f.what << " changed: a peer of the old build reads the wire otherwise; raise "

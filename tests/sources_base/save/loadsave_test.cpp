@@ -519,7 +519,7 @@ TEST_F(SaveGames, AMissingSlotIsRefusedAndTheGameStays) {
 }
 
 // A save that fails, each way a disk or a folder fails it: the player reads "Failed to save game!" and the cause on
-// the ticker, the log has one line with the cause and the file, the slot keeps its previous save byte for byte and
+// the error line and the ticker, no internal check is reported, the log has one line with the cause and the file, the slot keeps its previous save byte for byte and
 // no temporary file is left. A save once the fault is gone goes through.
 TEST_F(SaveGames, AFailedSaveIsToldWithItsCauseAndLoggedAndTheSlotKeepsThePreviousSave) {
     savetest_build_world();
@@ -577,10 +577,16 @@ TEST_F(SaveGames, AFailedSaveIsToldWithItsCauseAndLoggedAndTheSlotKeepsThePrevio
         c.make();
         const auto save = [&] {
             testsupport::LogCapture log;
+            testsupport::AssertionCapture checks;
+            HibaUzenetSzoveg[0] = 0;
             EXPECT_FALSE(LoadSave(8, "Bad", 2));
+            // On the error line, which an unread message does not hide, and in the ticker's queue and history.
+            EXPECT_EQ(std::string(HibaUzenetSzoveg), c.words);
             ASSERT_EQ(UzenetekDb, 1);
             EXPECT_STREQ(ScrollUzenetek[1].szoveg, c.words);
             EXPECT_EQ(ScrollUzenetek[1].fontos, 1);
+            // A cause the program tells the player is no internal fault.
+            EXPECT_TRUE(checks.reports().empty()) << checks.reports().front().condition;
             ASSERT_EQ(log.count("was not saved"), 1) << ::testing::PrintToString(log.lines());
             EXPECT_EQ(log.count("LoadSave: slot 8 (" + dir + "/save8.sav) was not saved: " + c.logged +
                                 "; the previous save is kept"),

@@ -625,7 +625,8 @@ std::pair<int, int> percent_digits(const std::vector<uint8_t>& frame, int invent
 
 // A campaign's home has no biology laboratory: the Large house, which needs one, is chosen on the research screen
 // and its START pressed. Nothing starts, and the screen says why: the button's face reads other than START (it
-// reads CAN'T START) and the information lines name the laboratory level. Then an invention the home can research
+// reads CAN'T START), the information lines name the laboratory level and the building that gives it, and the
+// click says on the error line what is missing and what to build. Then an invention the home can research
 // is chosen: the face reads START where its click is taken, a press starts it, the face turns to STOP and, as days
 // pass, the list's percentage and the days left move on.
 TEST_F(ScreensPlay, TheResearchScreensStartIsRefusedOnItsFaceOrCountsTheResearchDown) {
@@ -658,7 +659,10 @@ TEST_F(ScreensPlay, TheResearchScreensStartIsRefusedOnItsFaceOrCountsTheResearch
     EXPECT_EQ(ResearchAktFejlesztett[EN], 0) << "nothing started";
     EXPECT_EQ(Talalmanyok[refused].rProjectAllapot[EN], 3);
     EXPECT_FALSE(ButtonPressed) << "no command on its way";
-    EXPECT_NE(std::string(reason.szoveg).find("biology level 1"), std::string::npos) << reason.szoveg;
+    EXPECT_NE(std::string(reason.szoveg).find("biology level 1 (build Building lab)"), std::string::npos)
+        << reason.szoveg;
+    // The click says on the error line what is missing and what to build for it.
+    EXPECT_EQ(std::string(HibaUzenetSzoveg), "Needs biology level 1, yours 0: build Building lab");
     std::vector<uint8_t> frame = read_frame();
     save_screenshot(frame, "_research_refused");
     const int reason_width = int(std::strlen(reason.szoveg)) * CharXMeret[2];

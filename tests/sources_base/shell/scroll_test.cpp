@@ -304,6 +304,33 @@ TEST_F(Ticker, ErrorLineBlinksStartingInvisible) {
     EXPECT_EQ(visible, (std::vector<bool>{false, false, true, true, false, false}));
 }
 
+// After its first second the line stays lit to its end: blinking all its time it was dark half of it, and frames
+// slower than its phases could miss every lit one.
+TEST_F(Ticker, ErrorLineStaysLitAfterItsFirstSecond) {
+    ScrollHibaUzenet("Error");
+    steps(100);
+    for (int step = 100; step < 300; step += 10) {
+        EXPECT_FALSE(texts_of(GFX_Scroll).empty()) << "sub-tick " << step;
+        steps(10);
+    }
+    EXPECT_STREQ(HibaUzenetSzoveg, "");
+}
+
+// A line longer than 20 characters stays 0.1 s more a character, the time to read it whole.
+TEST_F(Ticker, ALongErrorLineStaysLongerByItsLength) {
+    const struct {
+        std::string text;
+        int sub_ticks;
+    } cases[] = {{std::string(20, 'a'), 300}, {std::string(21, 'a'), 310}, {std::string(53, 'a'), 630}};
+    for (const auto& c : cases) {
+        ScrollHibaUzenet(c.text.c_str());
+        steps(c.sub_ticks - 1);
+        EXPECT_EQ(std::string(HibaUzenetSzoveg), c.text) << c.text.size();
+        steps(1);
+        EXPECT_STREQ(HibaUzenetSzoveg, "") << c.text.size();
+    }
+}
+
 TEST_F(Ticker, HistoryListIsDrawnLineByLine) {
     ScrollUzenet("one", 1, false, false);
     ScrollUzenet("two", 1, false, false);

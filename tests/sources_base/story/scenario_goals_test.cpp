@@ -50,14 +50,17 @@ protected:
     std::unique_ptr<StoryGameInfo> info;
 };
 
-// Goal 371 counts the days left down in years, months or days, the last two months in days (a month passes in a few
-// seconds at the top speed); one day left shows nothing, none loses the game.
+// Goal 371 counts the days left down in months up to two years (540 days read 2 years rounded up) and in the whole
+// years surely left beyond, the last two months in days (a month passes in a few seconds at the top speed); one day
+// left shows nothing, none loses the game.
 TEST_F(ScenarioGoals, Goal371CountsDownInYearsMonthsAndDays) {
     const struct {
         int left;
         int shown; // template id, 0 none
         const char* text;
-    } cases[] = {{400, 3711, "2 years left"}, {361, 3711, "2 years left"}, {360, 3712, "12 months left"},
+    } cases[] = {{1081, 3711, "3 years left"}, {1080, 3711, "2 years left"}, {721, 3711, "2 years left"},
+                 {720, 3712, "24 months left"}, {540, 3712, "18 months left"}, {361, 3712, "13 months left"},
+                 {360, 3712, "12 months left"},
                  {61, 3712, "3 months left"}, {60, 3713, "60 days left"},  {31, 3713, "31 days left"},
                  {30, 3713, "30 days left"},  {2, 3713, "2 days left"}};
     for (const auto& c : cases) {

@@ -78,7 +78,8 @@ TEST_F(GeneratedTexts, EveryDisconnectReasonHasItsOwnWordsThatFitTheNotice) {
           int(MULTI_REASON_JOINER_REMOVED), int(MULTI_REASON_VERSION), int(MULTI_REASON_NO_ANSWER),
           int(LOBBY_REFUSE_HELD_OFF), int(LOBBY_REFUSE_NAME_TAKEN), int(LOBBY_REFUSE_NAME_UNSHOWN),
           int(MULTI_REASON_SEAT_KEY_MISSING), int(MULTI_REASON_SEAT_KEY_WRONG), int(MULTI_REASON_JOIN_PAUSED),
-          int(MULTI_REASON_JOIN_HELD_OFF), int(MULTI_REASON_EMPIRE_PLAYED)})
+          int(MULTI_REASON_JOIN_HELD_OFF), int(MULTI_REASON_EMPIRE_PLAYED), int(MULTI_REASON_NOT_YOUR_GAME),
+          int(MULTI_REASON_SEAT_KEY_DAMAGED)})
         EXPECT_TRUE(said.insert(text(18, 4, reason)).second) << "reason " << reason << " says another's words";
 }
 
@@ -92,6 +93,36 @@ TEST_F(GeneratedTexts, EveryBuiltInRowGetsAnEnglishTextWithoutTheDefaultsMark) {
     EXPECT_EQ(std::string(Problemak_Nev[5]), "Unemployment");
     EXPECT_EQ(std::string(StarmapRopIkon_Nev[10]), "Move");
     EXPECT_EQ(std::string(RemoveSpaceBase_Nev[1]), "Sell %s. Credits: $%d");
+}
+
+// One name for one empire where the player meets it: empire 10's fleets are the raiders, so its race and its name are
+// too (the map showed "Raiders" and a message "United Pirates"); the Toluens' plural is spelt as their empire is. The
+// two questions read as English.
+TEST_F(GeneratedTexts, AnEmpireHasOneNameAndTheQuestionsReadAsEnglish) {
+    EXPECT_EQ(std::string(Birodalom_Nev[10]), "Raiders");
+    EXPECT_EQ(std::string(Faj_Nev_Tobbes[10]), "Raiders");
+    EXPECT_EQ(std::string(Faj_Nev[10]), "Raider");
+    EXPECT_EQ(std::string(Faj_Nev_Tobbes[8]), "Toluens");
+    EXPECT_EQ(std::string(Birodalom_Nev[8]), "Toluen Empire");
+    EXPECT_EQ(std::string(OptionsAreYouSure_Nev[0]), "Do you want to quit the game?");
+    EXPECT_EQ(std::string(SpyAreYouSure_Nev[0]), "Do you want to fire this spy?");
+}
+
+// The error line shows 52 characters: the refusals and notices fit whole, with the longest names and numbers they
+// take.
+TEST_F(GeneratedTexts, TheNoticesFitTheErrorLine) {
+    // A planet's name of 14 characters, a fleet's of 20, an invention's of 16, a laboratory kind of 9, a level of 2
+    // digits, sums of 7 and 6; the line of research with what the empire holds falls back to item 6 when too long.
+    const struct {
+        int section, group, item;
+        int added; // what the names and numbers add beyond their "%s" and "%d"
+    } cases[] = {{2, 4, 28, 14 - 2}, {2, 4, 29, 14 - 2}, {2, 4, 30, 20 - 2}, {6, 11, 8, 13 - 4},
+                 {4, 4, 2, 9 + 2 + 16 - 6}, {4, 4, 6, 9 + 2 + 16 - 6}};
+    for (const auto& c : cases) {
+        const std::string t = text(c.section, c.group, c.item);
+        EXPECT_FALSE(t.empty()) << c.section << " " << c.group << " " << c.item;
+        EXPECT_LE(t.size() + size_t(c.added), 52u) << t;
+    }
 }
 
 // The chrome shows an empire without planets two lines of at most 40 and 48 characters: both fit whole, the
