@@ -172,14 +172,12 @@ int relay_client_of(int id) {
     return link && link->socket ? int(link->socket->peerclient) : 0;
 }
 
-// The addresses whose seat the host removed, oldest first: their programs take no seat of this game again.
-// Bounded: past it the oldest goes.
+// The addresses whose seat the host removed, oldest first: their programs take no seat of this game again, for the
+// game's life. Only the host's own removals add to it, one a click or a command, so it needs no bound of its own.
 std::vector<std::string> held_off_addresses;
-constexpr size_t HELD_OFF_ADDRESSES_MAX = 64;
 
 void hold_off(const std::string& address) {
     if (address.empty() || Start_AddressHeldOff(address)) return;
-    if (held_off_addresses.size() >= HELD_OFF_ADDRESSES_MAX) held_off_addresses.erase(held_off_addresses.begin());
     held_off_addresses.push_back(address);
 }
 
@@ -433,12 +431,9 @@ void Start_AnnounceRunningGame() {
 
 // --- Chat lines ----------------------------------------------------------------------------------------------------
 
-void Start_NewChatText(const char* text, int colour) {
-    char line[LOBBY_CHAT_WIDTH];
-    copy_text(line, 101, text);
-    size_t n = std::strlen(line);
-    if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
-    if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
+namespace {
+
+void add_chat_row(const std::string& row, int colour) {
     if (StartHanyChatSzoveg >= LOBBY_CHAT_LINES) {
         for (int i = 1; i < LOBBY_CHAT_LINES; ++i) {
             std::memcpy(StartChatSzovegek[i], StartChatSzovegek[i + 1], LOBBY_CHAT_WIDTH);
@@ -447,8 +442,31 @@ void Start_NewChatText(const char* text, int colour) {
         StartHanyChatSzoveg = LOBBY_CHAT_LINES - 1;
     }
     StartHanyChatSzoveg = std::max<int32_t>(StartHanyChatSzoveg, 0) + 1;
-    copy_text(StartChatSzovegek[StartHanyChatSzoveg], LOBBY_CHAT_WIDTH, line);
+    copy_text(StartChatSzovegek[StartHanyChatSzoveg], LOBBY_CHAT_WIDTH, row.c_str());
     StartChatColor[StartHanyChatSzoveg] = colour;
+}
+
+} // namespace
+
+void Start_NewChatText(const char* text, int colour) {
+    char line[LOBBY_CHAT_WIDTH];
+    copy_text(line, 101, text);
+    size_t n = std::strlen(line);
+    if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
+    if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
+    // The box shows LOBBY_CHAT_SHOWN characters a row: a longer line goes on in the rows below (broken after a word
+    // where one ends in the row), so that every line reads whole.
+    std::string rest(line, n);
+    do {
+        size_t cut = rest.size();
+        if (cut > size_t(LOBBY_CHAT_SHOWN)) {
+            cut = rest.rfind(' ', LOBBY_CHAT_SHOWN);
+            if (cut == std::string::npos || cut == 0) cut = LOBBY_CHAT_SHOWN;
+        }
+        add_chat_row(rest.substr(0, cut), colour);
+        rest.erase(0, cut);
+        while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    } while (!rest.empty());
 }
 
 // --- Actions -------------------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@ constexpr int LOBBY_ADDRESS_SIZE = 50; // a seat's peer address text
 constexpr int LOBBY_CHAT_LINES = 30;
 constexpr int LOBBY_CHAT_WIDTH = 111;
 constexpr int LOBBY_CHAT_TEXT_MAX = 42; // a received chat line's characters, before its NUL
+constexpr int LOBBY_CHAT_SHOWN = 44;    // the characters a row of the chat box shows
 constexpr int STATUS_RECORD_SIZE = 668;
 // The largest picture file a peer may send: a player's head picture is a few kilobytes.
 constexpr int LOBBY_PICTURE_MAX = 256 * 1024;
@@ -159,7 +160,8 @@ int Start_PictureOf(int seat);
 
 // --- Chat lines ----------------------------------------------------------------------------------------------------
 
-// Appends a chat line in a colour (1 connection lost, 2 story, 3 received, 6 own, 7 ready notices).
+// Appends a chat line in a colour (1 connection lost, 2 story, 3 received, 6 own, 7 ready notices); a line longer
+// than a row of the box goes on in the rows below.
 void Start_NewChatText(const char* text, int colour);
 
 // --- Actions of the screen's zones ---------------------------------------------------------------------------------

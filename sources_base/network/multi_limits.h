@@ -45,6 +45,10 @@ constexpr uint32_t MULTI_JOIN_HOLD_OFF_MS = 300000;
 // After a question that ended without the join no machine asks for this long; the pause doubles for each such
 // question that ends within MULTI_JOIN_HOLD_OFF_MS of the last pause, up to that hold-off.
 constexpr uint32_t MULTI_JOIN_PAUSE_MS = 30000;
+// A player let in (a newcomer, or one back by his key) whose program has not taken his empire (sent its data of the
+// turn it joins at) within this is dropped, told so, and the game goes on without him: loading the game state takes
+// a few seconds.
+constexpr uint32_t MULTI_JOINER_TAKE_MS = 30000;
 
 // The log's lines about refused programs: this many at once, then one more every this long; past that they are only
 // counted, the next line written saying how many were left out. Friends never come near it; a flood of refusals
@@ -85,5 +89,9 @@ constexpr uint32_t RELAY_QUERY_PERIOD_MS = 5000;
 struct multi_waits_t {
     uint32_t lobby_quiet_ms = LOBBY_QUIET_MS;
     uint32_t lobby_quiet_warn_ms = LOBBY_QUIET_WARN_MS;
+    uint32_t join_question_ms = MULTI_JOIN_QUESTION_MS;
+    uint32_t join_hold_off_ms = MULTI_JOIN_HOLD_OFF_MS;
+    uint32_t join_pause_ms = MULTI_JOIN_PAUSE_MS;
+    uint32_t joiner_take_ms = MULTI_JOINER_TAKE_MS;
 };
 extern multi_waits_t Multi_Waits;

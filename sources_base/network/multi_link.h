@@ -28,6 +28,11 @@ constexpr int MULTI_LIST_SIZE = 16;
 // seat it (or, in a running game, ask the host to let it in); a link that greeted and said no name within
 // MULTI_NAME_MS is closed.
 constexpr int MULTI_PENDING_SIZE = 16;
+// In a running game a link that has proved nothing (no seat's key that took its empire, not let in by the host) holds
+// no link another needs: one address holds at most this many such links (its newest pushes out its oldest), and a
+// newcomer finding every link taken takes the place of one of them, of the address holding the most, the oldest there
+// (the newcomer awaiting the host's answer last).
+constexpr int MULTI_UNPROVED_PER_ADDRESS = 2;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
 constexpr int MULTI_WIRE_VERSION = 7;

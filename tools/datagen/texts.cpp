@@ -671,6 +671,7 @@ const line_t waiting_overlay[] = {
     {5, 13, "LEAVE THE GAME"},
     {5, 14, "Refused by itself in %s s."},
     {5, 15, "The wait ends within %s s."},
+    {5, 16, "%s did not take his empire in time: the game goes on."},
 };
 
 // Section 18, group 4: the reasons the main menu's notice gives for a network game refused or lost (those of the

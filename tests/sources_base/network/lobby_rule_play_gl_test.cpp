@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -133,7 +134,7 @@ std::string item(int type, int16_t sender, const std::string& payload) {
 // disconnect with its reason.
 class stranger_t {
   public:
-    stranger_t(int port, const std::string& host) : peer_(port, stranger_address), host_(host) {}
+    stranger_t(int port, const std::string& host, const char* from = stranger_address) : peer_(port, from), host_(host) {}
 
     bool connected() const { return peer_.id() != 0; }
     int reason() const { return reason_; }
@@ -215,10 +216,14 @@ class strangers_t {
     strangers_t(int port, std::string host) : port_(port), host_(std::move(host)) {}
 
     // n relay clients greet and name themselves NAME1 to NAMEn; each then reads and answers until its disconnect.
-    void come(const std::string& name, int n) {
+    // With first above 0 the k'th comes from an address of its own (k from first up), forty of a network.
+    void come(const std::string& name, int n, int first = 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         for (int i = 1; i <= n; ++i) {
-            auto s = std::make_unique<stranger_t>(port_, host_);
+            const int k = first + i - 2;
+            const std::string from = first > 0 ? "127.0." + std::to_string(3 + k / 40) + "." + std::to_string(1 + k % 40)
+                                               : std::string(stranger_address);
+            auto s = std::make_unique<stranger_t>(port_, host_, from.c_str());
             named_ += s->connected() && s->greet_and_name(n == 1 ? name : name + std::to_string(i));
             all_.push_back(std::move(s));
         }
@@ -228,6 +233,15 @@ class strangers_t {
         for (auto& s : all_) s->poll(2);
     }
     // How many of them (from the first one counted) were told the reason; how many named themselves.
+    // The reasons they were told (0 none yet), from the first one counted, as "reason:count" words.
+    std::string reasons(size_t from = 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::map<int, int> n;
+        for (size_t i = from; i < all_.size(); ++i) ++n[all_[i]->reason()];
+        std::string out;
+        for (const auto& [reason, count] : n) out += " " + std::to_string(reason) + ":" + std::to_string(count);
+        return out;
+    }
     int told(int reason, size_t from = 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         int n = 0;
@@ -767,6 +781,79 @@ TEST_F(LobbyRulePlay, AHouseholdOfSixBehindOneAddressIsSeatedAsItsPlayersPressRe
         << "client: " << client_days;
     EXPECT_EQ(host_target, client_target);
     EXPECT_GE(client_day, client_target);
+    expect_clean_ends();
+}
+
+// --- Seventy strangers removed ----------------------------------------------------------------------------------------
+
+// The host Kate removes strangers seven at a time by their seats' remove buttons, seventy in all, each from an address
+// of his own; the test tells her when each seven have come.
+void host_removes_seventy(player_t& player, const side_link_t& link) {
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
+    link.report("lobby " + std::to_string(qtvserver::instance->myid));
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(player.until_within([] { return client_seats() == 7; }, other_side_limit))
+            << "round " << round << ": the strangers' seats: " << client_seats();
+        for (int s = 1; s <= LOBBY_SEATS; ++s) {
+            if (!Start_HumanSeat(s) || PlayerHanyasKliens[s] <= 0) continue;
+            player.move(remove_button(s));
+            player.frames(2);
+            player.click(remove_button(s));
+            ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(s); }, other_side_limit))
+                << "round " << round << ": seat " << s << " was not removed";
+        }
+        link.report("removed " + std::to_string(7 * (round + 1)));
+    }
+    // Her program serves on while they all come back (the side's program runs until the test releases it).
+}
+
+// The friend's program does nothing: this test is the host's.
+void friend_waits(player_t& player, const side_link_t& link) {
+    (void)player;
+    link.report("waits");
+}
+
+// Seventy strangers, each from an address of his own, come seven at a time into the host's lobby and are removed by
+// her remove buttons; all seventy coming back under new relay clients are refused and told that the host removed
+// them, the first as the last: the lobby keeps every removal for the game's life.
+TEST_F(LobbyRulePlay, SeventyRemovedStrangersStayOut) {
+    if (!start(host_removes_seventy, friend_waits)) return;
+    EXPECT_EQ(client_line(), "waits");
+    const std::string lobby = host_line();
+    ASSERT_EQ(lobby.rfind("lobby ", 0), 0u) << "host: " << lobby;
+    strangers_t strangers(relay_port(), lobby.substr(6));
+    std::atomic<bool> stop{false};
+    std::atomic<int> removed{0};
+    std::vector<std::string> rounds;
+    {
+        // Each seven come once the host has removed the seven before.
+        testsupport::scoped_thread_t polling(
+            [&] {
+                for (int round = 0; round < 10 && !stop; ++round) {
+                    strangers.come("S" + std::to_string(round) + "_", 7, 1 + 7 * round);
+                    if (!strangers_until(strangers, [&] { return removed.load() == 7 * (round + 1) || stop; })) return;
+                }
+                while (!stop) strangers.poll();
+            },
+            [&] { stop = true; });
+        for (int round = 0; round < 10; ++round) {
+            rounds.push_back(host_line());
+            if (rounds.back() != "removed " + std::to_string(7 * (round + 1))) break;
+            removed = 7 * (round + 1);
+        }
+        stop = true;
+    }
+    ASSERT_EQ(rounds.size(), 10u) << "host: " << rounds.back();
+    ASSERT_EQ(rounds.back(), "removed 70");
+    EXPECT_TRUE(strangers_until(strangers, [&] { return strangers.told(MULTI_REASON_KICKED_BY_HOST) == 70; }))
+        << "told they were removed:" << strangers.reasons();
+    const size_t first_again = strangers.count();
+    strangers.come("Again", 70, 1);
+    EXPECT_TRUE(strangers_until(strangers, [&] { return strangers.told(LOBBY_REFUSE_HELD_OFF, first_again) == 70; }))
+        << "held off: " << strangers.told(LOBBY_REFUSE_HELD_OFF, first_again) << " of 70;" << strangers.reasons(first_again);
+    EXPECT_EQ(strangers.seated(first_again), 0) << "a removed stranger was seated again";
+    release();
     expect_clean_ends();
 }
 

@@ -123,9 +123,32 @@ TEST_F(LobbyRules, TheThirtyFirstChatLinePushesOutTheFirstAndLinesKeepTheirColou
     EXPECT_EQ(StartChatColor[1], 2);
     EXPECT_STREQ(StartChatSzovegek[30], "line 31");
     EXPECT_EQ(StartChatColor[30], 31 % 7);
-    // A line keeps at most 100 characters.
+    // A line keeps at most 100 characters, shown whole in the rows they need.
     Start_NewChatText(std::string(150, 'x').c_str(), 3);
-    EXPECT_EQ(std::strlen(StartChatSzovegek[30]), 100u);
+    EXPECT_EQ(std::strlen(StartChatSzovegek[28]), size_t(LOBBY_CHAT_SHOWN));
+    EXPECT_EQ(std::strlen(StartChatSzovegek[29]), size_t(LOBBY_CHAT_SHOWN));
+    EXPECT_EQ(std::strlen(StartChatSzovegek[30]), 100u - 2 * LOBBY_CHAT_SHOWN);
+    EXPECT_STREQ(StartChatSzovegek[27], "line 31");
+}
+
+// A line longer than a row of the box goes on in the rows below, broken after a word where one ends in the row; each
+// row in the line's colour, and together they read the line whole.
+TEST_F(LobbyRules, AChatLineLongerThanARowGoesOnInTheRowsBelow) {
+    const std::string line = "Zedekiah10: every word of this line is one of forty-two";
+    ASSERT_GT(line.size(), size_t(LOBBY_CHAT_SHOWN));
+    Start_NewChatText(line.c_str(), 3);
+    ASSERT_EQ(StartHanyChatSzoveg, 2);
+    EXPECT_STREQ(StartChatSzovegek[1], "Zedekiah10: every word of this line is one");
+    EXPECT_STREQ(StartChatSzovegek[2], "of forty-two");
+    EXPECT_EQ(StartChatColor[1], 3);
+    EXPECT_EQ(StartChatColor[2], 3);
+    EXPECT_LE(std::strlen(StartChatSzovegek[1]), size_t(LOBBY_CHAT_SHOWN));
+    // A line without a space to break at is broken at the row's end; one that fits stays one row.
+    Start_NewChatText(std::string(50, 'y').c_str(), 1);
+    EXPECT_EQ(std::string(StartChatSzovegek[3]), std::string(LOBBY_CHAT_SHOWN, 'y'));
+    EXPECT_EQ(std::string(StartChatSzovegek[4]), std::string(50 - LOBBY_CHAT_SHOWN, 'y'));
+    Start_NewChatText(std::string(LOBBY_CHAT_SHOWN, 'z').c_str(), 1);
+    EXPECT_EQ(StartHanyChatSzoveg, 5);
 }
 
 TEST_F(LobbyRules, PlanetCountOnTheChosenValueSendsNothingTheOtherOptionsAlwaysSend) {
@@ -1018,6 +1041,67 @@ TEST_F(LobbyPeers, APlayerBackWithHisKeyTakesHisEmpireWithoutAQuestionAndAStrang
     EXPECT_EQ(log.count("NETWORK: Alice (relay client "), 1);
     EXPECT_EQ(log.count("takes his empire " + std::to_string(seat) + " back at turn "), 1);
     EXPECT_FALSE(asked) << "nobody asked the host";
+}
+
+// In a running game a link that has proved nothing (named, its challenge unanswered) holds no link another needs:
+// an address holds two such at most (its third pushes out its first, told that another joins), and with all sixteen
+// links taken by eight addresses' unanswered challenges a player back with his key takes the place of the oldest of
+// them (its address holding as many as any), is seated on his empire and takes it back; each link given way is a
+// log line and its program is told why.
+TEST_F(LobbyPeers, InARunningGameLinksThatProvedNothingGiveWayAndAPlayerBackByHisKeyIsServed) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    start_game(peers, alice);
+    int seat = 0;
+    peers.as(alice, [&] { seat = EN; });
+    ASSERT_GE(seat, 2);
+    peers.drop(alice);
+    peers.as(0, [&] {
+        PlayerKi[seat] = 2;
+        std::snprintf(PlayerNev[seat], sizeof PlayerNev[seat], "%s", "computer");
+    });
+    testsupport::LogCapture log;
+    // Eight addresses, two links each, named, their challenges unanswered: every link is taken.
+    for (int k = 0; k < 16; ++k) {
+        const int relay = 900 + k;
+        peers.set_address(relay, "10.0.0." + std::to_string(1 + k / 2));
+        const int16_t id = peers.greet(relay);
+        ASSERT_GT(id, 0) << k;
+        peers.send_item(relay, id, LOBBY_ITEM_NAME, name_payload(("Zed" + std::to_string(k)).c_str()));
+        clock.advance(10);
+    }
+    int listed = 0;
+    peers.as(0, [&] {
+        for (int i = 0; i < MultiListNum; ++i) listed += MultiList[i] != nullptr;
+    });
+    EXPECT_EQ(listed, MULTI_LIST_SIZE) << "every link taken";
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(peers.told(900 + k, MULTI_REASON_JOIN_BUSY), 0) << k;
+    // A third link of the first address pushes out its first.
+    peers.set_address(950, "10.0.0.1");
+    const int16_t third = peers.greet(950);
+    peers.send_item(950, third, LOBBY_ITEM_NAME, name_payload("Zed16"));
+    EXPECT_EQ(peers.told(900, MULTI_REASON_JOIN_BUSY), 1) << "the address's first gave way";
+    EXPECT_EQ(peers.told(901, MULTI_REASON_JOIN_BUSY), 0);
+    EXPECT_EQ(log.count("gives way to a newer connection of its address; its link is closed"), 1);
+    // Alice's program with her key: the oldest link that proved nothing gives way, she is seated and takes her empire.
+    clock.advance(10);
+    const int back = peers.connect("Alice", "", "", alice);
+    EXPECT_EQ(peers.told(901, MULTI_REASON_JOIN_BUSY), 1) << "the oldest left gave way";
+    EXPECT_EQ(log.count("gives way to a newcomer: every link is taken; its link is closed"), 1);
+    EXPECT_FALSE(peers.kicked(back, MULTI_REASON_FULL));
+    EXPECT_EQ(joining_empire(peers), seat);
+    peers.as(back, [&] {
+        EXPECT_EQ(EN, seat) << "her own empire";
+        Start_PressStart();
+    });
+    peers.as(0, [] { EXPECT_TRUE(Multi_JoinerReturning()); });
+    // Proved, she gives way to nobody: a newcomer now pushes out another that proved nothing.
+    peers.set_address(951, "10.0.0.9");
+    const int16_t late = peers.greet(951);
+    peers.send_item(951, late, LOBBY_ITEM_NAME, name_payload("Zed17"));
+    EXPECT_FALSE(peers.kicked(back, MULTI_REASON_JOIN_BUSY));
+    EXPECT_EQ(joining_empire(peers), seat);
 }
 
 // A player taking his own empire back goes before a newcomer's open question (which holds nothing): the newcomer is
