@@ -126,6 +126,16 @@ bool CheckKeretAllocation(const uint8_t* grid, int x, int y, int W, int H) {
 bool CheckAllocation(int x, int y, int w, int h) {
     return foglalt_colony_alloc(MapAlloc, x, y, w, h);
 }
+
+bool CellKeepsBuildingOff(int cx, int cy, int x, int y, int w, int h) {
+    if (x < 15 || x > 184 || y < 15 || y > 184) return true;
+    const Teglalap t = lab(x, y, w, h);
+    if (cx >= t.x0 && cx <= t.x1 && cy >= t.y0 && cy <= t.y1)
+        return !racson_colony_alloc(cx, cy) || MapAlloc[cx + ALLOC_MERET * cy] != 0;
+    const bool ring = cx >= t.x0 - 1 && cx <= t.x1 + 1 && cy >= t.y0 - 1 && cy <= t.y1 + 1;
+    if (!ring || (w == 1 && h == 1)) return false;
+    return !racson_colony_alloc(cx, cy) || (MapAlloc[cx + ALLOC_MERET * cy] & ALLOC_TOMOR) != 0;
+}
 bool DecodedCheckAllocation(int x, int y, int w, int h) {
     return foglalt_colony_alloc(DecodedAlloc, x, y, w, h);
 }
@@ -157,6 +167,15 @@ bool LocateSuitableLocation(int planet, int type, int* x, int* y) {
         ky = *y;
     }
     return LocatePos(DecodedCheckAllocation, kx, ky, x, y, tipus->sizeX, tipus->sizeY);
+}
+
+bool BuildingFitsOnShownGrid(int planet, int type, int x, int y) {
+    const BuildingTipus* tipus = BuildingOfType(type);
+    if (!tipus) return false;
+    egysegek(planet, [](int gx, int gy) { MapAlloc[gx + ALLOC_MERET * gy] += ALLOC_EGYSEG; });
+    const bool szabad = !CheckAllocation(x, y, tipus->sizeX, tipus->sizeY);
+    egysegek(planet, [](int gx, int gy) { MapAlloc[gx + ALLOC_MERET * gy] -= ALLOC_EGYSEG; });
+    return szabad;
 }
 
 bool LocateActBuildingSuitableLocation(int* x, int* y) {

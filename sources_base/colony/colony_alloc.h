@@ -39,6 +39,13 @@ bool CheckKeretAllocation(const uint8_t* grid, int x, int y, int W, int H);
 // marked cell (rings included) under it. On MapAlloc and on DecodedAlloc.
 bool CheckAllocation(int x, int y, int w, int h);
 bool DecodedCheckAllocation(int x, int y, int w, int h);
+// Whether the cell (cx, cy) of MapAlloc is one that keeps a w x h footprint at (x, y) off, by CheckAllocation's own
+// rule: any marked cell under the footprint, a solid cell of its ring (none for a single cell), a cell off the grid
+// and, for a centre outside 15..184, every cell. The footprint stands exactly when no cell of it and its ring does.
+bool CellKeepsBuildingOff(int cx, int cy, int x, int y, int w, int h);
+// Whether a building of the type may stand at (x, y) of MapAlloc, the grid of the planet shown: its footprint and
+// ring free, the ground units of the planet's battlefield counted as solid.
+bool BuildingFitsOnShownGrid(int planet, int type, int x, int y);
 
 // The nearest free site for a building of the type on the planet, searched from (*x, *y) when *x is 0 or more, else
 // from the mean of its buildings' centres (the descriptor's default point without buildings). On success *x, *y

@@ -33,8 +33,10 @@ QTV_AT_START(Legacy_RegisterReset([] { keretstartx = keretstarty = 0; }));
 constexpr uint32_t colorders_rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return a << 24 | b << 16 | g << 8 | r;
 }
-constexpr uint32_t COLORDERS_TAKEN = colorders_rgba(190, 0, 0, 128);
-constexpr uint32_t COLORDERS_FREE = colorders_rgba(130, 136, 155, 128);
+// Green where the footprint may stand, red where a cell keeps it off: the grey-blue of a free cell was lost on the
+// ground, so that only the red beside the buildings showed.
+constexpr uint32_t COLORDERS_TAKEN = colorders_rgba(230, 20, 20, 200);
+constexpr uint32_t COLORDERS_FREE = colorders_rgba(40, 230, 60, 200);
 constexpr uint32_t COLORDERS_SITE = colorders_rgba(230, 230, 0, 128);
 
 bool colorders_planet_ok() { return AktPlanet >= 1 && AktPlanet <= 200; }
@@ -185,20 +187,13 @@ void ShowGrid() {
     const float hw = float(w + 2) / 2, hh = float(h + 2) / 2;
     const WF& field = Warfare[AktPlanet - 1];
     colorders_mark_units(field, ALLOC_EGYSEG);
-    // The footprint's own cells (an odd width reaches a cell further to +x, an odd depth to -y); the ring around it.
-    const int fx0 = AktBGridX - w / 2, fx1 = AktBGridX + w / 2 + w % 2 - 1;
-    const int fy0 = AktBGridY - h / 2 - h % 2, fy1 = AktBGridY + h / 2 - 1;
-    for (float x = float(AktBGridX) - hw + ox; x < float(AktBGridX) + hw + ox; x += 1)
-        for (float y = float(AktBGridY) - hh + oy; y < float(AktBGridY) + hh + oy; y += 1) {
+    // Around the site the placement tests and a click builds on (the pointer's cell), each cell in the colour of
+    // the placement's own test.
+    const int sx = AktBGridXSarga, sy = AktBGridYSarga;
+    for (float x = float(sx) - hw + ox; x < float(sx) + hw + ox; x += 1)
+        for (float y = float(sy) - hh + oy; y < float(sy) + hh + oy; y += 1) {
             const int cx = int(std::floor(x)), cy = int(std::floor(y));
-            const bool inside = cx >= 0 && cy >= 0 && cx < ALLOC_MERET && cy < ALLOC_MERET;
-            // Red where the cell keeps the building off, as the placement tests it: any mark on a footprint cell,
-            // and on the ring only a building, the terrain or a unit (a neighbour's ring may share it: the ring
-            // drawn red there looked refused while the building started).
-            const uint8_t cell = inside ? MapAlloc[cy * ALLOC_MERET + cx] : 0;
-            const bool footprint = cx >= fx0 && cx <= fx1 && cy >= fy0 && cy <= fy1;
-            const bool taken = footprint ? cell != 0 : (cell & ALLOC_TOMOR) != 0;
-            const uint32_t colour = taken ? COLORDERS_TAKEN : COLORDERS_FREE;
+            const uint32_t colour = CellKeepsBuildingOff(cx, cy, sx, sy, w, h) ? COLORDERS_TAKEN : COLORDERS_FREE;
             const PONTTYPE a = colorders_point(x, y, -10), b = colorders_point(x + 1, y, -10);
             const PONTTYPE c = colorders_point(x + 1, y + 1, -10), d = colorders_point(x, y + 1, -10);
             line3d(a, b, colour);
@@ -206,7 +201,7 @@ void ShowGrid() {
             line3d(c, d, colour);
             line3d(d, a, colour);
         }
-    // The snapped site's area, its sides in unit-long pieces.
+    // The site's outline, its sides in unit-long pieces.
     const float sx0 = float(AktBGridXSarga) - hw + ox, sx1 = float(AktBGridXSarga) + hw + ox;
     const float sy0 = float(AktBGridYSarga) - hh + oy, sy1 = float(AktBGridYSarga) + hh + oy;
     for (float x = sx0; x < sx1; x += 1) {

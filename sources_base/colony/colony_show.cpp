@@ -270,15 +270,10 @@ void colony_show_place() {
     SetObjTransparency(&tempepulet, 0.5f);
     int gx = 0, gy = 0;
     Real2Grid(float(ColonyActBPosX), float(ColonyActBPosY), &gx, &gy);
-    // The model stands on the footprint at the pointer, where a click builds it, and turns red where that footprint
-    // is taken; the nearest free site only tells whether the building fits anywhere near. (A model snapped to that
-    // site was built there, up to a few widths from the footprint the grid showed red under the pointer.)
-    int sx = gx, sy = gy;
-    const bool fits = LocateActBuildingSuitableLocation(&sx, &sy);
-    if (!fits) {
-        InvalidBuildingPosition = true;
-        HideObj(&tempepulet);
-    }
+    // The model stands on the footprint at the pointer, where a click builds it, over any ground: lit green where the
+    // footprint is free, red where it is taken (the grid draws which cells keep it off). A site snapped to a free
+    // footprint nearby was built up to a few widths from the grid shown under the pointer, and where no site was
+    // near (the ground towards the map's edge) nothing was drawn and the click was refused all the same.
     AktBGridXSarga = gx;
     AktBGridYSarga = gy;
     const BuildingTipus* b = BuildingOfType(AktEpuletTipus);
@@ -289,10 +284,8 @@ void colony_show_place() {
     Grid2Real(float(gx) + float(w + 2) / 2 + ox, float(gy) + float(h + 2) / 2 + oy, &x2, &y2);
     const float x = (x1 + x2) / 2, y = (y1 + y2) / 2;
     MoveObj(&tempepulet, getbottomvertex(x, y, AktPlanet - 1) - 1, x, y);
-    // The search tries the cell it starts from first: found there, the footprint is free of buildings, their rings,
-    // the terrain and the units (the cells the grid draws red).
-    Epitheto = fits && sx == gx && sy == gy;
-    SetLightColor(&Tlight, Epitheto ? StarmapSzin(0, 0, 0) : StarmapSzin(255, 0, 0));
+    Epitheto = BuildingFitsOnShownGrid(AktPlanet, AktEpuletTipus, gx, gy);
+    SetLightColor(&Tlight, Epitheto ? StarmapSzin(0, 140, 0) : StarmapSzin(255, 0, 0));
     if (!ControlConfig.gesture_enabled) {
         float cx, cy;
         Grid2Real(float(gx), float(gy), &cx, &cy);
@@ -364,24 +357,12 @@ void colony_show_orbit_camera() {
     }
 }
 
-// The pick of the world pass: the pointer's ground cell, snapped in build mode.
+// The pick of the world pass: the pointer's ground cell.
 void colony_show_evaluate_pick(clicktype* click) {
-    if (click->x == COLONY_SHOW_NOTHING || std::fabs(click->y) > 6000) {
-        InvalidBuildingPosition = true;
-        click->x = click->y = click->z = 0;
-    } else {
-        int gx = 0, gy = 0;
-        Real2Grid(click->y, click->z, &gx, &gy);
-        if (ColonyBuildMode) {
-            InvalidBuildingPosition = !LocateActBuildingSuitableLocation(&gx, &gy);
-            if (InvalidBuildingPosition) {
-                HideObj(&tempepulet);
-                Epitheto = false;
-            }
-        } else {
-            InvalidBuildingPosition = false;
-        }
-    }
+    // Ground under the pointer is usable for the placement, whose footprint shows there free or taken
+    // (colony_show_place); only nothing picked, or a point off the terrain, is not.
+    InvalidBuildingPosition = click->x == COLONY_SHOW_NOTHING || std::fabs(click->y) > 6000;
+    if (InvalidBuildingPosition) click->x = click->y = click->z = 0;
     const bool held = ControlConfig.gesture_enabled && ColonyBuildMode && !BuildingCanBeMoved_First &&
                       !(BuildingCanBeMoved && Mouse_Bal);
     if (!held) {

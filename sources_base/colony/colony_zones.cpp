@@ -194,7 +194,8 @@ void colony_zones_building_list() {
             ColonyBuildMode = true;
             ColonyAddBuilding = true;
         } else if (ColonyBuildMode) {
-            Colony_CancelPlacement();
+            // A click on the box places the building it shows, the one being placed: the placement goes on (it
+            // ended, so that the player lost what he had chosen; a right click on the ground ends it).
         } else if (AktEpuletTipus >= 1 && AktEpuletTipus <= 55) {
             // Nothing was ever chosen: a click has no type to place.
             ColonyBuildMode = true;

@@ -33,7 +33,7 @@ QTV_AT_START(Legacy_RegisterReset(BattleNewsReset));
 
 void BattleNewsReset() { stopped.clear(); }
 
-void BattleNews(int kind, std::initializer_list<std::string> params) {
+bool BattleNews(int kind, std::initializer_list<std::string> params) {
     int kept = 0;
     for (int i = 0; i < std::min(UzenetekSzama, int(UZENET_MAX)); ++i) kept += battle_kind(Uzenetek[i].Fajta);
     const auto drop_oldest = [] {
@@ -43,7 +43,7 @@ void BattleNews(int kind, std::initializer_list<std::string> params) {
     };
     // With the queue nearly full the news takes the place of the oldest battle message, or waits for none.
     if (UzenetekSzama >= UZENET_MAX - STORY_ROOM) {
-        if (kept == 0) return;
+        if (kept == 0) return false;
         drop_oldest();
     } else {
         for (; kept >= BATTLE_NEWS_KEPT; --kept) drop_oldest();
@@ -51,6 +51,33 @@ void BattleNews(int kind, std::initializer_list<std::string> params) {
     NewMessage(kind, 0);
     int k = 1;
     for (const std::string& p : params) SetParamStr(k++, p.c_str());
+    return true;
+}
+
+std::string BattleNewsLostOf(int64_t lost, int64_t brought) {
+    if (brought <= 0) return "none";
+    // A figure beyond five digits in thousands, as the battle's result writes it: the slot holds 19 characters.
+    const auto figure = [](int64_t v) { return v > 99999 ? std::to_string(v / 1000) + "K" : std::to_string(v); };
+    return figure(lost) + " of " + figure(brought);
+}
+
+void BattleNewsSpace(int kind, bool won, int other, const sp_battle_side_t& ours, const sp_battle_side_t& theirs) {
+    if (BattleNews(kind, {BattleNewsEmpire(other), BattleNewsLostOf(ours.ships_lost, ours.ships_in),
+                          BattleNewsLostOf(theirs.ships_lost, theirs.ships_in),
+                          BattleNewsLostOf(ours.strength_lost, ours.strength_in),
+                          BattleNewsLostOf(theirs.strength_lost, theirs.strength_in)}))
+        SetParamStr(0, won ? "won" : "lost");
+    const bool fighters = ours.fighters_in > 0 || theirs.fighters_in > 0;
+    const bool planet_ours = ours.bases_in > 0 || ours.guns_in > 0, planet_theirs = theirs.bases_in > 0 || theirs.guns_in > 0;
+    if (!fighters && !planet_ours && !planet_theirs) return;
+    // Only the side of the planet's owner fields its bases and guns.
+    const sp_battle_side_t& planet = planet_ours ? ours : theirs;
+    if (BattleNews(BATTLE_NEWS_SPACE_MORE,
+                   {BattleNewsEmpire(other), BattleNewsLostOf(ours.fighters_lost, ours.fighters_in),
+                    BattleNewsLostOf(theirs.fighters_lost, theirs.fighters_in),
+                    BattleNewsLostOf(planet.bases_lost, planet.bases_in),
+                    BattleNewsLostOf(planet.guns_lost, planet.guns_in)}))
+        SetParamStr(0, planet_ours ? "ours" : planet_theirs ? "theirs" : "none fought");
 }
 
 std::string BattleNewsEmpire(int empire) {

@@ -507,9 +507,13 @@ bool meets_lines(const std::vector<int>& lines, int x, int y, int w, int h) {
 // The row of a fleet's name, its mark's point at the row sy: under the mark where it stands clear of the planets'
 // names, of the names placed before it and of the map's text lines at the top left; else above the mark; else
 // under what it met. NO_ROW where every place meets the text lines (the lines are not covered; the mark stays).
+// A row above the screen's top is not clear: a name there is not written, and one taken for it dropped the name of
+// a mark near the top whose rows further down stood clear.
 int fleet_label_row(int x, int w, int sy, const std::vector<int>& lines) {
     const int h = FLEET_LABEL_H;
-    const auto clear = [&](int y) { return !meets_lines(lines, x, y, w, h) && !name_cover.meets(x, y, w, h); };
+    const auto clear = [&](int y) {
+        return y >= 0 && !meets_lines(lines, x, y, w, h) && !name_cover.meets(x, y, w, h);
+    };
     const int under = sy + 9, above = sy - 7 - FLEET_LABEL_H;
     for (int y : {under, above})
         if (clear(y)) return y;

@@ -43,6 +43,7 @@
 spwsflotta StoryFlottak[2];
 int32_t SpWarKiNyert = 0;
 int32_t CTF_value[3];
+sp_battle_side_t SpBattleSides[3];
 
 namespace {
 
@@ -229,6 +230,14 @@ std::string birodalomNev(int e) {
     return e >= 0 && e <= 18 ? std::string(static_cast<const char*>(Birodalom_Nev[e])) : std::string();
 }
 
+// The ground units aboard the empire's fleets.
+int fleet_troops(int empire) {
+    int n = 0;
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        if (FlottaHasznalt(f) && Flottak[f].fTulaj == empire) n += Flottak[f].fHanyTank;
+    return n;
+}
+
 bool nincsHajo(int f) {
     return !FlottaHasznalt(f) || Flottak[f].fHanyHajo <= 0;
 }
@@ -256,35 +265,6 @@ void jelentes(int A, int D, int P, int tulajA, int tulaj2, int32_t eroA, int32_t
     AddSzoveg(CString(szoveg.c_str()), szin);
 }
 
-// What a side of a battle settled at once fields, for the local player's news: its fleet's ships and, on the
-// planet's side, the planet's space bases; their strength, the planet's guns' with it.
-struct side_count_t {
-    int ships = 0;
-    int64_t strength = 0;
-};
-
-side_count_t side_count(int fleet, int planet) {
-    side_count_t c;
-    if (FlottaHasznalt(fleet)) {
-        for (int h = 1; h <= OsszHanyHajo; ++h) c.ships += Hajok[h].hTerv != SZABAD_TERV && Hajok[h].hFlotta == fleet;
-        c.strength += Flottak[fleet].fOsszEro;
-    }
-    if (LetezoBolygo(planet)) {
-        const BolygoTipus& b = Bolygok[planet];
-        for (int i = 1; i <= std::clamp(b.pSpBaseHany, 0, 10); ++i) {
-            ++c.ships;
-            if (const TervTipus* t = b.pSpBase[i] >= 1 ? TervRekord(b.pTulaj, b.pSpBase[i]) : nullptr) c.strength += t->tEro;
-        }
-        for (int s = 1; s <= BuildingSlots(planet); ++s) {
-            const EpuletTipus& e = Epuletek[planet][s];
-            if (e.eTipus >= GUN_ELSO && e.eTipus <= GUN_UTOLSO && e.eEpIdo == 0)
-                c.strength += TalalmanyokrEro[EpuletekLeiro[e.eTipus].Talalmany];
-        }
-    }
-    return c;
-}
-
-std::string count_text(int64_t n) { return std::to_string(n); }
 
 } // namespace
 
@@ -308,9 +288,25 @@ int SimulateSpBattle(int A, int D, int P) {
     Csata cs;
     flottaEgysegei(cs.o[1], A);
     flottaEgysegei(cs.o[2], D);
-    if (P > 0) bolygoEgysegei(cs.o[2], P, tulaj2);
+    // The planet's guns and bases fire for its owner: the attacker's own planet listed with the defender would have
+    // the attacker's fleet destroy them.
+    if (const int bolygoOldal = SpBattlePlanetSide(A, D, P)) bolygoEgysegei(cs.o[bolygoOldal], P, bolygoTulaj(P));
     cs.harc();
     const bool patt = cs.o[1].el > 0 && cs.o[2].el > 0 && cs.patt();
+    for (int s = 1; s <= 2; ++s) {
+        sp_battle_side_t& t = SpBattleSides[s];
+        t = {};
+        t.owner = s == 1 ? tulajA : tulaj2;
+        for (const Egyseg& e : cs.o[s].egysegek) {
+            const bool lost = e.hp <= 0;
+            int* in[] = {nullptr, &t.ships_in, &t.fighters_in, &t.bases_in, &t.guns_in};
+            int* out[] = {nullptr, &t.ships_lost, &t.fighters_lost, &t.bases_lost, &t.guns_lost};
+            ++*in[e.fajta];
+            *out[e.fajta] += lost;
+            t.strength_in += e.ero;
+            if (lost) t.strength_lost += e.ero;
+        }
+    }
 
     for (int s = 1; s <= 2; ++s)
         for (const Egyseg& e : cs.o[s].egysegek) {
@@ -352,6 +348,13 @@ int SimulateSpBattle(int A, int D, int P) {
     if (FlottaHasznalt(A) && Flottak[A].fOsszHP <= 0) FlottaDelete(A);
     if (D && FlottaHasznalt(D) && Flottak[D].fOsszHP <= 0) FlottaDelete(D);
     return SpWarKiNyert;
+}
+
+int SpBattlePlanetSide(int A, int D, int P) {
+    if (!LetezoBolygo(P)) return 0;
+    const int owner = bolygoTulaj(P);
+    if (!FlottaHasznalt(D) || owner == tulaj_starmap_battle(D)) return 2;
+    return owner == tulaj_starmap_battle(A) ? 1 : 0;
 }
 
 float FlottaArrebPakol(int f) {
@@ -419,12 +422,16 @@ void SpaceWarIndit(int A, int D, int P) {
     }
 
     bool lehengerles = false;
+    float arany = 1.0f;
     if (SpWarHanyFlotta <= 2) {
-        const double agyu = spKozeliBolygo ? BolygoMennyiIonGunEro[spKozeliBolygo] : 0;
+        // The planet's guns count on the side they fire for (SpBattlePlanetSide).
+        const int agyuOldal = SpBattlePlanetSide(A, D, spKozeliBolygo);
+        const double agyu = agyuOldal ? BolygoMennyiIonGunEro[spKozeliBolygo] : 0;
         const float szorzatA = float(Flottak[A].fOsszEro) * float(Flottak[A].fOsszHP);
-        double nevezo = agyu;
+        double nevezo = agyuOldal == 2 ? agyu : 0.0;
         if (D) nevezo += std::sqrt(double(float(Flottak[D].fOsszEro) * float(Flottak[D].fOsszHP)));
-        const float arany = float(std::sqrt(double(szorzatA) + 0.1) / (nevezo + 0.1));
+        const double szamlalo = std::sqrt(double(szorzatA) + 0.1) + (agyuOldal == 1 ? agyu : 0.0);
+        arany = float(szamlalo / (nevezo + 0.1));
         lehengerles = !DebugData[DEBUG_OVERRUN] && (arany > 5.0f || arany < 0.2f) && !DebugData[DEBUG_BATTLE];
         if (KereskedoFlotta(Flottak[A]) || (D && KereskedoFlotta(Flottak[D]))) lehengerles = false;
     }
@@ -459,25 +466,23 @@ void SpaceWarIndit(int A, int D, int P) {
         return;
     }
 
-    const bool player_attacks = a == EN;
-    const int planet = spKozeliBolygo;
-    const side_count_t before[2] = {side_count(A, 0), side_count(D, planet)};
-    const int w = SimulateSpBattle(A, D, planet);
+    const int w = SimulateSpBattle(A, D, spKozeliBolygo);
     nyertCsatat(w);
     if (helyi) {
         const bool nyert = w == EN;
-        if (lehengerles && !MultiPlayerMode)
+        const bool atLehengerles = lehengerles && !MultiPlayerMode;
+        if (atLehengerles)
             ScrollUzenetG1(nyert ? 15 : 16, "", false, false);
         else
             ScrollUzenetG1(nyert ? 17 : 18, "", false, false);
-        // The ticker's line goes by: the messages keep what the battle cost each side.
-        const side_count_t after[2] = {side_count(A, 0), side_count(D, planet)};
-        const int ours = player_attacks ? 0 : 1, theirs = 1 - ours;
-        BattleNews(nyert ? BATTLE_NEWS_SPACE_WON : BATTLE_NEWS_SPACE_LOST,
-                   {BattleNewsEmpire(player_attacks ? b : a), count_text(before[ours].ships - after[ours].ships),
-                    count_text(before[theirs].ships - after[theirs].ships),
-                    count_text(before[ours].strength - after[ours].strength),
-                    count_text(before[theirs].strength - after[theirs].strength)});
+        // The ticker's line goes by: a message keeps why the battle was settled at once and what it cost each side,
+        // counted unit by unit as the battle fought them.
+        const int ours = SpBattleSides[1].owner == EN ? 1 : 2, theirs = 3 - ours;
+        const bool erosebb = (arany > 1.0f) == (ours == 1);
+        const int fajta = !atLehengerles ? BATTLE_NEWS_SPACE_SETTLED
+                          : erosebb      ? BATTLE_NEWS_SPACE_STRONGER
+                                         : BATTLE_NEWS_SPACE_WEAKER;
+        BattleNewsSpace(fajta, nyert, ours == 1 ? b : a, SpBattleSides[ours], SpBattleSides[theirs]);
     }
     if (FlottaHasznalt(A) && Flottak[A].fHanyHajo > 0 && Flottak[A].fHanyTank > 0 && P > 0)
         GroundWarIndit(A, P);
@@ -504,6 +509,10 @@ void GroundWarIndit(int F, int P) {
         mutat = (MultiplayerBattleStatusz == 0 || MultiplayerBattleStatusz == 2) && EmberiBirodalom(fo) &&
                 EmberiBirodalom(po);
 
+    // The troops that land and the planet's own, for the local player's news of a landing settled at once; the
+    // survivors of the landing go back aboard a fleet of their empire when the battle ends.
+    const int landed = Flottak[F].fHanyTank, defenders = Bolygok[P].pHanyTank;
+    const int aboard_before = fleet_troops(fo) - landed;
     AddTanksToPlanet(F, P, !mutat);
     Story_GroundBattleStarted(F, P);
     diplomaciaiKovetkezmeny(fo, po);
@@ -533,13 +542,20 @@ void GroundWarIndit(int F, int P) {
             nyertCsatat(fo);
         }
         const std::string planet_name = BattleNewsPlanet(P);
-        const bool still_held = bolygoTulaj(P) == EN;
+        const bool still_held = bolygoTulaj(P) == po;
+        const int returned = std::max(0, fleet_troops(fo) - aboard_before);
+        const int defenders_left = still_held ? Bolygok[P].pHanyTank : 0;
+        const std::string troops_fell = BattleNewsLostOf(std::max(0, landed - returned), landed);
+        const std::string defenders_fell =
+            defenders > 0 ? BattleNewsLostOf(std::max(0, defenders - defenders_left), defenders) : "none stood there";
+        // After an overrun the attacker was far stronger; else the options or the network game settled it.
+        const int settled = lehengerles ? 0 : BATTLE_NEWS_PLANET_LOST_SETTLED - BATTLE_NEWS_PLANET_LOST;
         if (po == EN)
-            BattleNews(still_held ? BATTLE_NEWS_PLANET_HELD : BATTLE_NEWS_PLANET_LOST,
-                       {planet_name, BattleNewsEmpire(fo)});
+            BattleNews(settled + (still_held ? BATTLE_NEWS_PLANET_HELD : BATTLE_NEWS_PLANET_LOST),
+                       {planet_name, BattleNewsEmpire(fo), troops_fell, defenders_fell});
         if (fo == EN)
-            BattleNews(still_held ? BATTLE_NEWS_LANDING_WON : BATTLE_NEWS_LANDING_BEATEN,
-                       {planet_name, BattleNewsEmpire(po)});
+            BattleNews(settled + (still_held ? BATTLE_NEWS_LANDING_BEATEN : BATTLE_NEWS_LANDING_WON),
+                       {planet_name, BattleNewsEmpire(po), troops_fell, defenders_fell});
     }
     GroundWarSetBattleStatus();
 }
@@ -549,5 +565,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
     StoryFlottak[0] = StoryFlottak[1] = {};
     SpWarKiNyert = 0;
     std::fill(std::begin(CTF_value), std::end(CTF_value), 0);
+    std::fill(std::begin(SpBattleSides), std::end(SpBattleSides), sp_battle_side_t{});
 }));
 } // namespace

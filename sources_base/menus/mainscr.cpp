@@ -685,7 +685,9 @@ void tick_race_choice() {
     }
     approach(MozgatKorYadder, MozgatKorYadderCel, 0.3f);
     if (FajVKINYITVA) {
-        MainKorMozgatoValtozo += 0.001f;
+        // The heads hold still while the pointer rests on one (its zone, 14 to 16), so that the click takes the race
+        // pointed at: turning on, they carried it away and brought the next head under the pointer.
+        if (!(AktIkon2 >= 14 && AktIkon2 <= 16)) MainKorMozgatoValtozo += 0.001f;
         if (FajVSzetnyilas > FajVSzetnyilasCel) {
             FajVSzetnyilas -= 0.6f;
             if (FajVSzetnyilas <= FajVSzetnyilasCel) {

@@ -51,9 +51,16 @@ struct shown_rings_t {
 };
 shown_rings_t shown_rings, placing_rings;
 
+// The rings' own clock runs with the scene's except while the pointer rests on a label at rest: the label holds
+// still under it, so that the click takes the label pointed at (turning on, the ring carried it away under the
+// pointer and brought the next label there). rings_held: the scene time they stood still; rings_seen: the scene
+// clock at the last frame.
+float rings_held = 0, rings_seen = 0;
+
 void reset_rings() {
     for (MainKorTipus& k : MainKorok) k = MainKorTipus{};
     shown_rings = placing_rings = shown_rings_t{};
+    rings_held = rings_seen = 0;
     AktKijelolt = -1;
     MainSubMesh = meshid();
     for (int l = 0; l < 5; ++l)
@@ -180,6 +187,25 @@ void zones_at_rest() {
     }
 }
 
+// The labels take clicks: the rings stand at rest (or at the race choice's distance) on the menu, no entry open.
+bool rings_take_clicks() {
+    if (AktKep != SCREEN_MAIN_MENU || EnterIPAddressMode || EnterNameMode || YouAreDisconnectedVolt ||
+        EnterIRCAddressMode)
+        return false;
+    return MainKorokTavolsag == 1 || (MainKorokTavolsag <= 1.333f && Mode_SinglePlayerSelected && Mode_Fajvalasztas);
+}
+
+// The pointer is over one of the n labels as the last frame showed them, while they take clicks.
+bool pointer_on_a_label(int n) {
+    if (!rings_take_clicks()) return false;
+    for (int ring = 0; ring < n; ++ring) {
+        int cx, cy;
+        label_centre(ring, &cx, &cy);
+        if (over_label(cx, cy)) return true;
+    }
+    return false;
+}
+
 void hot_zones() {
     AktKijelolt = -1;
     placing_rings = shown_rings_t{};
@@ -252,7 +278,12 @@ void LoadKorSzovegTexturak() {
 
 void MainKorokUpdate() {
     const int n = std::min<int>(MaxMainKorok, MAIN_KOROK);
-    const float d = MainKorokTavolsag, t = MainScrMozgato;
+    const float scene = MainScrMozgato;
+    // A scene built anew starts its clock again, and the rings theirs.
+    if (scene < rings_seen) rings_held = 0;
+    else if (pointer_on_a_label(n)) rings_held += scene - rings_seen;
+    rings_seen = scene;
+    const float d = MainKorokTavolsag, t = scene - rings_held;
     for (int i = 0; i < MAIN_KOROK; ++i) {
         MainKorTipus& k = MainKorok[i];
         if (i >= n) {

@@ -344,9 +344,11 @@ void InitNewGame(int seed, int type, int campaign, int difficulty) {
     scenario_kezdesi_ido = 0;
     NemSzabadEpiteni = 0;
     std::fill(std::begin(KepernyokLetiltva), std::end(KepernyokLetiltva), false);
-    // A reason for the defeat of an earlier game is none of this one's.
+    // A reason for the defeat or the victory of an earlier game is none of this one's.
     DefeatReasonKind = 0;
     DefeatVideosWaiting = false;
+    VictoryReasonKind = 0;
+    VictoryVideosWaiting = false;
 
     // 2. A campaign without a campaign type takes the configured one, and without that it is a skirmish.
     if (type == NEWGAME_CAMPAIGN && campaign == 0) {

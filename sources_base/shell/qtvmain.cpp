@@ -218,10 +218,13 @@ bool multi_battle() {
 int32_t speed_units() { return IdoSpeedSzorzo > 0 ? Ido / IdoSpeedSzorzo : Ido; }
 
 void take_request_qtvmain() {
-    // A game lost with its reason on the messages screen: leaving that screen, whatever for, plays the defeat's
+    // A game lost or won with its reason on the messages screen: leaving that screen, whatever for, plays the end's
     // videos, which ask for the main menu instead.
-    if (DefeatVideosWaiting && AktKepKell != 0 && AktKepKell != SCREEN_MESSAGES && !Atlepes && !Belep)
-        DefeatVideosAfterMessages();
+    if ((DefeatVideosWaiting || VictoryVideosWaiting) && AktKepKell != 0 && AktKepKell != SCREEN_MESSAGES &&
+        !Atlepes && !Belep) {
+        if (DefeatVideosWaiting) DefeatVideosAfterMessages();
+        else VictoryVideosAfterMessages();
+    }
     if (AktKepKell != 0 && !Atlepes && !Belep) {
         AktKep = AktKepKell;
         Atlepes = true;

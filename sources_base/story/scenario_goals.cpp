@@ -1,8 +1,9 @@
 // The goals of single scenarios: stories 360 to 375, started by a scenario file's story lines, which verify their
 // objects at their first check and then test their goal, most once a game day. A won goal ends its story with its
-// history entry and wins the game; a lost one kills the player's empire, on the same tick as ever, but first tells
-// the player why: a message that opens the messages screen (shown again before the defeat's videos) and a line in
-// the log. The countdown of goal 371 counts the last two months in days, so that the end does not come unawares.
+// history entry and wins the game; a lost one kills the player's empire; both on the same tick as ever, but each
+// first tells the player why: a message that opens the messages screen (shown again before the end's videos) and a
+// line in the log. The countdown of goal 371 counts the last two months in days, so that the end does not come
+// unawares; goal 361, once the empires to fall hold no planet, says what still keeps them standing.
 #include "sources_base/story/scenario_goals.h"
 
 #include "sources_base/story/story.h"
@@ -11,7 +12,9 @@
 #include "sources_base/story/story_end.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/story/story_fleets.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fate.h"
 
@@ -23,8 +26,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // A missing object is reported under the script's own name and the goal runs on without it.
 #define SCEN_CHECK(condition)                                                                                  \
@@ -36,11 +41,6 @@
     } while (0)
 
 namespace {
-
-void won() {
-    WIN(0, true);
-    MEGNYERES(true);
-}
 
 bool fleet_exists(int id) {
     return st_fSearch(id) != 0;
@@ -83,7 +83,56 @@ enum : int {
     LOST_PLANETS = 3751,           // 375: #1# the empire, #2# the planets held, #3# the count to pass
 };
 
+// The message kinds that say why a goal won the game.
+enum : int {
+    WON_FLEET_HELD = 3609,    // 360: #1# the fleet
+    WON_EMPIRE_FELL = 3619,   // 361: #1# the empire fallen
+    WON_EMPIRES_FELL = 3615,  // 361 with several: #1# the first of them
+    WON_NONE_TO_FALL = 3614,  // 361 naming none
+    WON_PLANET_TAKEN = 3629,  // 362: #1# the planet
+    WON_FLEET_GONE = 3639,    // 363: #1# the fleet
+    WON_FLEET_GONE_UNNAMED = 3638, // 363 when its fleet was never seen by this process (a game loaded without it)
+    WON_PLANET_REACHED = 3649, // 364: #1# the planet
+    WON_EXPLORED = 3659,      // 365: #1# the planet
+    WON_MONEY = 3679,         // 367: #1# the credits held, #2# the credits passed
+    WON_PLANETS = 3689,       // 368 and 375: #1# the planets held, #2# the count passed
+    WON_POPULATION = 3699,    // 369: #1# the planet, #2# its people, #3# the count passed
+    WON_BATTLE = 3729,        // 372: the fleet is gone after the battle
+    WON_ALLIANCE = 3749,      // 374: #1# the ally
+};
+
+// What goal 361 still misses once the empires to fall hold no planet: #1# the empire, #2# its fleets, #3# the days
+// until it falls without a world.
+enum : int {
+    MISSING_NO_FLEET = 3616, // #1#, #2# the days
+    MISSING_ONE_FLEET = 3617,
+    MISSING_FLEETS = 3618,
+};
+
 std::string empire_name(int e) { return e >= 1 && e <= 18 ? static_cast<const char*>(Birodalom_Nev[e]) : ""; }
+
+// The game is won by the goal being checked: the reason's message with its values, the log's line, the victory.
+void goal_won(int kind, std::initializer_list<std::string> values, const std::string& why) {
+    SDL_Log("Scenario goal %d: the game is won: %s", int(StoryLastChecked), why.c_str());
+    st_VictoryMessage(kind);
+    int k = 1;
+    for (const std::string& v : values) SetParamStr(k++, v.c_str());
+    WIN(0, true);
+    MEGNYERES(true);
+}
+
+std::string planet_name(int p) {
+    return LetezoBolygo(p) ? std::string(Bolygok[p].pNev, strnlen(Bolygok[p].pNev, sizeof Bolygok[p].pNev)) : "";
+}
+
+// Goal 363's fleet by the name it last flew under; empty before it was seen.
+std::string fleet_to_destroy;
+
+QTV_AT_START(Legacy_RegisterReset([] { fleet_to_destroy.clear(); }));
+
+std::string fleet_name(int f) {
+    return FlottaHasznalt(f) ? std::string(Flottak[f].fNev, strnlen(Flottak[f].fNev, sizeof Flottak[f].fNev)) : "";
+}
 
 // The game is lost by the goal being checked: the reason's message with its values, the log's line, the fall.
 void goal_lost(int kind, std::initializer_list<std::string> values, const std::string& why) {
@@ -175,31 +224,97 @@ void goal360() {
         if (setUp) SCEN_CHECK(fleet_exists(3601));
         if (!st_Daily()) return;
         const int f = st_fSearch(3601);
-        if (f && Flottak[f].fTulaj != 0) won();
+        if (f && Flottak[f].fTulaj != 0)
+            goal_won(WON_FLEET_HELD, {fleet_name(f)}, "the " + fleet_name(f) + " has an owner");
     });
+}
+
+// Goal 361's empires that still stand, in the variables' order.
+std::vector<int> standing361() {
+    std::vector<int> standing;
+    for (int v = 3611; v <= 3617; ++v)
+        if (empire_alive(st_vGet(v))) standing.push_back(st_vGet(v));
+    return standing;
+}
+
+// The fleets with ships that keep an empire standing.
+int fleets_of(int e) {
+    int n = 0;
+    for (int f = 1; f <= OsszHanyFlotta; ++f) n += FlottaHasznalt(f) && Flottak[f].fTulaj == e && Flottak[f].fHanyHajo > 0;
+    return n;
+}
+
+// Once every empire still to fall holds no planet, the player has taken what the map shows of the goal: a message
+// says, once, what still keeps the first of them standing (its fleets, the days until a worldless empire falls),
+// and a line of the galaxy map's list keeps it, day by day. Variable 3618 holds the line shown (0 none).
+void missing361(const std::vector<int>& standing) {
+    const int shown = st_vGet(3618);
+    bool worldless = !standing.empty();
+    for (int e : standing) worldless = worldless && BirodalomHanyBolygo[e] == 0;
+    if (!worldless) {
+        if (shown != 0) st_RemoveGameInfo(shown);
+        st_vSet(3618, 0);
+        return;
+    }
+    const int e = standing.front(), fleets = fleets_of(e);
+    // Without a fleet the empire falls once its count is down to 95; with one, at 0 (the relations pass's rule).
+    const int days = std::max(fleets > 0 ? BirodalomVisszaSzamlalas[e] : BirodalomVisszaSzamlalas[e] - 95, 1);
+    const int kind = fleets == 0 ? MISSING_NO_FLEET : fleets == 1 ? MISSING_ONE_FLEET : MISSING_FLEETS;
+    const std::string name = empire_name(e), count = std::to_string(fleets), left = std::to_string(days);
+    if (shown == 0) {
+        SDL_Log("Scenario goal 361: the %s hold no planet, but %d fleets keep them standing", name.c_str(), fleets);
+        NewMessage(kind, 0);
+        SetParamStr(1, name.c_str());
+        if (fleets > 0) SetParamStr(2, count.c_str()), SetParamStr(3, left.c_str());
+        else SetParamStr(2, left.c_str());
+    } else {
+        st_RemoveGameInfo(shown);
+    }
+    st_AddGameInfo(kind, name.c_str(), fleets > 1 ? count.c_str() : nullptr, nullptr, 1, -1);
+    st_vSet(3618, kind);
 }
 
 void goal361() {
     StoryBlock(361, [](bool setUp) {
         if (setUp) SCEN_CHECK(st_vGet(3611) != 0);
         if (!st_Daily()) return;
+        const std::vector<int> standing = standing361();
+        if (!standing.empty()) {
+            missing361(standing);
+            return;
+        }
+        std::vector<std::string> fallen;
         for (int v = 3611; v <= 3617; ++v)
-            if (empire_alive(st_vGet(v))) return;
-        won();
+            if (const std::string name = empire_name(st_vGet(v)); !name.empty()) fallen.push_back(name);
+        std::string all;
+        for (const std::string& name : fallen) all += (all.empty() ? "the " : " and the ") + name;
+        if (fallen.empty())
+            goal_won(WON_NONE_TO_FALL, {}, "no empire to fall is named");
+        else
+            goal_won(fallen.size() == 1 ? WON_EMPIRE_FELL : WON_EMPIRES_FELL, {fallen.front()}, all + " fell");
     });
 }
 
 void goal362() {
     StoryBlock(362, [](bool setUp) {
         if (setUp) SCEN_CHECK(planet_bound(3621));
-        if (st_Daily() && player_owns(3621)) won();
+        if (st_Daily() && player_owns(3621)) {
+            const std::string name = planet_name(st_bSearch(3621, 1));
+            goal_won(WON_PLANET_TAKEN, {name}, name + " is taken");
+        }
     });
 }
 
 void goal363() {
     StoryBlock(363, [](bool setUp) {
         if (setUp) SCEN_CHECK(fleet_exists(3631));
-        if (st_Daily() && !fleet_exists(3631)) won();
+        // The name is kept while the fleet flies: the won day no longer finds it.
+        if (const int f = st_fSearch(3631)) fleet_to_destroy = fleet_name(f);
+        if (!st_Daily() || fleet_exists(3631)) return;
+        if (fleet_to_destroy.empty())
+            goal_won(WON_FLEET_GONE_UNNAMED, {}, "the fleet to destroy is gone");
+        else
+            goal_won(WON_FLEET_GONE, {fleet_to_destroy}, "the " + fleet_to_destroy + " is destroyed");
     });
 }
 
@@ -208,7 +323,10 @@ void goal364() {
         if (setUp) SCEN_CHECK(planet_bound(3641));
         const bool arrived = st_ArrivedB(0, 3641) && FlottaHasznalt(ErkezettFlottaNumber) &&
                              Flottak[ErkezettFlottaNumber].fTulaj == EN;
-        if (arrived || (st_Daily() && player_owns(3641))) won();
+        if (arrived || (st_Daily() && player_owns(3641))) {
+            const std::string name = planet_name(st_bSearch(3641, 1));
+            goal_won(WON_PLANET_REACHED, {name}, name + (arrived ? " is reached" : " is held"));
+        }
     });
 }
 
@@ -217,7 +335,8 @@ void goal365() {
         if (setUp) SCEN_CHECK(planet_bound(3651));
         if (!st_Daily()) return;
         const int p = st_bSearch(3651, 1);
-        if (LetezoBolygo(p) && EN >= 0 && EN <= 18 && Bolygok[p].pFelderites[EN] > 0) won();
+        if (LetezoBolygo(p) && EN >= 0 && EN <= 18 && Bolygok[p].pFelderites[EN] > 0)
+            goal_won(WON_EXPLORED, {planet_name(p)}, planet_name(p) + " is explored");
     });
 }
 
@@ -234,14 +353,20 @@ void goal366() {
 void goal367() {
     StoryBlock(367, [](bool setUp) {
         if (setUp) SCEN_CHECK(st_vGet(3671) != 0);
-        if (st_Daily() && MoneyMennyi(EN, 0) > double(st_vGet(3671))) won();
+        if (st_Daily() && MoneyMennyi(EN, 0) > double(st_vGet(3671))) {
+            const std::string held = std::to_string(int64_t(MoneyMennyi(EN, 0))), needed = std::to_string(st_vGet(3671));
+            goal_won(WON_MONEY, {held, needed}, held + " credits held, more than " + needed + " needed");
+        }
     });
 }
 
 void goal368() {
     StoryBlock(368, [](bool setUp) {
         if (setUp) SCEN_CHECK(st_vGet(3681) != 0);
-        if (st_Daily() && player_planets() > st_vGet(3681)) won();
+        if (st_Daily() && player_planets() > st_vGet(3681)) {
+            const std::string held = std::to_string(player_planets()), needed = std::to_string(st_vGet(3681));
+            goal_won(WON_PLANETS, {held, needed}, held + " planets held, more than " + needed + " needed");
+        }
     });
 }
 
@@ -252,7 +377,12 @@ void goal369() {
             SCEN_CHECK(planet_bound(3691));
         }
         if (!st_Daily() || !player_owns(3691)) return;
-        if (Bolygok[st_bSearch(3691, 1)].pLakossag > st_vGet(3691)) won();
+        const int p = st_bSearch(3691, 1);
+        if (Bolygok[p].pLakossag > st_vGet(3691)) {
+            const std::string people = std::to_string(Bolygok[p].pLakossag), needed = std::to_string(st_vGet(3691));
+            goal_won(WON_POPULATION, {planet_name(p), people, needed},
+                     planet_name(p) + " has " + people + " people, more than " + needed + " needed");
+        }
     });
 }
 
@@ -288,7 +418,7 @@ void goal372() {
             goal_lost(LOST_BATTLE, {Flottak[f].fNev},
                       std::string("a battle ended and the ") + Flottak[f].fNev + " still exists");
         else
-            won();
+            goal_won(WON_BATTLE, {}, "a battle ended and the fleet to destroy is gone");
     });
 }
 
@@ -314,7 +444,7 @@ void goal374() {
         if (!st_Daily()) return;
         for (int v = 3741; v <= 3747; ++v)
             if (allied_with_player(st_vGet(v))) {
-                won();
+                goal_won(WON_ALLIANCE, {empire_name(st_vGet(v))}, "allied with the " + empire_name(st_vGet(v)));
                 return;
             }
     });
@@ -331,7 +461,10 @@ void goal375() {
         if (st_bSearch(-st_vGet(3751), 1) != 0) return;
         // Variable 3752 is the planet count to beat; 3751 names the empire.
         if (player_planets() > st_vGet(3752)) {
-            won();
+            const std::string held = std::to_string(player_planets()), needed = std::to_string(st_vGet(3752));
+            goal_won(WON_PLANETS, {held, needed},
+                     "the " + empire_name(st_vGet(3751)) + " hold no planet in sight, and " + held +
+                         " planets held, more than " + needed + " needed");
         } else {
             const std::string held = std::to_string(player_planets()), needed = std::to_string(st_vGet(3752));
             goal_lost(LOST_PLANETS, {empire_name(st_vGet(3751)), held, needed},

@@ -140,8 +140,13 @@ void DIE() {
 void st_DefeatMessage(int kind) {
     NewMessage(kind, 0);
     DefeatReasonKind = kind;
-    const UzenetFajtaTipus& fajta = UzenetFajtak[KerUz(kind)];
-    std::string cim(fajta.Fejlec2, strnlen(fajta.Fejlec2, sizeof fajta.Fejlec2));
-    while (!cim.empty() && cim.back() == ' ') cim.pop_back();
-    SDL_Log("Story %d: the game is lost (message %d, \"%s\")", int(StoryLastChecked), kind, cim.c_str());
+    SDL_Log("Story %d: the game is lost (message %d, \"%s\")", int(StoryLastChecked), kind,
+            MessageHeading(kind).c_str());
+}
+
+void st_VictoryMessage(int kind) {
+    NewMessage(kind, 0);
+    VictoryReasonKind = kind;
+    SDL_Log("Story %d: the game is won (message %d, \"%s\")", int(StoryLastChecked), kind,
+            MessageHeading(kind).c_str());
 }

@@ -29,5 +29,8 @@ void DIE();
 // 0), and keeps it as the defeat's reason, which the fall shows once more before its videos; the log names the story
 // and the message, since the game is left before anything else says why.
 void st_DefeatMessage(int kind);
+// The same for a story that wins the game: the message says why, and the victory shows it once more before its
+// videos.
+void st_VictoryMessage(int kind);
 // Empties the undo list (length 0, every entry zeroed).
 void Story_ClearOzonviz();

@@ -82,8 +82,16 @@ void BirodalomBeketKot(int a, int b) {
     }
 }
 
+namespace {
+
+// The rival whose fall came last: the victory over every rival names it.
+int last_fallen_rival = 0;
+
+} // namespace
+
 void BirodalomMeghal(int e) {
     if (!ErvenyesBirodalom(e)) return;
+    if (e != EN) last_fallen_rival = e;
     if (e <= 8 && e != EN) ScrollUzenetG1(3, Birodalom_Nev[e], false, false);
     for (int i = 1; i <= OsszHanyFlotta; ++i)
         if (flotta_routines_fate(i) && Flottak[i].fTulaj == e) FlottaDelete(i);
@@ -95,50 +103,69 @@ void BirodalomMeghal(int e) {
 
 int32_t DefeatReasonKind = 0;
 bool DefeatVideosWaiting = false;
+int32_t VictoryReasonKind = 0;
+bool VictoryVideosWaiting = false;
 
 namespace {
+
+// The victory waiting on the messages screen asked for its videos.
+bool victory_videos_wanted = false;
 
 QTV_AT_START(Legacy_RegisterReset([] {
     DefeatReasonKind = 0;
     DefeatVideosWaiting = false;
+    VictoryReasonKind = 0;
+    VictoryVideosWaiting = false;
+    victory_videos_wanted = false;
+    last_fallen_rival = 0;
 }));
 
 // The message of the queue that gives the reason, the newest of its kind; -1 none.
-int defeat_reason_slot() {
-    if (DefeatReasonKind == 0) return -1;
+int reason_slot(int kind) {
+    if (kind == 0) return -1;
     for (int i = std::min(int(UzenetekSzama), int(UZENET_MAX)) - 1; i >= 0; --i)
-        if (Uzenetek[i].Fajta == DefeatReasonKind) return i;
+        if (Uzenetek[i].Fajta == kind) return i;
     return -1;
 }
 
-std::string defeat_reason_heading() {
-    const UzenetFajtaTipus& fajta = UzenetFajtak[KerUz(DefeatReasonKind)];
+int player_planets_fate() {
+    int n = 0;
+    for (int p = 1; p <= BolygokSzama(); ++p) n += Bolygok[p].pTulaj == EN;
+    return n;
+}
+
+// The reason's message is read again, and last, before the videos: the messages screen opens on it and types it out.
+void show_reason_again(int slot) {
+    Uzenetek[slot].Megnezve = 0;
+    Uzenetek[slot].Elolvasva = 0;
+    AktKepKell = SCREEN_MESSAGES;
+}
+
+} // namespace
+
+std::string MessageHeading(int kind) {
+    const UzenetFajtaTipus& fajta = UzenetFajtak[KerUz(kind)];
     std::string title(fajta.Fejlec2, strnlen(fajta.Fejlec2, sizeof fajta.Fejlec2));
     while (!title.empty() && title.back() == ' ') title.pop_back();
     return title;
 }
 
-} // namespace
-
 void MEGHALAS() {
     if (!GameStarted) return;
-    int bolygok = 0;
-    for (int p = 1; p <= BolygokSzama(); ++p) bolygok += Bolygok[p].pTulaj == EN;
-    const int reason = defeat_reason_slot();
+    const int bolygok = player_planets_fate();
+    const int reason = reason_slot(DefeatReasonKind);
     if (reason >= 0)
         SDL_Log("The player's empire %d falls, holding %d planets: the game is lost (message %d, \"%s\")", int(EN),
-                bolygok, int(DefeatReasonKind), defeat_reason_heading().c_str());
+                bolygok, int(DefeatReasonKind), MessageHeading(DefeatReasonKind).c_str());
     else
         SDL_Log("The player's empire %d falls, holding %d planets: the game is lost", int(EN), bolygok);
     DefeatReasonKind = 0;
+    // A network game has no messages screen of its own to wait on; leaving it ends it, so it is read before.
+    const bool single = !MultiPlayerMode;
     ExitToMainScreen();
-    // The reason is read again, and last, before the videos: the messages screen opens on it and types it out. A
-    // network game has no messages screen of its own to wait on.
-    if (reason >= 0 && !MultiPlayerMode) {
-        Uzenetek[reason].Megnezve = 0;
-        Uzenetek[reason].Elolvasva = 0;
+    if (reason >= 0 && single) {
         DefeatVideosWaiting = true;
-        AktKepKell = SCREEN_MESSAGES;
+        show_reason_again(reason);
         return;
     }
     DefeatVideosAfterMessages();
@@ -165,9 +192,29 @@ void MEGNYERES(bool video) {
             scenario_nevbevitelkell = 1;
         }
     }
+    const int reason = reason_slot(VictoryReasonKind);
+    if (reason >= 0)
+        SDL_Log("The player's empire %d wins, holding %d planets: the game is won (message %d, \"%s\")", int(EN),
+                player_planets_fate(), int(VictoryReasonKind), MessageHeading(VictoryReasonKind).c_str());
+    else
+        SDL_Log("The player's empire %d wins, holding %d planets: the game is won", int(EN), player_planets_fate());
+    VictoryReasonKind = 0;
+    // Leaving ends a network game: whether this one was is read before.
+    const bool single = !MultiPlayerMode;
     ExitToMainScreen();
+    victory_videos_wanted = video;
+    if (reason >= 0 && single) {
+        VictoryVideosWaiting = true;
+        show_reason_again(reason);
+        return;
+    }
+    VictoryVideosAfterMessages();
+}
+
+void VictoryVideosAfterMessages() {
+    VictoryVideosWaiting = false;
     const int race = faj_routines_fate(EN);
-    if (video && race >= 1 && race <= 8) {
+    if (victory_videos_wanted && race >= 1 && race <= 8) {
         if (CampaignType > 0) {
             st_ShowAnim(Anim_Megnyeres_Nev[race]);
             st_ShowAnim("misc/end_campaign_win.bik");
@@ -179,6 +226,31 @@ void MEGNYERES(bool video) {
     AktKepKell = SCREEN_MAIN_MENU;
 }
 
+namespace {
+
+// The messages of a victory that no story gave a reason for.
+enum : int {
+    VICTORY_RIVALS_FELL = 9201, // #1# the last rival to fall
+    VICTORY_ALLIES = 9202,      // every empire left is an ally
+    VICTORY_NO_RIVAL = 9203,    // no rival left, none seen to fall
+};
+
+void victory_message(int kind, const std::string& name) {
+    NewMessage(kind, 0);
+    if (!name.empty()) SetParamStr(1, name.c_str());
+    VictoryReasonKind = kind;
+}
+
+void rivals_victory_message() {
+    const int e = last_fallen_rival;
+    if (e >= 1 && e <= 18 && !BirodalomEl[e])
+        victory_message(VICTORY_RIVALS_FELL, static_cast<const char*>(Birodalom_Nev[e]));
+    else
+        victory_message(VICTORY_NO_RIVAL, "");
+}
+
+} // namespace
+
 void MegnyeresEllenoriz() {
     if (!ErvenyesBirodalom(EN)) return;
     int elok = 0, nem_szovetseges = 0, utolso = 0;
@@ -189,9 +261,15 @@ void MegnyeresEllenoriz() {
         if (Viszony[EN][e].vSzovetsegiAllapot != 5) ++nem_szovetseges;
     }
     const bool el = BirodalomEl[EN] != 0;
-    if (elok == 0 && el && AktKep <= SCREEN_OPTIONS) MEGNYERES(true);
+    if (elok == 0 && el && AktKep <= SCREEN_OPTIONS && GameStarted) {
+        if (!MultiPlayerMode) rivals_victory_message();
+        MEGNYERES(true);
+    }
     if (MultiPlayerMode || CampaignType <= 0) return;
-    if (el && nem_szovetseges == 0) MEGNYERES(true);
+    if (el && nem_szovetseges == 0 && GameStarted) {
+        victory_message(VICTORY_ALLIES, "");
+        MEGNYERES(true);
+    }
     if (StoryAdat.NoSurrenderOffer != 0) return;
     if (el && elok == 1 && Viszony[EN][utolso].vSzovetsegiAllapot != 5 &&
         BirodalomEro[EN] > 2.0f * BirodalomEro[utolso] &&

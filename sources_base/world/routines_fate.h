@@ -3,6 +3,9 @@
 // after a space or a ground battle.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 // The end videos by race 1 to 8 (entry 0 unused), and the general ones used outside a campaign.
 extern const char* const Anim_Meghalas_Nev[9];
 extern const char* const Anim_Megnyeres_Nev[9];
@@ -27,10 +30,21 @@ extern bool DefeatVideosWaiting;
 // The defeat's end videos, the race's or the general one and the end card, and the main menu asked for; clears the
 // wait. Called by the main loop when the player leaves the messages screen the fall opened.
 void DefeatVideosAfterMessages();
-// The victory check of every game tick.
+// The victory check of every game tick. A single-player game won because every rival fell (or, in a campaign, is
+// an ally) says so in a message, the reason of the victory.
 void MegnyeresEllenoriz();
-// The local player's victory: to the main menu, with the end videos when asked.
+// The local player's victory: to the main menu, with the end videos when asked. When a story, a scenario goal or
+// the victory check told the player why the game is won (VictoryReasonKind), the messages screen shows that message
+// once more first, and the videos and the main menu follow when the player leaves it (VictoryVideosAfterMessages).
 void MEGNYERES(bool video);
+// The kind of the message that said why the game is won, 0 none; cleared by the victory and every new game.
+extern int32_t VictoryReasonKind;
+// The game has been won with its reason on the messages screen: the end videos wait for the screen to be left.
+extern bool VictoryVideosWaiting;
+// The victory's end videos, when the victory asked for them, and the main menu; clears the wait.
+void VictoryVideosAfterMessages();
+// The heading of a message kind as the messages screen shows it, without its trailing blanks.
+std::string MessageHeading(int kind);
 // The learner learns that the owner uses the inventions of the owner's design d (its hull and its slots).
 void KemkedesTervLekezel(int learner, int owner, int d);
 // After a space battle: each side learns the designs of the other fleets' ships and carried units.

@@ -27,7 +27,8 @@ struct hit_map_t {
 // The galaxy map (picture slot 31): its zones 1 to 4 (the camera's top view, turn right, turn left and side
 // view, keys 15 to 18) share the map's rectangle, so their buttons are a 2 x 2 block left of the zoom and pitch
 // button; zones 5 and 6 (zoom, key 11; pitch, key 12) share one rectangle, split into its upper and lower half;
-// zone 7 (the radar map, key 13) is its whole rectangle.
+// zone 7 (the radar map, key 13) is the radar map's drawn window, its dark backdrop: its rectangle reaches 18 pixels
+// higher, over the map above the bottom bar, where a click on a planet centred the view on empty space.
 const hit_map_t galaxy_map = {
     "dataraw/screen/star_m.raw",
     {
@@ -37,7 +38,7 @@ const hit_map_t galaxy_map = {
         {18, 188, 393, 20, 16},
         {11, 212, 377, 40, 16},
         {12, 212, 393, 40, 16},
-        {13, 261, 367, 118, 83},
+        {13, 271, 385, 98, 71},
     },
 };
 

@@ -422,16 +422,23 @@ std::vector<file_t> mesh_files() {
         return single("akna", mine, 0.5f, {{"body", "tank.bmp", "", 0}});
     }());
     add(out, colony, [] {
-        // A deck that hangs the unit under it, clear of the largest chassis and its turret, on an engine at each
-        // corner, in the battlefield's units; it hovers 20 above the ground point of the unit it carries and is
-        // added at GrWarTransporterSize (the largest half is that size times the size factor, the scene's
-        // positions the battlefield's over 1024).
+        // A lander that hangs the unit in its open frame, clear of the largest chassis and its turret: two side
+        // rails and two cross beams round the unit in a craft's ochre, an engine at each corner with its glow under
+        // it, in the battlefield's units; it hovers 20 above the ground point of the unit it carries and is added at
+        // GrWarTransporterSize (the largest half is that size times the size factor, the scene's positions the
+        // battlefield's over 1024). A deck over the unit, in the units' own dark plating, hid the unit from the
+        // camera above: a dark box stood where a tank was landing.
         mesh_t ship;
-        const uint16_t m = ship.material("hull");
-        ship.box({0, 0, 27}, {36, 48, 3}, m, 1);
-        for (int k = 0; k < 4; ++k) ship.box({k & 1 ? 36.0f : -36.0f, k & 2 ? 48.0f : -48.0f, 22}, {6, 6, 8}, m, 1);
+        const uint16_t m = ship.material("hull"), glow = ship.material("glow");
+        for (const float side : {-36.0f, 36.0f}) ship.box({side, 0, 27}, {5, 48, 3}, m, 1);
+        for (const float end : {-46.0f, 46.0f}) ship.box({0, end, 27}, {36, 3, 3}, m, 1);
+        for (int k = 0; k < 4; ++k) {
+            const float x = k & 1 ? 36.0f : -36.0f, y = k & 2 ? 48.0f : -48.0f;
+            ship.box({x, y, 22}, {6, 6, 8}, m, 1);
+            ship.box({x, y, 12}, {4, 4, 2}, glow, 1);
+        }
         return single("hordozo", ship, ship.largest_half_size() / (GrWarTransporterSize * 1024),
-                      {{"hull", "tank.bmp", "", 0}});
+                      {{"hull", "hordozo.bmp", "", 0}, {"glow", "flare.bmp", "", 0.3f}});
     }());
     for (int v = 1; v <= 4; ++v) add(out, spacewar, craft("vad" + std::to_string(v), 3 + v % 2, 0.25f, "hull" + std::to_string(v) + ".bmp", 0.5f));
     for (int l = 1; l <= 5; ++l) add(out, spacewar, craft("lov" + std::to_string(l), 4, 0.15f, "lov.bmp", 0.05f));

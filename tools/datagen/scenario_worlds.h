@@ -36,6 +36,7 @@ struct scenario_world_t {
     enum class strike_order_t { waits, attacks_home, attacks_colony } strike_order = strike_order_t::waits;
     float strike_at = 0.6f;
     int strike_ships = 0;          // the group's warships of design 26; 0: one more than the difficulty
+    int strike_tanks = 0;          // the group's tanks aboard (design 19), which land where it attacks
     const char* strike_name = "Strike Group"; // the group's name, as the map shows it and the goal names it
     std::vector<int> war = {};     // the empires (2 the world's second) at war with the player from the start
     bool target_known = false;     // the player knows the second empire's home (the goal's target) from the start
@@ -48,6 +49,11 @@ struct scenario_world_t {
     // Buildings the player's home holds besides those of every home (a tank factory, 21, where the goal takes
     // planets: without one no tank is ever built).
     std::vector<int> player_home_buildings = {};
+    // Where the goal takes the second empire's worlds: the troops (tanks of design 19) that its planets nearest the
+    // player's home hold (its home's four among them), so that the first landings the goal leads the player to meet
+    // a defence no more than five times weaker than his troops (else the landing is settled at once, out of sight).
+    int rival_garrison = 0;
+    int rival_garrisoned = 99; // how many of its planets hold the garrison, the nearest the player's home first
 };
 
 // One planet of a world: its place, owner (0 free, else the owner's place in the world's list of empires, 1 the

@@ -129,6 +129,14 @@ std::string scenario_world_file(const scenario_world_t& s) {
     lines.push_back(row("BirodalomHanyBolygo", owned));
     lines.push_back("");
 
+    // The second empire's planets that hold its garrison: the nearest the player's home.
+    std::vector<size_t> rivals;
+    for (size_t i = 0; i < places.size(); ++i)
+        if (places[i].owner == 2) rivals.push_back(i);
+    const auto from_player = [&](size_t i) { return std::hypot(places[i].x - places[0].x, places[i].y - places[0].y); };
+    std::stable_sort(rivals.begin(), rivals.end(), [&](size_t a, size_t b) { return from_player(a) < from_player(b); });
+    rivals.resize(std::min(rivals.size(), size_t(std::max(0, s.rival_garrisoned))));
+
     // Planets: homes with a full colony and a garrison, colonies with an outpost, the rest free.
     for (size_t i = 0; i < places.size(); ++i) {
         const scenario_place_t& p = places[i];
@@ -170,27 +178,38 @@ std::string scenario_world_file(const scenario_world_t& s) {
         if ((s.target_known && i == 1) || from_home <= s.known_radius) seen_by_player = std::max(seen_by_player, 1);
         lines.push_back(row(" pFelderites", explored));
         if (p.home && p.owner == 2) lines.push_back(" pAzon 3621");
-        if (p.home) lines.push_back(" pTank 19 4");
+        const bool garrisoned = std::find(rivals.begin(), rivals.end(), i) != rivals.end();
+        const int troops = std::max(p.home ? 4 : 0, garrisoned ? s.rival_garrison : 0);
+        if (troops > 0) lines.push_back(" pTank 19 " + std::to_string(troops));
         std::vector<int> types = p.home ? std::vector<int>(std::begin(home_buildings), std::end(home_buildings))
                                         : std::vector<int>(std::begin(outpost_buildings), std::end(outpost_buildings));
         if (p.home && p.owner == 1)
             types.insert(types.end(), s.player_home_buildings.begin(), s.player_home_buildings.end());
+        // The player's buildings stand round the middle of the colony's ground, where the terrain's own site for a
+        // first building lies; the load moves each onto a free site from there. At the grid's corner (cell 20) the
+        // colony filled the ground buildings may take towards it, and the ground the view showed around it was off
+        // it: a building placed there was refused. (The other empires' colonies keep their corner.)
+        const int corner = p.owner == 1 ? 94 : 20, corner_y = p.owner == 1 ? 96 : 20;
         for (size_t slot = 0; slot < types.size(); ++slot) {
             lines.push_back("   BUILDING");
             lines.push_back("   eTipus " + std::to_string(types[slot]));
             lines.push_back("   eTulaj " + std::to_string(number(p.owner)));
-            lines.push_back("   ex " + decimal(float(20 + 4 * (slot % 4))));
-            lines.push_back("   ey " + decimal(float(20 + 4 * (slot / 4))));
+            lines.push_back("   ex " + decimal(float(corner + 4 * int(slot % 4))));
+            lines.push_back("   ey " + decimal(float(corner_y + 4 * int(slot / 4))));
             lines.push_back("   ez 0.00");
             lines.push_back("   eAktiv 1");
         }
         lines.push_back("");
     }
 
-    // Fleets: each empire's home fleet, the enemy's strike fleet (the swarm's hive), and a trader convoy.
+    // Fleets: each empire's home fleet, the enemy's strike fleet (the swarm's hive), and a trader convoy. In a world
+    // at war from the start a home fleet stands within the 15 in which a fleet guards its planet (at 15 an attack on
+    // the home met no guard and, without troops, started no battle at all); in a peaceful one 15 off, as the worlds
+    // whose goals are money and planets were balanced.
+    const float fleet_off = s.war.empty() ? 15 : 10;
     for (int e = 1; e <= empires; ++e) {
         const scenario_place_t& home = places[size_t(e - 1)];
-        lines.push_back("FLEET " + decimal(home.x) + ", " + decimal(home.y - 15) + " " + std::to_string(number(e)));
+        lines.push_back("FLEET " + decimal(home.x) + ", " + decimal(home.y - fleet_off) + " " + std::to_string(number(e)));
         std::vector<int> seen(18, 0);
         seen[size_t(number(e) - 1)] = 1;
         lines.push_back(row(" fLathato", seen));
@@ -231,6 +250,7 @@ std::string scenario_world_file(const scenario_world_t& s) {
         lines.push_back(" fNeveLatszik 1");
         lines.push_back(" fShip 26 " + std::to_string(s.strike_ships > 0 ? s.strike_ships : 1 + s.difficulty));
         lines.push_back(" fShip 24 2");
+        if (s.strike_tanks > 0) lines.push_back(" fTank 19 " + std::to_string(s.strike_tanks));
         lines.push_back("");
     }
     lines.push_back("FLEET 0.00, 0.00 9");
@@ -283,7 +303,8 @@ const scenario_design_t scenario_designs[] = {
     {"attack",
      {.title = "Border Assault", .target = "Kethis Gate", .difficulty = 1, .empires = {{1, 40000}, {4, 15000}},
       .planets = 14, .seed = 0x5eed01, .goal = {"vSet 3711 360", "story 362", "story 371"}, .home_radius = 30,
-      .radius = 90, .spacing = 20, .strike_at = 0.5f, .war = {2}, .target_known = true},
+      .radius = 90, .spacing = 20, .strike_order = order_t::attacks_colony, .strike_at = 0.0f, .strike_tanks = 6,
+      .war = {2}, .target_known = true},
      {"The Iberon raiders hold Kethis Gate,", "the only lane into our border", "systems. Take the planet back.", "",
       "Goal: capture Kethis Gate", "within 360 days."},
      0x301018ffu, 0xe05a30ffu,
@@ -301,7 +322,8 @@ const scenario_design_t scenario_designs[] = {
      {.title = "The Ring of Seven", .target = nullptr, .difficulty = 2, .empires = {{5, 35000}, {7, 25000}},
       .planets = 8, .seed = 0x5eed03, .goal = {"vSet 3611 {2}", "vSet 3711 540", "story 361", "story 371"},
       .strike_fleet = false, .home_radius = 35, .radius = 60, .spacing = 20, .holdings = 3, .war = {2},
-      .target_known = true, .player_ships = {{26, 4}, {12, 12}}, .player_tanks = 24, .player_home_buildings = {21}},
+      .target_known = true, .player_ships = {{26, 4}, {12, 12}}, .player_tanks = 24, .player_home_buildings = {21},
+      .rival_garrison = 8},
      {"Worlds circle a dead star, and", "the Cheblons will not share them", "with anyone.", "",
       "Goal: the Cheblon Clans must fall", "within 540 days."},
      0x101c3cffu, 0xc0c8ffffu,
@@ -309,7 +331,7 @@ const scenario_design_t scenario_designs[] = {
     {"swarm",
      {.title = "Swarm Tide", .target = nullptr, .difficulty = 3, .empires = {{1, 50000}, {8, 60000}, {4, 20000}},
       .planets = 20, .seed = 0x5eed04, .goal = {"vSet 3711 360", "story 363", "story 371"}, .home_radius = 50,
-      .radius = 100, .spacing = 20, .strike_order = order_t::attacks_home, .strike_at = 0.25f, .strike_ships = 6,
+      .radius = 100, .spacing = 20, .strike_order = order_t::attacks_home, .strike_at = 0.25f, .strike_ships = 8,
       .strike_name = "Hive Swarm", .war = {2}, .player_ships = {{26, 8}}},
      {"The Toluen Empire's Hive Swarm", "drifts toward our core worlds.", "Find it and break it before a",
       "year is out.", "", "Goal: destroy the Hive Swarm", "within 360 days."},
@@ -361,7 +383,7 @@ const scenario_design_t scenario_designs[] = {
      {.title = "Quick Strike", .target = "Ardent Reach", .difficulty = 2, .empires = {{3, 30000}, {4, 20000}},
       .planets = 12, .seed = 0x5eed0a, .goal = {"vSet 3711 180", "story 362", "story 371"}, .strike_fleet = false,
       .home_radius = 25, .radius = 80, .spacing = 20, .holdings = 0, .war = {2}, .target_known = true,
-      .player_ships = {{12, 8}}, .player_tanks = 14},
+      .player_ships = {{12, 8}}, .player_tanks = 14, .rival_garrison = 5},
      {"The Iberons hold Ardent Reach", "lightly, for a few months only.", "Strike before its garrison", "returns.", "",
       "Goal: capture Ardent Reach", "within 180 days."},
      0x301a08ffu, 0xffa040ffu,
@@ -370,7 +392,8 @@ const scenario_design_t scenario_designs[] = {
      {.title = "Scylla Passage", .target = nullptr, .difficulty = 4, .empires = {{1, 30000}, {8, 80000}, {6, 40000}},
       .planets = 12, .seed = 0x5eed0b, .goal = {"vSet 3611 {2}", "vSet 3711 720", "story 361", "story 371"},
       .strike_fleet = false, .home_radius = 45, .radius = 75, .spacing = 20, .holdings = 3, .war = {2},
-      .target_known = true, .player_ships = {{26, 6}, {12, 15}}, .player_tanks = 30},
+      .target_known = true, .player_ships = {{26, 6}, {12, 15}}, .player_tanks = 30, .player_home_buildings = {21},
+      .rival_garrison = 8, .rival_garrisoned = 2},
      {"The Toluen worlds guard the only", "passage to the inner stars.", "They will not bargain.", "",
       "Goal: the Toluen Empire must fall", "within 720 days."},
      0x1a0a28ffu, 0xc060ffffu,
@@ -378,7 +401,7 @@ const scenario_design_t scenario_designs[] = {
     {"snowball",
      {.title = "Snowball", .target = nullptr, .difficulty = 3, .empires = {{5, 15000}, {3, 40000}},
       .planets = 30, .seed = 0x5eed0c, .goal = {"vSet 3681 10", "vSet 3711 720", "story 368", "story 371"},
-      .strike_fleet = false, .home_radius = 50, .radius = 105, .spacing = 18, .known_radius = 60},
+      .strike_fleet = false, .home_radius = 50, .radius = 105, .spacing = 18, .holdings = 0, .known_radius = 60},
      {"One poor world and a long", "winter ahead. Grow from almost", "nothing.", "",
       "Goal: hold more than ten planets", "within 720 days."},
      0x1a2430ffu, 0xe0f0ffffu,

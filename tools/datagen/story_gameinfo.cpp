@@ -16,8 +16,11 @@ struct template_t {
     const char* text;
 };
 
-// The scenario goals' countdown and the multiplayer modes' lines.
+// The scenario goals' lines (what goal 361 still misses, the countdown) and the multiplayer modes' lines.
 constexpr template_t goal_and_mode_templates[] = {
+    {3616, "%s: no planet, no fleet"},
+    {3617, "%s: no planet, 1 fleet left"},
+    {3618, "%s: no planet, %s fleets left"},
     {3711, "More than %s years left"},
     {3712, "Months left: %s"},
     {3713, "Days left: %s"},

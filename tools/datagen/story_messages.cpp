@@ -425,6 +425,45 @@ const std::vector<message_t>& messages() {
          "The scenario is lost.",
          {},
          true},
+        // The single scenarios' goals that win the game, each telling what was reached: automatic kinds, so that
+        // the messages screen opens on the reason before the victory's videos.
+        {3609, "High command", "Victory", "The #1# flies again. The scenario is won.", {}, true},
+        {3614, "High command", "Victory", "No empire stands in our way. The scenario is won.", {}, true},
+        {3615, "High command", "Victory",
+         "The #1# have fallen, and every other empire we had to defeat with them. The scenario is won.", {}, true},
+        {3619, "High command", "Victory", "The #1# have fallen. The scenario is won.", {}, true},
+        {3629, "High command", "Victory", "#1# is ours. The scenario is won.", {}, true},
+        {3638, "High command", "Victory", "The fleet we were sent to destroy is gone. The scenario is won.", {}, true},
+        {3639, "High command", "Victory", "The #1# is destroyed. The scenario is won.", {}, true},
+        {3649, "High command", "Victory", "Our fleet has reached #1#. The scenario is won.", {}, true},
+        {3659, "High command", "Victory", "We have explored #1#. The scenario is won.", {}, true},
+        {3679, "Treasury", "Victory",
+         "The treasury holds #1# credits, more than the #2# we needed. The scenario is won.", {}, true},
+        {3689, "Colonial office", "Victory", "We hold #1# planets, more than the #2# we needed. The scenario is won.",
+         {}, true},
+        {3699, "Colonial office", "Victory",
+         "#1# has #2# people, more than the #3# we needed. The scenario is won.", {}, true},
+        {3729, "High command", "Victory",
+         "The battle is over, and the fleet we had to destroy is gone. The scenario is won.", {}, true},
+        {3749, "Ambassador", "Victory", "The #1# are our allies now. The scenario is won.", {}, true},
+        // Goal 361 once the empire to fall holds no planet: what still keeps it standing (one message; the galaxy
+        // map's list keeps the count).
+        {3616, "High command", "Not fallen yet",
+         "The #1# hold no planet and no fleet now. Their empire falls in #2# days.", {}},
+        {3617, "High command", "Not fallen yet",
+         "The #1# hold no planet now, but one of their fleets still flies, and an empire stands while it has a "
+         "fleet: destroy it, and they fall within days. Left alone, they fall in #3# days, a hundred days after "
+         "their last world, unless they take a planet back.",
+         {}},
+        {3618, "High command", "Not fallen yet",
+         "The #1# hold no planet now, but #2# of their fleets still fly, and an empire stands while it has a "
+         "fleet: destroy them, and they fall within days. Left alone, they fall in #3# days, a hundred days after "
+         "their last world, unless they take a planet back.",
+         {}},
+        // A victory no story gave a reason for: every rival fallen, or, in a campaign, every empire left an ally.
+        {9201, "High command", "Victory", "The #1# have fallen, the last of our rivals. The victory is ours.", {}, true},
+        {9202, "Ambassador", "Victory", "Every empire left in the galaxy is our ally. The victory is ours.", {}, true},
+        {9203, "High command", "Victory", "No rival empire is left in the galaxy. The victory is ours.", {}, true},
         // The campaign master stories: the last enemy's surrender offer (405), which answer 2 accepts.
         {9200, "Ambassador", "Surrender",
          "The #1# can fight no longer. They offer their surrender, and the war is yours if you take it.",

@@ -53,7 +53,7 @@ const std::vector<story_keyed_t>& line852_story_keyed();
 // The storyline chapters 860 to 868: story_messages_line860.cpp.
 const std::vector<story_message_t>& line860_story_messages();
 const std::vector<story_keyed_t>& line860_story_keyed();
-// The battles' news: battles fought out of the player's sight, planets lost, orders a battle ended (9401 to 9410):
+// The battles' news: battles fought out of the player's sight, planets lost, orders a battle ended (9401 to 9416):
 // battle_messages.cpp.
 const std::vector<story_message_t>& battle_messages();
 // The storyline controllers and their news (501 to 720): story_messages_controllers.cpp.

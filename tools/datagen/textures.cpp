@@ -314,6 +314,8 @@ std::vector<file_t> texture_files() {
         add(out, "textures/talalmanyok/", "hull" + std::to_string(race) + ".bmp", plating(race_colours[race - 1], 80 + uint32_t(race)));
     // The ground units: a neutral plate, and per chassis the painted plate of each empire 0 to 10.
     add(out, "textures/colony/", "tank.bmp", plating({0.5f, 0.5f, 0.45f}, 111));
+    // The landing's transporter frame, in a craft's ochre apart from the units' plates.
+    add(out, "textures/colony/", "hordozo.bmp", plating({0.75f, 0.6f, 0.25f}, 112));
     const char* chassis[5] = {"kerekes", "kozep", "lebeg", "lanc", "aknarak"};
     for (int c = 0; c < 5; ++c)
         for (int e = 0; e <= 10; ++e) {

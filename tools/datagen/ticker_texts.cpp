@@ -31,8 +31,9 @@ constexpr ticker_t ticker_templates[] = {
     {12, "%1 has been conquered"},
     {13, "A satellite over %1 was shot down"},
     {14, "Enemy fleet approaching"},
-    {15, "Our fleet swept the enemy aside"},
-    {16, "Our fleet was swept aside"},
+    // A space battle settled at once, one side far stronger (the options' Skip lopsided space battles).
+    {15, "Lopsided battle settled at once: we won"},
+    {16, "Lopsided battle settled at once: we lost"},
     {17, "Space battle won"},
     {18, "Space battle lost"},
     {19, "%1 has joined the empire"},

@@ -240,6 +240,51 @@ TEST_F(SiteSearch, ThePlacementCursorAvoidsUnitsAndLeavesNoMarks) {
     EXPECT_FALSE(LocateActBuildingSuitableLocation(&x, &y));
 }
 
+// What the build grid draws red is what the placement refuses: over grids of scattered buildings, rings, terrain
+// blocks and units, at sites near the edges and in the middle, for even and odd footprints and a single cell, a
+// footprint stands exactly where no cell of its area keeps it off; and the cursor's own test counts the units and
+// leaves no marks.
+TEST_F(SiteSearch, TheCellsThatKeepABuildingOffAreExactlyWhatRefusesIt) {
+    AktPlanet = 1;
+    std::srand(7);
+    const int sizes[][2] = {{1, 1}, {3, 3}, {4, 4}, {3, 4}, {8, 8}};
+    for (int round = 0; round < 40; ++round) {
+        std::fill(std::begin(MapAlloc), std::end(MapAlloc), uint8_t(0));
+        for (int k = 0; k < 60; ++k) {
+            const int x = std::rand() % 200, y = std::rand() % 200;
+            switch (k % 4) {
+            case 0: Allocate(x, y, 1 + std::rand() % 6, 1 + std::rand() % 6, true); break;
+            case 1: Set4x4Block(&cell(MapAlloc, x / 4 * 4, std::min(y / 4 * 4, 196)), 1); break;
+            case 2: cell(MapAlloc, x, y) = ALLOC_EGYSEG; break;
+            default: cell(MapAlloc, x, y) = uint8_t(ALLOC_KERET * (1 + std::rand() % 2)); break;
+            }
+        }
+        for (const auto& size : sizes)
+            for (int probe = 0; probe < 60; ++probe) {
+                const int w = size[0], h = size[1];
+                const int x = probe < 10 ? 10 + std::rand() % 12 : probe < 20 ? 178 + std::rand() % 12 : std::rand() % 200;
+                const int y = probe % 3 == 0 ? std::rand() % 200 : 12 + std::rand() % 176;
+                bool kept_off = false;
+                for (int cy = y - h / 2 - h % 2 - 1; cy <= y + h / 2; ++cy)
+                    for (int cx = x - w / 2 - 1; cx <= x + w / 2 + w % 2; ++cx)
+                        kept_off = kept_off || CellKeepsBuildingOff(cx, cy, x, y, w, h);
+                ASSERT_EQ(kept_off, CheckAllocation(x, y, w, h)) << w << " x " << h << " at " << x << ", " << y;
+            }
+    }
+    // The cursor's test: the units of the battlefield are solid, and nothing of them stays in the grid.
+    std::fill(std::begin(MapAlloc), std::end(MapAlloc), uint8_t(0));
+    WF& field = Warfare[0];
+    field.NewUnitSlot();
+    field.Tanks[0]->gridx = 100;
+    field.Tanks[0]->gridy = 101;
+    // Type 2 is 3 x 3.
+    EXPECT_FALSE(BuildingFitsOnShownGrid(1, 2, 100, 100)) << "a unit on the ring";
+    EXPECT_TRUE(BuildingFitsOnShownGrid(1, 2, 100, 110));
+    EXPECT_FALSE(BuildingFitsOnShownGrid(1, 2, 14, 110)) << "off the ground for buildings";
+    EXPECT_TRUE(empty(MapAlloc));
+    EXPECT_FALSE(BuildingFitsOnShownGrid(1, 0, 100, 110));
+}
+
 TEST_F(SiteSearch, BuildingsFoundedWithoutASiteAreSpreadOverTheSurface) {
     std::vector<std::pair<int, int>> sites;
     for (int i = 0; i < 6; ++i) {

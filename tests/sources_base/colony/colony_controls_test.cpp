@@ -201,15 +201,20 @@ protected:
     int hub = 0;
 };
 
-TEST_F(ColonyBuildingList, AShortPressTogglesPlacementOfTheLastType) {
+// A short press places the building the box shows: it starts its placement, and while it is being placed the
+// placement goes on (a second short press ended it).
+TEST_F(ColonyBuildingList, AShortPressPlacesTheTypeTheBoxShows) {
     AktEpuletTipus = 2;
     click(300);
     EXPECT_TRUE(ColonyBuildMode);
     EXPECT_TRUE(ColonyAddBuilding);
     EXPECT_FALSE(ColonySelectEpuletMode);
+    ColonyAddBuilding = false;
     click(100);
-    EXPECT_FALSE(ColonyBuildMode);
-    EXPECT_TRUE(ColonyRemoveBuilding);
+    EXPECT_TRUE(ColonyBuildMode);
+    EXPECT_EQ(AktEpuletTipus, 2);
+    EXPECT_FALSE(ColonyRemoveBuilding);
+    EXPECT_FALSE(ColonySelectEpuletMode);
 }
 
 TEST_F(ColonyBuildingList, ALongerPressChoosesTheEntryUnderThePointer) {

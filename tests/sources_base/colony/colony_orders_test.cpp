@@ -215,16 +215,23 @@ TEST_F(ColonyOrders, PlacingLandedUnitsTakesTheClickExceptOnAnotherPlayersUnit) 
     EXPECT_TRUE(Mouse_FelengedesMajdMegvar);
 }
 
+// The build grid's line vertices in the colour whose red, green and blue bytes the mask picks as its strong one (0xFF
+// red, 0xFF00 green): that channel well above the other two.
+int grid_lines(uint32_t channel) {
+    int n = 0;
+    for (const TlvDraw& d : tlv_draws(drawn(ShowGrid)))
+        for (const _D3DTLVERTEX& v : d.vertices) {
+            const int r = int(v.diffuse & 0xFF), g = int(v.diffuse >> 8 & 0xFF), b = int(v.diffuse >> 16 & 0xFF);
+            n += channel == 0xFF ? r > 150 && g < 90 && b < 90 : g > 150 && r < 90 && b < 120;
+        }
+    return n;
+}
+
 TEST_F(ColonyOrders, AUnitsCellShowsRedInTheBuildGrid) {
     AktEpuletTipus = 2;
     AktBGridX = AktBGridXSarga = 50;
     AktBGridY = AktBGridYSarga = 50;
-    const auto red_lines = [] {
-        int red = 0;
-        for (const TlvDraw& d : tlv_draws(drawn(ShowGrid)))
-            for (const _D3DTLVERTEX& v : d.vertices) red += (v.diffuse & 0xFFFFFF) == 190;
-        return red;
-    };
+    const auto red_lines = [] { return grid_lines(0xFF); };
     EXPECT_EQ(red_lines(), 0);
     field().AddTank(ground::KEREKES, 100, 2, -1, false, 50, 50);
     EXPECT_GT(red_lines(), 0);
@@ -233,40 +240,40 @@ TEST_F(ColonyOrders, AUnitsCellShowsRedInTheBuildGrid) {
     EXPECT_TRUE(tlv_draws(drawn(ShowGrid)).empty());
 }
 
-// The grid is red where the building is refused: a neighbour's ring on the grid's own ring (two buildings may stand
-// one free column apart) leaves it grey and the footprint free; that ring on a footprint cell, or a neighbour's
-// footprint on the ring, turns it red and the footprint taken.
+// The grid is red where the building is refused and green where it may stand: a neighbour's ring on the grid's own
+// ring (two buildings may stand one free column apart) leaves it green and the footprint free; that ring on a
+// footprint cell, or a neighbour's footprint on the ring, turns it red and the footprint taken; so does a site whose
+// centre lies outside the ground buildings may take (15 to 184), where every cell is red though nothing marks them.
 TEST_F(ColonyOrders, TheBuildGridIsRedWhereTheBuildingIsRefused) {
     AktEpuletTipus = 2;
     const BuildingTipus* type = BuildingOfType(2);
     ASSERT_NE(type, nullptr);
     const int w = type->sizeX;
-    const auto red_lines = [] {
-        int red = 0;
-        for (const TlvDraw& d : tlv_draws(drawn(ShowGrid)))
-            for (const _D3DTLVERTEX& v : d.vertices) red += (v.diffuse & 0xFFFFFF) == 190;
-        return red;
-    };
+    const auto red_lines = [] { return grid_lines(0xFF); };
     const int right_ring = 50 + w / 2 + w % 2; // the column right of the footprint at cell 50
     const struct {
         const char* what;
         int column;
         uint8_t mark;
+        int centre;
         bool refused;
     } cases[] = {
-        {"nothing", 0, 0, false},
-        {"a neighbour's ring on the ring", right_ring, ALLOC_KERET, false},
-        {"a neighbour's ring on the footprint", right_ring - 1, ALLOC_KERET, true},
-        {"a neighbour's footprint on the ring", right_ring, 1, true},
+        {"nothing", 0, 0, 50, false},
+        {"a neighbour's ring on the ring", right_ring, ALLOC_KERET, 50, false},
+        {"a neighbour's ring on the footprint", right_ring - 1, ALLOC_KERET, 50, true},
+        {"a neighbour's footprint on the ring", right_ring, 1, 50, true},
+        {"the centre outside the ground for buildings", 0, 0, 14, true},
+        {"the centre at the ground's last column", 0, 0, 184, false},
     };
     for (const auto& c : cases) {
         std::memset(MapAlloc, 0, sizeof MapAlloc);
         if (c.mark)
             for (int y = 40; y <= 60; ++y) MapAlloc[y * ALLOC_MERET + c.column] = c.mark;
-        AktBGridX = AktBGridXSarga = 50;
+        AktBGridX = AktBGridXSarga = c.centre;
         AktBGridY = AktBGridYSarga = 50;
-        EXPECT_EQ(CheckAllocation(50, 50, type->sizeX, type->sizeY), c.refused) << c.what;
+        EXPECT_EQ(CheckAllocation(c.centre, 50, type->sizeX, type->sizeY), c.refused) << c.what;
         EXPECT_EQ(red_lines() > 0, c.refused) << c.what;
+        EXPECT_EQ(grid_lines(0xFF00) > 0, !c.refused || c.mark) << c.what << ": green where the cell is free";
     }
 }
 

@@ -4,7 +4,9 @@
 // clicks on the landing zone the screen opens over (a quick hand's left click inside the outline at several turns of
 // the view), the outline a band of a few pixels, the waiting unit seen in the picture box, the units set down at
 // the size of their shadows, the ground battle fought to its end and the planet taken. Buildings placed on the home
-// colony: started where the footprint under the pointer is free, refused with a word where it is taken.
+// colony: started where the footprint under the pointer is free, refused with a word where it is taken; a campaign's
+// trade port shown green where it may stand and red where not, over the open ground too, started by a click there
+// and placed again by a short click on the picture box. The landing's tanks seen in their transporters.
 #include "sources_base/colony/colony3d.h"
 #include "sources_base/colony/colony_alloc.h"
 #include "sources_base/colony/colony_economy.h"
@@ -428,6 +430,64 @@ TEST_F(ColonyPlay, PlacedUnitsStandOverTheirShadowsAtTheirSize) {
     EXPECT_GE(units, 0.3 * shade) << "shares of the screen: the units " << units << ", their shadows " << shade;
 }
 
+// The landing's tanks as the camera sees them come down: the units set down by a right click ride their transporters
+// to the ground, and while the transporters carry them near the ground the tanks are seen in them: the frame with the
+// tanks' turrets against the same frame without them (the clock standing) differs over a good share of a box round a
+// turret (0.17 for the best seen; 0.05 with a deck over the unit, which hid the tank, so that a dark box stood where
+// a tank landed). One transporter's frame may stand before another's turret: the best seen counts.
+TEST_F(ColonyPlay, ALandingsTanksAreSeenInTheirTransportersAsTheyComeDown) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    int target = 0;
+    ASSERT_NO_FATAL_FAILURE(land_on_kethis_gate(target));
+    WF& field = Warfare[target - 1];
+    ASSERT_GT(waiting_units(field), 0);
+    player->click({360, 260}, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(waiting_units(field), 0);
+    // The units ridden down by their transporters, low over the ground, their turrets still in the scene.
+    const auto carried_low = [&] {
+        std::vector<int> low;
+        for (int s = 0; s < field.TankNum(); ++s)
+            if (const WF_Tank* t = field.Unit(s); t && t->side == EN && (t->transporter.state & HORDOZO_CARRYING) &&
+                                                  (t->transporter.state & HORDOZO_DESCENDING) &&
+                                                  t->transporter.height > -400 && t->transporter.height < -60 &&
+                                                  scene_slot(&t->turretmodel))
+                low.push_back(s);
+        return low;
+    };
+    HANYESOCSEPP = 0;
+    KELLVILLAM = 0;
+    // Each tank looked at once as it comes low (its turret then taken out of the scene: the frame's own update shows
+    // a hidden object again), until one is seen or none comes down any more.
+    double best = 0;
+    std::string seen;
+    for (int round = 0; round < 12 && best <= 0.12; ++round) {
+        if (!player->until([&] { return !carried_low().empty(); }, 200)) break;
+        HANYESOCSEPP = 0;
+        player->frames(2, 0);
+        const std::vector<int> low = carried_low();
+        const std::vector<uint8_t> with = read_frame();
+        if (round == 0) save_screenshot(with, "_coming_down");
+        std::vector<point_t> turrets;
+        for (const int s : low) {
+            PONTTYPE centre{}, screen{};
+            float radius = 0;
+            GetObjCenter(&field.Unit(s)->turretmodel, &centre, &radius);
+            TransformPoint(&centre, &screen);
+            turrets.push_back(centre.z < 0 ? point_t{int(screen.x), int(screen.y)} : point_t{});
+        }
+        for (const int s : low) RemoveFromScene(&field.Unit(s)->turretmodel);
+        player->frames(2, 0);
+        const std::vector<uint8_t> without = read_frame();
+        for (const point_t& at : turrets) {
+            if (!at.found() || at.x < 40 || at.x > 600 || at.y < 40 || at.y > 440) continue;
+            const double share = changed_around(with, without, at, 6);
+            best = std::max(best, share);
+            seen += " (" + std::to_string(at.x) + ", " + std::to_string(at.y) + "): " + std::to_string(share);
+        }
+    }
+    EXPECT_GT(best, 0.12) << "the tanks' turrets seen in their transporters:" << seen;
+}
+
 // Border Assault's home colony opened by F3 from the galaxy map.
 void ColonyPlay::open_home_colony() {
     ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
@@ -567,6 +627,138 @@ TEST_F(ColonyPlay, ABuildingIsRefusedWhereItsFootprintIsTakenAndStartsWhereTheFo
     EXPECT_EQ(b.eTipus, type);
     EXPECT_EQ(int(b.ex), gx) << "started on the cell under the pointer at the press";
     EXPECT_EQ(int(b.ey), gy) << "started on the cell under the pointer at the press";
+}
+
+// The pixels of a box round a point in the grid's bright green, and in its red or the placement model's red light,
+// that the frame has and the frame of the bare ground had not there.
+struct grid_colours_t {
+    int green = 0, red = 0;
+};
+grid_colours_t grid_colours(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& ground, point_t p, int r) {
+    const auto green = [](const uint8_t* c) { return c[1] >= 170 && c[0] <= 120 && c[2] <= 130; };
+    const auto red = [](const uint8_t* c) { return c[0] >= 120 && c[0] > c[1] + 50 && c[0] > c[2] + 50; };
+    grid_colours_t out;
+    for (int y = std::max(0, p.y - r); y <= std::min(479, p.y + r); ++y)
+        for (int x = std::max(0, p.x - r); x <= std::min(639, p.x + r); ++x) {
+            const size_t i = (size_t(479 - y) * 640 + size_t(x)) * 4;
+            out.green += green(&frame[i]) && !green(&ground[i]);
+            out.red += red(&frame[i]) && !red(&ground[i]);
+        }
+    return out;
+}
+
+// Whether a building's footprint or ring reaches into the area (footprint and ring) of a w x h site at the cell.
+bool near_a_building(int planet, int gx, int gy, int w, int h) {
+    for (int s = 1; s <= HanyEpuletLefoglalva[planet]; ++s) {
+        const EpuletTipus& e = Epuletek[planet][s];
+        const BuildingTipus* b = BuildingOfType(e.eTipus);
+        if (!b) continue;
+        const int bx0 = int(e.ex) - b->sizeX / 2 - 1, by0 = int(e.ey) - b->sizeY / 2 - b->sizeY % 2 - 1;
+        const int ax0 = gx - w / 2 - 1, ay0 = gy - h / 2 - h % 2 - 1;
+        if (ax0 <= bx0 + b->sizeX + 1 && bx0 <= ax0 + w + 1 && ay0 <= by0 + b->sizeY + 1 && by0 <= ay0 + h + 1)
+            return true;
+    }
+    return false;
+}
+
+// A campaign's home colony (the quick start of a campaign), the trade port chosen from the building list and moved
+// over the view: wherever the pointer is over the ground, the footprint is drawn under it, green where the port may
+// stand and red where it may not, the ground away from the buildings included (there the grid was not drawn at all,
+// or drawn in a grey lost on the ground, and a click said "Trade port cannot be built there."). A click where it
+// shows green starts the port on that cell. A short click on the picture box, which then shows the port, places
+// another: its placement starts, and a second short click leaves it running (it ended it); a click on green ground
+// starts the second.
+TEST_F(ColonyPlay, ACampaignsTradePortShowsGreenWhereItStandsAndRedWhereNotAndClicksOnTheGroundAndTheBoxPlaceIt) {
+    restart("sound=0\ndebugmode=1\ncampaign=1\n");
+    ASSERT_EQ(testsupport::quick_start_from_menu(*player, *host), "");
+    player->key(SDLK_F3);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 600)) << AktKep;
+    const int planet = AktPlanet, before = HanyEpuletLefoglalva[planet];
+    ASSERT_EQ(Bolygok[planet].pTulaj, EN);
+    player->frames(20);
+    HANYESOCSEPP = 0;
+    KELLVILLAM = 0;
+    player->move({320, 240});
+    player->frames(2, 0);
+    const std::vector<uint8_t> ground = read_frame();
+
+    constexpr int trade_port = 131;
+    ASSERT_NO_FATAL_FAILURE(choose_building(trade_port));
+    const int type = AktEpuletTipus;
+    const BuildingTipus* port = BuildingOfType(type);
+    ASSERT_NE(port, nullptr);
+    // The open view: clear of the picture box, the top bar, the info boxes, the buttons and the radar.
+    const auto in_view = [](int x, int y) {
+        return !(x < 230 && y < 180) && !(x < 180 && y > 395) && !(x > 490 && y > 345) && !(y > 440 && x < 300);
+    };
+    int free_open = 0, refused = 0, shown_wrong = 0;
+    point_t green_spot;
+    std::string wrong;
+    for (int y = 60; y <= 440; y += 40)
+        for (int x = 40; x <= 600; x += 40) {
+            if (!in_view(x, y)) continue;
+            player->move({x, y});
+            player->frames(2);
+            player->frames(1, 0);
+            if (InvalidBuildingPosition) continue; // no ground under the pointer
+            const std::vector<uint8_t> shown = read_frame();
+            const grid_colours_t c = grid_colours(shown, ground, {x, y}, 80);
+            const bool stands = Epitheto;
+            const bool right = stands ? c.green > 40 && c.red == 0 : c.red > 5;
+            if (!right) {
+                save_screenshot(shown, "_wrong_" + std::to_string(x) + "_" + std::to_string(y));
+                ++shown_wrong;
+                wrong += " (" + std::to_string(x) + ", " + std::to_string(y) + (stands ? " free" : " taken") +
+                         ": green " + std::to_string(c.green) + ", red " + std::to_string(c.red) + ")";
+            }
+            if (stands && !near_a_building(planet, AktBGridXSarga, AktBGridYSarga, port->sizeX, port->sizeY)) {
+                ++free_open;
+                if (!green_spot.found() && right) green_spot = {x, y};
+            }
+            refused += !stands;
+        }
+    EXPECT_EQ(shown_wrong, 0) << "the footprint drawn against what the placement says:" << wrong;
+    EXPECT_GT(refused, 0) << "a spot where the port may not stand";
+    ASSERT_GT(free_open, 0) << "open ground where the port may stand";
+    ASSERT_TRUE(green_spot.found());
+
+    player->move(green_spot);
+    player->frames(3);
+    save_screenshot(read_frame(), "_trade_port_green");
+    const int gx = AktBGridXSarga, gy = AktBGridYSarga;
+    player->click(green_spot);
+    ASSERT_TRUE(host->frames_until([&] { return HanyEpuletLefoglalva[planet] > before; }, 200)) << "the build started";
+    const EpuletTipus& built = Epuletek[planet][HanyEpuletLefoglalva[planet]];
+    EXPECT_EQ(built.eTipus, type);
+    EXPECT_EQ(int(built.ex), gx) << "on the cell the pointer showed green";
+    EXPECT_EQ(int(built.ey), gy) << "on the cell the pointer showed green";
+    EXPECT_FALSE(ColonyBuildMode);
+
+    // The box shows the port just started; a short click places another, a second leaves the placement running.
+    player->frames(10);
+    ASSERT_EQ(AktEpuletTipus, type) << "the picture box shows the port";
+    player->click({98, 88});
+    ASSERT_TRUE(player->until([] { return ColonyBuildMode; }, 20)) << "a short click on the box places the port";
+    EXPECT_EQ(AktEpuletTipus, type);
+    player->click({98, 88});
+    player->frames(5);
+    EXPECT_TRUE(ColonyBuildMode) << "a second short click on the box ended the placement";
+    EXPECT_EQ(AktEpuletTipus, type);
+    const int count = HanyEpuletLefoglalva[planet];
+    bool placed = false;
+    for (int y = 60; y <= 440 && !placed; y += 40)
+        for (int x = 40; x <= 600 && !placed; x += 40) {
+            if (!in_view(x, y)) continue;
+            player->move({x, y});
+            player->frames(2);
+            if (InvalidBuildingPosition || !Epitheto) continue;
+            player->click({x, y});
+            placed = host->frames_until([&] { return HanyEpuletLefoglalva[planet] > count; }, 200);
+        }
+    EXPECT_TRUE(placed) << "the second port started where it showed green";
+    if (placed) {
+        EXPECT_EQ(Epuletek[planet][HanyEpuletLefoglalva[planet]].eTipus, type);
+    }
 }
 
 } // namespace

@@ -429,6 +429,8 @@ protected:
                 return false;
             };
             const auto clear = [&](int y) {
+                // A row above the screen's top is not written, so it is never a clear one.
+                if (y < 0) return false;
                 for (const auto& t : taken)
                     if (t[0] < x + w && x < t[0] + t[2] && t[1] < y + H && y < t[1] + t[3]) return false;
                 return !on_lines(y);
@@ -552,6 +554,34 @@ TEST_F(FleetNames, EachFrameChoosesTheRowsOfNamesComparedOneByOne) {
         Szovegek[2] = "A third line of the log that runs long across the map's corner";
         frame_places_as_compared("after a line joined the log");
     }
+}
+
+// Two fleets on one spot at the screen's top: the first name takes the row under the mark, the row above lies
+// off the screen, and the second name stands on the next row down (it was dropped, the row above taken for it).
+TEST_F(FleetNames, ANameAtTheScreensTopGoesDownWhenTheRowAboveLiesOffTheScreen) {
+    build(3);
+    for (int p = 1; p <= HanyBolygo; ++p) Bolygok[p].pNev[0] = 0;
+    const int probe = named_fleet(1, 0, 0, "Probe");
+    int sx = 0, sy = 0;
+    float y = 0;
+    // The map's point whose mark stands a few pixels below the screen's top.
+    for (; y > -2000; y -= 1) {
+        Flottak[probe].fy = y;
+        if (mark_point(Flottak[probe], sx, sy) && sy >= 2 && sy <= 6) break;
+    }
+    ASSERT_TRUE(sy >= 2 && sy <= 6) << "no point of the map near the screen's top";
+    Flottak[probe].fFlags &= ~fNeveLatszik;
+    const int first = named_fleet(1, Flottak[probe].fx, y, "Vanguard");
+    const int second = named_fleet(1, Flottak[probe].fx, y, "Vanguard 2");
+    drawn([] {
+        Show_Stars2d3d();
+        Show_Flottak2d();
+    });
+    const std::map<int, name_t> names = written();
+    ASSERT_TRUE(names.count(first));
+    ASSERT_TRUE(names.count(second)) << "the second name was dropped";
+    EXPECT_EQ(names.at(first).y, sy + 9);
+    EXPECT_EQ(names.at(second).y, sy + 9 + H + 1);
 }
 
 TEST_F(FleetNames, AFrameWhereNothingMovedKeepsTheRowsOfTheFrameBefore) {

@@ -363,11 +363,13 @@ protected:
         Birodalom_Nev[2] = "Red Horde";
         Birodalom_Nev[3] = "Grey Pact";
     }
+    // Each message as its kind, then its parameter 0 when set, then 1 to 5 while set.
     static std::vector<std::string> news() {
         std::vector<std::string> out;
         for (int i = 0; i < UzenetekSzama; ++i) {
             const MessageUzenetTipus& u = Uzenetek[i];
             std::string line = std::to_string(u.Fajta);
+            if (u.Param[0][0] != 0 && std::strcmp(u.Param[0], "#=#") != 0) line += std::string("|") + u.Param[0];
             for (int k = 1; k <= 5 && std::strcmp(u.Param[k], "#=#") != 0; ++k) line += std::string("|") + u.Param[k];
             out.push_back(line);
         }
@@ -376,52 +378,139 @@ protected:
 };
 
 // A space battle settled out of the player's sight leaves more than the ticker's line that goes by: a message
-// says whom he fought, whether he won, and the ships and strength each side lost; battles of others tell him
-// nothing.
-TEST_F(BattleNewsTest, ASpaceBattleSettledUnseenIsToldWithWhatItCostEachSide) {
+// says why it was settled at once (his side or the other far stronger, or the options' switch), whom he fought,
+// whether he won, and what each side lost of the ships and the strength it brought, counted unit by unit as the
+// battle fought them: a fleet that vanished lost all its ships. Battles of others tell him nothing.
+TEST_F(BattleNewsTest, ASpaceBattleSettledUnseenIsToldWithWhyAndWhatItCostEachSide) {
     const struct {
         const char* name;
         int attacker, defender;   // owners
-        int attack, hp;           // the attacker's one ship; the defender has two of 30 and 30
+        int attack, hp;           // the attacker's one ship, which wins; the defender has two of attack 30 and 30 hit
+                                  // points
+        bool automatic;           // the options' Space battles unseen
         std::string want;         // "" no message
     } cases[] = {
-        {"the player sweeps the enemy aside", 1, 2, 500, 500, "9401|Red Horde|0|2|0|60"},
-        {"the enemy sweeps the player aside", 2, 1, 500, 500, "9402|Red Horde|2|0|60|0"},
-        {"two computer empires", 2, 3, 500, 500, ""},
+        {"the player sweeps the enemy aside", 1, 2, 500, 500, false, "9401|won|Red Horde|0 of 1|2 of 2|0 of 500|60 of 60"},
+        {"the enemy sweeps the player aside", 2, 1, 500, 500, false, "9402|lost|Red Horde|2 of 2|0 of 1|60 of 60|0 of 500"},
+        {"the options settle an even battle", 1, 2, 100, 4, true, "9411|won|Red Horde|0 of 1|2 of 2|0 of 100|60 of 60"},
+        {"two computer empires", 2, 3, 500, 500, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        DebugData[DEBUG_BATTLE] = c.automatic;
         const int a = fleet(c.attacker, 0, 0, {ship(c.attacker, 7, c.attack, c.hp)});
         const int d = fleet(c.defender, 0, 0, {ship(c.defender, 8, 30, 1), 8});
         SpaceWarIndit(a, d, 0);
         ASSERT_EQ(running_battles(), 0) << "settled at once";
         EXPECT_EQ(news(), c.want.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.want});
+        EXPECT_EQ(Flottak[d].fTulaj, SZABAD_FLOTTA) << "the side that lost all its ships is gone";
         TearDown();
     }
 }
 
-// A landing settled out of the player's sight is told with the planet and the other side: his planet lost or
-// held, his landing won or beaten. The ticker's line for his lost planet says it was overrun.
-TEST_F(BattleNewsTest, ALandingSettledUnseenIsToldWithThePlanetAndWhoHoldsIt) {
+// Where fighter craft, space bases or a planet's guns fought, a second message counts them, each as the battle
+// fought them and as the world lost them: the player's carrier with three fighters against the enemy's planet with
+// a space base and a gun.
+TEST_F(BattleNewsTest, FightersBasesAndGunsAreCountedInASecondMessage) {
+    const int gun = EpuletNew(2, 28, true, 0, 0, 0);
+    ASSERT_GT(gun, 0);
+    Epuletek[2][gun].buildingState |= eAktiv;
+    Bolygok[2].pSpBaseHany = 1;
+    Bolygok[2].pSpBase[1] = int16_t(ship(2, 9, 20, 3));
+    DebugData[DEBUG_BATTLE] = 1;
+    const int own = fleet(1, 300, 100, {ship(1, 7, 300, 300)});
+    ASSERT_TRUE(TankNew(own, fixture::VADASZ, 3));
+    SpaceWarIndit(own, 0, 2);
+    ASSERT_EQ(running_battles(), 0);
+    const std::vector<std::string> q = news();
+    ASSERT_EQ(q.size(), 2u);
+    const int fighters_lost = 3 - (FlottaHasznalt(own) ? Flottak[own].fHanyVadasz : 0);
+    const int bases_lost = 1 - Bolygok[2].pSpBaseHany, guns_lost = Epuletek[2][gun].eTipus == 28 ? 0 : 1;
+    EXPECT_EQ(q[1], "9412|theirs|Red Horde|" + std::to_string(fighters_lost) + " of 3|none|" +
+                        std::to_string(bases_lost) + " of 1|" + std::to_string(guns_lost) + " of 1");
+    EXPECT_EQ(SpBattleSides[1].ships_in, 1);
+    EXPECT_EQ(SpBattleSides[2].ships_in, 0);
+    EXPECT_EQ(SpBattleSides[2].strength_in, 20 + TalalmanyokrEro[EpuletekLeiro[28].Talalmany]);
+}
+
+// The planet by which a fleet meets another fires for its owner: the player's gun beside his weak fleet makes a
+// lopsided battle an even one that opens, and settled at once it fights on his side, not on the enemy's.
+TEST_F(BattleNewsTest, ThePlayersOwnPlanetFightsOnHisSide) {
+    const int gun = EpuletNew(1, 28, true, 0, 0, 0);
+    ASSERT_GT(gun, 0);
+    Epuletek[1][gun].buildingState |= eAktiv;
+    BolygoMennyiIonGunEro[1] = 60;
+    const int own = fleet(1, 100, 100, {ship(1, 7, 1, 1)});   // sqrt(1 x 1): alone a fifth of the enemy's and less
+    const int enemy = fleet(2, 100, 100, {ship(2, 8, 50, 50)}); // sqrt(50 x 50) = 50
+    EXPECT_EQ(SpBattlePlanetSide(own, enemy, 1), 1);
+    EXPECT_EQ(SpBattlePlanetSide(enemy, own, 1), 2);
+    EXPECT_EQ(SpBattlePlanetSide(own, enemy, 2), 2);
+    EXPECT_EQ(SpBattlePlanetSide(own, 0, 1), 2) << "a planet alone is the defender";
+    EXPECT_EQ(SpBattlePlanetSide(own, enemy, 3), 0) << "nobody's planet stays out";
+    SpaceWarIndit(own, enemy, 0);
+    EXPECT_EQ(spKozeliBolygo, 1);
+    EXPECT_EQ(running_battles(), 1) << "(1 + 60) / 50: the battle opens";
+    TearDown();
+    SetUp();
+    const int gun2 = EpuletNew(1, 28, true, 0, 0, 0);
+    Epuletek[1][gun2].buildingState |= eAktiv;
+    const int own2 = fleet(1, 100, 100, {ship(1, 7, 1, 1)});
+    const int enemy2 = fleet(2, 100, 100, {ship(2, 8, 50, 50)});
+    SimulateSpBattle(own2, enemy2, 1);
+    EXPECT_EQ(SpBattleSides[1].guns_in, 1) << "the gun fires for the player";
+    EXPECT_EQ(SpBattleSides[2].guns_in, 0);
+    EXPECT_EQ(SpBattleSides[2].owner, 2);
+}
+
+// A landing settled out of the player's sight is told with the planet, the other side, why it was settled at once
+// and the troops: those that landed, those that fell, the defenders. The survivors of a landing that took the
+// planet are back aboard (the fleet's troops read as many as before when none fell). The ticker's line for his
+// lost planet says it was overrun.
+TEST_F(BattleNewsTest, ALandingSettledUnseenIsToldWithWhyAndItsTroops) {
     const struct {
         const char* name;
         int attacker, planet;
-        int32_t defence;          // the planet's own ground strength
-        std::string want;
+        int troops, defenders;    // tanks of the fixture's design: the landing's, the planet's own
+        bool automatic;           // the options' Ground battles unseen
+        std::string want;         // the message before its counts
     } cases[] = {
-        {"the player takes the enemy's planet", 1, 2, 0, "9405|Planet 2|Red Horde"},
-        {"the enemy takes the player's planet", 2, 1, 0, "9403|Planet 1|Red Horde"},
+        {"the player takes the enemy's planet", 1, 2, 1, 0, false, "9405|Planet 2|Red Horde|0 of 1|none stood there"},
+        {"the enemy takes the player's planet", 2, 1, 1, 0, false, "9403|Planet 1|Red Horde|0 of 1|none stood there"},
+        {"the player's six tanks overrun one", 1, 2, 6, 1, false, "9405|Planet 2|Red Horde|"},
+        {"the options settle an even landing", 1, 2, 2, 2, true, "941"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        const int invader = fleet(c.attacker, Bolygok[c.planet].px, Bolygok[c.planet].py, {fixture::SZALLITO});
-        ASSERT_TRUE(TankNew(invader, fixture::TANK, 1));
-        Bolygok[c.planet].pTankEro = c.defence;
+        DebugData[DEBUG_GRBATTLE] = c.automatic;
+        std::vector<int> carriers(size_t(c.troops), fixture::SZALLITO);
+        const int invader = fleet_with_ships(c.attacker, Bolygok[c.planet].px, Bolygok[c.planet].py, {});
+        for (int d : carriers) HajoNew(invader, d);
+        ASSERT_TRUE(TankNew(invader, fixture::TANK, c.troops));
+        if (c.defenders) {
+            ASSERT_TRUE(TankNew(-c.planet, fixture::TANK, c.defenders));
+        }
+        const int32_t defence = Bolygok[c.planet].pTankEro;
         Starmap_BolygoTamadas(invader, c.planet);
-        ASSERT_EQ(Bolygok[c.planet].pTulaj, c.attacker) << "overrun";
-        EXPECT_EQ(news(), std::vector<std::string>{c.want});
+        const std::vector<std::string> q = news();
+        ASSERT_EQ(q.size(), 1u);
+        EXPECT_EQ(q[0].substr(0, c.want.size()), c.want);
+        const int back = FlottaHasznalt(invader) ? Flottak[invader].fHanyTank : 0;
+        const bool taken = Bolygok[c.planet].pTulaj == c.attacker;
+        const std::string troops = std::to_string(c.troops - back) + " of " + std::to_string(c.troops);
+        const std::string defenders =
+            c.defenders ? std::to_string(taken ? c.defenders : c.defenders - Bolygok[c.planet].pHanyTank) + " of " +
+                              std::to_string(c.defenders)
+                        : "none stood there";
+        const int kind = c.attacker == EN ? (taken ? 9405 : 9406) : (taken ? 9403 : 9404);
+        EXPECT_EQ(q[0], std::to_string(kind + (c.automatic ? 10 : 0)) + "|Planet " + std::to_string(c.planet) +
+                            "|Red Horde|" + troops + "|" + defenders)
+            << "the troops fallen of those landed (the rest back aboard: " << back << ") and the defenders";
+        if (!c.automatic) {
+            EXPECT_TRUE(taken) << "overrun: " << Flottak[invader].fOsszTankEro << " against " << defence;
+            EXPECT_EQ(back, c.troops) << "the landing's units back aboard";
+        }
         TearDown();
     }
 }

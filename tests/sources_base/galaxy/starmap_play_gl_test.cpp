@@ -1,10 +1,13 @@
 // The galaxy map's orders by pointer, played as a user plays them on the generated data set in this process (the
 // program's own start-up and main loop, input only as platform events, the frame read back from GL). In "Last
-// Stand" the enemy's battle group comes to stand over the player's home, where the planet's and the group's names
-// are written: a right click, or Ctrl with the right click, on the group's mark as the map draws it orders the
-// player's fleet to attack it. In "Quick Strike" a right click on the enemy planet's body or name, wherever the map
-// draws them, orders the attack on the planet.
+// Stand" the enemy's battle group comes to stand over the player's home, left by its fleet, where the planet's and
+// the group's names are written: a right click, or Ctrl with the right click, on the group's mark as the map draws
+// it orders the player's fleet to attack it. In "Quick Strike" a right click on the enemy planet's body or name,
+// wherever the map draws them, orders the attack on the planet. A planet drawn just above the bottom bar, where the
+// radar map's hot zone once reached over the map, is selected by a click on it; a click on the radar map still
+// centres the view.
 #include "sources_base/draw2d/grafika.h"
+#include "sources_base/galaxy/star3d_frame.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/galaxy/star3d_show.h"
 #include "sources_base/galaxy/starmap_screen.h"
@@ -26,6 +29,7 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +108,14 @@ TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
     ASSERT_GT(enemy, 0) << "the battle group";
     ASSERT_GT(home, 0);
     ASSERT_GT(fleet, 0);
+    // The home fleet leaves its post by the home for the space beside it (a right click there), so that the group,
+    // which carries no troops, comes to stand over the home unmet: at its post the fleet meets it in a battle.
+    select_fleet(*player, fleet);
+    if (HasFatalFailure()) return;
+    const point_t off = on_map(Bolygok[home].px + 40, Bolygok[home].py);
+    ASSERT_TRUE(off.found()) << "space beside the home in view";
+    player->click(off, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(Flottak[fleet].fMozgasTipus, 1) << "the home fleet sent off";
 
     // The days at the top speed (taken again after each warning) until the group stands over the home.
     const auto over_home = [&] {
@@ -159,6 +171,69 @@ TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
             << c.name << ": " << static_cast<const char*>(StarmapLastCommandString);
         player->frames(2);
     }
+}
+
+// The pointer at an edge of the window moves the view (at the top edge the planets go down the screen, at the left
+// edge to the right) for some frames, then rests until the view stands: a step, as a player nudges the view.
+void nudge_view(player_t& player, point_t edge, int frames) {
+    player.move(edge);
+    player.frames(frames);
+    player.move({320, 240});
+    float x = 0, y = 0;
+    for (int i = 0; i < 40 && !(x == StarmapXStart && y == StarmapYStart); ++i) {
+        x = StarmapXStart, y = StarmapYStart;
+        player.frames(1);
+    }
+}
+
+// The known planet drawn nearest to the point; 0 when none is drawn.
+int known_planet_nearest(point_t target, point_t& at) {
+    int best = 0;
+    long nearest = 0;
+    for (int p = 1; p <= HanyBolygo; ++p) {
+        if (!StarmapBolygoIsmert(Bolygok[p])) continue;
+        const point_t s = on_map(Bolygok[p].px, Bolygok[p].py);
+        const long d = long(s.x - target.x) * (s.x - target.x) + long(s.y - target.y) * (s.y - target.y);
+        if (s.found() && (!best || d < nearest)) at = s, best = p, nearest = d;
+    }
+    return best;
+}
+
+// A campaign's galaxy map, the view nudged by the pointer at the window's edge until a planet stands just above the
+// bottom bar's middle, where the radar map's hot zone reached 26 pixels over the map: a click on the planet selects
+// it and leaves the view where it is (it centred the view on the empty space the radar map maps that point to).
+// A click on the radar map's window centres the view there.
+TEST_F(StarmapPlay, APlanetJustAboveTheBottomBarIsSelectedByAClickAndTheRadarMapStillCentresTheView) {
+    ASSERT_EQ(testsupport::quick_start_from_menu(*player, *host), "");
+    player->click(pause_icon);
+    ASSERT_TRUE(IdoPause);
+    // The spot: over the radar map's column, between the bar's drawn top (y 393) and the line 20 pixels above it.
+    const point_t spot{320, 380};
+    const auto in_spot = [spot](point_t p) { return std::abs(p.x - spot.x) <= 30 && std::abs(p.y - spot.y) <= 7; };
+    point_t at;
+    int planet = known_planet_nearest(spot, at);
+    for (int step = 0; step < 100 && planet && !in_spot(at); ++step) {
+        const int dx = spot.x - at.x, dy = spot.y - at.y;
+        const bool across = std::abs(dx) * 4 > std::abs(dy) * 3 && std::abs(dx) > 30;
+        const point_t edge = across ? point_t{dx > 0 ? 0 : 639, 240} : point_t{320, dy > 0 ? 0 : 479};
+        nudge_view(*player, edge, std::clamp((across ? std::abs(dx) : std::abs(dy)) / 25, 1, 4));
+        planet = known_planet_nearest(spot, at);
+    }
+    ASSERT_GT(planet, 0) << "a known planet on the map";
+    ASSERT_TRUE(in_spot(at)) << "a planet just above the bottom bar: at (" << at.x << ", " << at.y << ")";
+    save_screenshot(read_frame(), "_planet_above_bar");
+    const float x = StarmapXStart, y = StarmapYStart;
+    player->click(at);
+    player->frames(10);
+    EXPECT_EQ(StarmapMode, 1) << "a planet selected";
+    EXPECT_EQ(AktPlanet, planet) << "the planet clicked at (" << at.x << ", " << at.y << ")";
+    EXPECT_NEAR(StarmapXStart, x, 1) << "the view moved";
+    EXPECT_NEAR(StarmapYStart, y, 1) << "the view moved";
+
+    // The radar map's window: a click on its left part centres the view on what the map shows there.
+    player->click({290, 420});
+    player->frames(20);
+    EXPECT_GT(std::fabs(StarmapXStart - x) + std::fabs(StarmapYStart - y), 20) << "the radar map did not centre the view";
 }
 
 // "Last Stand": the home fleet ordered by a right click to attack the battle group over the home; the group then

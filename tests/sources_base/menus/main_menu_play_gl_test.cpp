@@ -2,24 +2,32 @@
 // generated set with input only as platform events: a scenario started from the menu, left through the options
 // screen's quit, and the menu back. What the game drew is gone from it, and the version line the key v asks for
 // shows for its second and then goes. The menu's rings take the label under the pointer when the button went down,
-// in a slow frame too, and a press made while rings fly in acts on none of them.
+// in a slow frame too, and a press made while rings fly in acts on none of them. Every label of the menus, read a
+// while before the click, holds still under the pointer and is the one the click takes; so does a head of the race
+// choice.
+#include "sources_base/menus/fajvalasztas.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr3d.h"
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/shell/frame_drawing.h"
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/mouse.h"
+#include "sources_base/shell/options.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 #include "kxlib/stdh/clock.h"
+#include "sources_new/qtv_bridge.h"
 #include "tests/support/game_player.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +176,107 @@ TEST_F(MainMenuRings, APressMadeBeforeTheChaptersCameToRestStartsNoChapter) {
     player->click(label_of(5));
     EXPECT_TRUE(player->until([] { return Mode_Main; }, 20)) << "the back ring at rest";
     EXPECT_FALSE(Mode_Tutorial_Start);
+}
+
+int apart(point_t a, point_t b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+
+// The rings of the level stand at rest, the count of the level shown.
+bool at_rest(int rings) { return MainKorokTavolsag == 1 && MainKorokTavolsagCel == 1 && MaxMainKorok == rings; }
+
+// A label picked as a player picks it: the pointer put on it as the menu shows it, four seconds to read it, a
+// click. Over the rest the label stays under the pointer, marked; the click takes it.
+void pick_after_reading(player_t& player, const char* name, int ring, const std::function<bool()>& taken) {
+    SCOPED_TRACE(name);
+    const point_t at = label_of(ring);
+    player.move(at);
+    player.frames(80, testsupport::wait_frame_ms);
+    const point_t later = label_of(ring);
+    EXPECT_LE(apart(at, later), 8) << "the label stood at (" << at.x << ", " << at.y << ") under the pointer, then at ("
+                                   << later.x << ", " << later.y << ")";
+    EXPECT_EQ(AktKijelolt, ring) << "the label marked under the pointer";
+    save_screenshot(read_frame(), std::string("_rings_read_") + name);
+    player.button(SDL_BUTTON_LEFT, true);
+    const bool on_press = player.until(taken, 3);
+    // The exit ends the program on the press.
+    if (qtv_running) player.button(SDL_BUTTON_LEFT, false);
+    EXPECT_TRUE(on_press || player.until(taken, 100)) << "the click took the label";
+}
+
+// Each label of the main menu and the submenus it opens, picked once by pointer after a rest on it: the tutorial's
+// chapters and their way back, the single-player menu and its way back, the multiplayer menu after the player's name
+// and its way back, the credits, the load screen and back, and the exit. With the pointer off the labels the rings
+// turn on.
+TEST_F(MainMenuRings, EveryLabelReadBeforeItsClickHoldsStillUnderThePointerAndIsTheOneTaken) {
+    testsupport::LogCapture log;
+    ASSERT_TRUE(player->until([] { return AktKep == SCREEN_MAIN_MENU && at_rest(6) && Mode_Main; }, 400));
+    player->move({320, 240});
+    player->frames(10);
+    const point_t before = label_of(4);
+    player->frames(40, testsupport::wait_frame_ms);
+    EXPECT_GT(apart(before, label_of(4)), 20) << "the rings turn while the pointer is off their labels";
+
+    const auto main_again = [] { return Mode_Main && at_rest(6); };
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "tutorial", 5, [] { return Mode_Tutorial_Valasztas; }));
+    ASSERT_TRUE(player->until([] { return Mode_Tutorial_Valasztas && at_rest(6); }, 400));
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "tutorial_back", 5, main_again));
+    EXPECT_FALSE(Mode_Tutorial_Start);
+    ASSERT_TRUE(player->until(main_again, 400));
+
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "single_player", 4, [] { return Mode_SinglePlayerSelected; }));
+    ASSERT_TRUE(player->until([] { return Mode_SinglePlayerSelected && at_rest(3); }, 400));
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "single_player_back", 2, main_again));
+    ASSERT_TRUE(player->until(main_again, 400));
+
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "multiplayer", 3, [] { return EnterNameMode; }));
+    player->type("Kate");
+    player->key(SDLK_RETURN);
+    ASSERT_TRUE(player->until([] { return !EnterNameMode && Mode_MultiPlayerSelected && at_rest(3); }, 400))
+        << "name entry " << EnterNameMode << " (\"" << MultiplayerNev << "\"), multiplayer " << Mode_MultiPlayerSelected
+        << ", rings at " << MainKorokTavolsag << " of " << MaxMainKorok;
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "multiplayer_back", 2, main_again));
+    ASSERT_TRUE(player->until(main_again, 400));
+
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "credits", 0, [&log] {
+        return log.count("(misc/credits.bik):") > 0;
+    }));
+    ASSERT_TRUE(player->until(main_again, 400));
+
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "load_game", 2, [] {
+        return AktKep == SCREEN_OPTIONS && OptionsCsakLoadLehet && !Atlepes;
+    }));
+    ASSERT_TRUE(testsupport::click_zone_until(*player, 3, [] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }));
+    ASSERT_TRUE(player->until(main_again, 400));
+
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "exit", 1, [] { return !qtv_running; }));
+}
+
+// The middle of a race head's zone (14 to 16) as the race choice last placed it.
+point_t head_of(int k) {
+    const MouseSzovegTipus& z = MouseSzoveg[14 + k + 30];
+    return {z.x + z.szelesseg / 2, z.y + z.magassag / 2};
+}
+
+// The race choice of a campaign, opened by pointer: a head pointed at and read for eight seconds holds still under
+// the pointer (the heads turned on, another came under it), is the one lit, and the click picks its race.
+TEST_F(MainMenuRings, ARaceHeadReadBeforeItsClickHoldsStillAndItsRaceIsTaken) {
+    ASSERT_TRUE(player->until([] { return AktKep == SCREEN_MAIN_MENU && at_rest(6) && Mode_Main; }, 400));
+    player->frames(10);
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "single_player", 4, [] { return Mode_SinglePlayerSelected; }));
+    ASSERT_TRUE(player->until([] { return Mode_SinglePlayerSelected && at_rest(3); }, 400));
+    ASSERT_NO_FATAL_FAILURE(pick_after_reading(*player, "campaign", 0, [] { return Mode_Fajvalasztas; }));
+    ASSERT_TRUE(player->until([] { return FajVKINYITVA && FajVSzetnyilas == 100 && testsupport::zone_on(15); }, 2000));
+    const int k = 1;
+    const point_t at = head_of(k);
+    player->move(at);
+    player->frames(160, testsupport::wait_frame_ms);
+    const point_t later = head_of(k);
+    EXPECT_LE(apart(at, later), 8) << "the head stood at (" << at.x << ", " << at.y << ") under the pointer, then at ("
+                                   << later.x << ", " << later.y << ")";
+    EXPECT_EQ(LastKijelolt, k) << "the head lit under the pointer";
+    save_screenshot(read_frame(), "_race_head_read");
+    player->click(at);
+    EXPECT_TRUE(player->until([] { return FajValasztasFajKivalasztva; }, 100)) << "a race picked";
+    EXPECT_EQ(FajValasztasSelectedRace, k) << "the race of the head pointed at";
 }
 
 } // namespace

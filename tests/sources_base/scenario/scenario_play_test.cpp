@@ -86,19 +86,21 @@ scenario_run_t play_scenario(const char* key, int days, testsupport::playtest_pl
 }
 
 // A player who gives no orders loses when the time of goal 371 runs out, on that day, or sooner when its empire has
-// fallen: a hundred days after it held no planet.
-void expect_lost_when_time_runs_out(const char* key, int limit) {
+// fallen: a hundred days after it held no planet. Answers the run.
+testsupport::playtest_result_t expect_lost_when_time_runs_out(const char* key, int limit) {
     SCOPED_TRACE(key);
     int limit_seen = 0;
     const scenario_run_t run = play_scenario(key, limit + 30, testsupport::playtest_player_t::idle, nullptr,
                                              [&](std::vector<std::string>&) { limit_seen = st_vGet(3711); });
-    ASSERT_TRUE(run.result.started);
+    EXPECT_TRUE(run.result.started);
+    if (!run.result.started) return run.result;
     EXPECT_EQ(limit_seen, limit) << "the goal's time limit";
     EXPECT_EQ(run.result.outcome, testsupport::playtest_outcome_t::lost);
     if (run.result.planets_gone >= 0 && run.result.planets_gone + 100 < limit)
         EXPECT_NEAR(run.result.days, run.result.planets_gone + 100, 1) << "fell when its countdown ran out";
     else
         EXPECT_EQ(run.result.days, limit) << "lost on the day its time ran out";
+    return run.result;
 }
 
 // The scripted player wins before the time runs out, in a world whose targets the start's checks find in place.
@@ -192,7 +194,15 @@ start_check_t money_to_make() {
     }
 
 void BorderAssault_body() {
-    expect_lost_when_time_runs_out("attack", 360);
+    // The raiders do not wait to be attacked: within the first year a player who gives no orders sees their fleet
+    // and fights them.
+    const testsupport::playtest_result_t waited = expect_lost_when_time_runs_out("attack", 360);
+    EXPECT_GE(waited.first_enemy_fleet, 0) << "an enemy fleet came into sight";
+    EXPECT_LT(waited.first_enemy_fleet, 360);
+    const auto first = [](int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); };
+    const int battle = first(waited.first_space_battle, waited.first_ground_battle);
+    EXPECT_GE(battle, 0) << "a battle came";
+    EXPECT_LT(battle, 360);
     expect_striker_wins("attack", 360, planet_to_take("Kethis Gate"));
 }
 SCENARIO_TEST(BorderAssault)

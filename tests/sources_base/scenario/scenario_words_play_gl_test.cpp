@@ -16,14 +16,17 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_fate.h"
+#include "sources_base/world/texts_builtin.h"
 #include "sources_new/cutscene.h"
 #include "tests/support/drawn_words.h"
 #include "tests/support/game_player.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/playtest/playtest.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -213,6 +216,107 @@ TEST_F(ScenarioWords, SilentLedgerNamesTheShinariAndSaysWhyItIsLost) {
                     return "Our 720 days are over. The treasury holds " + std::to_string(int64_t(MoneyMennyi(EN, 0))) +
                            " credits, and more than 150000 were needed. The scenario is lost.";
                 }});
+}
+
+// The Ring of Seven played to its win with the striker's orders (its force with tanks sent against the Cheblons'
+// planets, then their fleets in sight): once the Cheblons hold no planet, the galaxy map's list says what keeps them
+// standing and the messages screen, opened with M on the new message, says why they have not fallen and what fells
+// them; when they fall the game is won, and the messages screen opens on why, typed out, with no video while the
+// player reads; leaving it, the general victory's video, the end card and the main menu follow.
+TEST_F(ScenarioWords, TheRingOfSevenSaysWhatKeepsTheCheblonsStandingAndWhyItIsWon) {
+    auto& player = *here.player;
+    auto& host = *here.host;
+    const testsupport::LogCapture log;
+    ASSERT_EQ(testsupport::choose_scenario_in_menu(player, host, "ring"), "");
+    player.click(testsupport::zone_point(21));
+    ASSERT_TRUE(host.frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200));
+    const int32_t start = scenario_kezdesi_ido;
+    const int cheblons = st_vGet(3611);
+    ASSERT_STREQ(static_cast<const char*>(Birodalom_Nev[cheblons]), "Cheblon Clans");
+    const auto days_since = [start] { return int((Ido - start) / 50); };
+    // The message of what keeps them standing, unread; -1 none.
+    const auto unread_reason = [] {
+        for (int i = 0; i < std::min(int(UzenetekSzama), int(UZENET_MAX)); ++i)
+            if (Uzenetek[i].Fajta >= 3616 && Uzenetek[i].Fajta <= 3618 && !Uzenetek[i].Elolvasva) return i;
+        return -1;
+    };
+    testsupport::playtest_striker_t striker;
+    int last_day = -1;
+    const auto next_frame = [&] {
+        player.frames(1, testsupport::days_frame_ms);
+        testsupport::keep_game_going_by_input(player);
+        // The striker reads its messages: the one the player is to read waits for him.
+        if (GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes && days_since() != last_day && unread_reason() < 0) {
+            last_day = days_since();
+            striker.day();
+        }
+    };
+    while (GameStarted && days_since() < 540 && unread_reason() < 0) next_frame();
+    ASSERT_TRUE(GameStarted) << "still standing";
+    ASSERT_EQ(BirodalomHanyBolygo[cheblons], 0) << "the Cheblons hold no planet";
+    save_screenshot(read_frame(), "_ring_taken");
+
+    // The galaxy map's list counts the fleets that keep them standing.
+    int fleets = 0;
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        fleets += FlottaHasznalt(f) && Flottak[f].fTulaj == cheblons && Flottak[f].fHanyHajo > 0;
+    const std::string line = fleets == 0   ? "Cheblon Clans: no planet, no fleet"
+                             : fleets == 1 ? "Cheblon Clans: no planet, 1 fleet left"
+                                           : "Cheblon Clans: no planet, " + std::to_string(fleets) + " fleets left";
+    std::string list;
+    EXPECT_TRUE(until_drawn(here, [&](const drawn_words_t& w) {
+        list = w.lines();
+        return list.find(line) != std::string::npos;
+    }, 60)) << "not " << line << " in:\n" << list;
+
+    // M opens the messages screen; a click on the new message in its list types it out.
+    const int slot = unread_reason();
+    ASSERT_GE(slot, 0);
+    const std::string days(Uzenetek[slot].Param[fleets > 0 ? 3 : 2]);
+    // The messages screen keeps pictures of the window as it opens: every draw goes through from here.
+    here.lean.reset();
+    player.type("m");
+    const auto typed = [] { return AktKep == SCREEN_MESSAGES && !Atlepes && mesframe == 30 && KiirtaMar; };
+    // The screen opens its window half way (frame 15) over the list; an opened message opens it whole.
+    ASSERT_TRUE(host.frames_until([] { return AktKep == SCREEN_MESSAGES && !Atlepes && mesframe >= 15; }, 600,
+                                  testsupport::wait_frame_ms))
+        << "the messages screen; " << AktKep;
+    // The list shows four messages, the newest at the top.
+    const int row = slot - AktUzenetPointer;
+    ASSERT_TRUE(row >= 0 && row <= 3) << "slot " << slot << " in the list from " << AktUzenetPointer;
+    player.click({60, UBAYSz + (3 - row) * 44 + 22});
+    ASSERT_TRUE(host.frames_until([&] { return UAktUzenet == slot && typed(); }, 3000, testsupport::wait_frame_ms))
+        << "the message typed out";
+    const std::string read = testsupport::messages_typed_text();
+    const std::string said = fleets == 0   ? "The Cheblon Clans hold no planet and no fleet now. Their empire falls in " +
+                                               days + " days."
+                             : fleets == 1 ? "The Cheblon Clans hold no planet now, but one of their fleets still flies"
+                                           : "The Cheblon Clans hold no planet now, but " + std::to_string(fleets) +
+                                               " of their fleets still fly";
+    EXPECT_NE(read.find(said), std::string::npos) << read << "\nnot: " << said;
+    if (fleets > 0) {
+        EXPECT_NE(read.find("Left alone, they fall in " + days + " days"), std::string::npos) << read;
+    }
+    save_screenshot(read_frame(), "_ring_missing");
+    player.key(SDLK_F2);
+    ASSERT_TRUE(host.frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, 600)) << AktKep;
+
+    // Played on to their fall: the victory's reason on the messages screen.
+    while (GameStarted && days_since() < 540) next_frame();
+    ASSERT_FALSE(GameStarted) << "the game ended";
+    EXPECT_TRUE(BirodalomEl[EN]) << "won";
+    EXPECT_FALSE(BirodalomEl[cheblons]);
+    ASSERT_TRUE(host.frames_until(typed, 3000, testsupport::wait_frame_ms)) << "the messages screen; " << AktKep;
+    const std::string won = testsupport::messages_typed_text();
+    EXPECT_NE(won.find("The Cheblon Clans have fallen"), std::string::npos) << won;
+    EXPECT_EQ(log.count("wins, holding "), 1);
+    EXPECT_EQ(log.count("the game is won (message "), 1) << "the victory names its message";
+    EXPECT_EQ(log.count("video " + qtv_video_path(Anim_Megnyeres_Altalanos_Nev)), 0) << "no video while it is read";
+    save_screenshot(read_frame(), "_ring_won");
+    player.key(SDLK_F2);
+    ASSERT_TRUE(host.frames_until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 600)) << AktKep;
+    EXPECT_EQ(log.count("video " + qtv_video_path(Anim_Megnyeres_Altalanos_Nev)), 1) << "the general victory's video";
+    EXPECT_EQ(log.count("video " + qtv_video_path("misc/end_victory.bik")), 1);
 }
 
 } // namespace

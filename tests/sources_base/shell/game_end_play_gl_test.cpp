@@ -246,8 +246,9 @@ TEST_F(GameEnd, ALostScenarioEndsWithTheDefeatsVideosAndTheMainMenu) {
 
 // "Quick Strike" started from the scenario menu and played: the battles left to their automatic resolution (the
 // console's switches), the home fleet with its tanks is selected and sent against Ardent Reach with a right click.
-// It takes the planet well within the 180 days, the scenario is won, the general victory video and the end card are
-// asked for, and the main menu comes back.
+// It takes the planet well within the 180 days and the scenario is won: the messages screen opens on why, typed
+// out (Ardent Reach is ours), the log says so and no video plays while the player reads. He leaves the screen: the
+// general victory video and the end card are asked for, and the main menu comes back.
 TEST_F(GameEnd, AWonScenarioEndsWithTheVictorysVideosAndTheMainMenu) {
     const testsupport::LogCapture log;
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
@@ -273,10 +274,30 @@ TEST_F(GameEnd, AWonScenarioEndsWithTheVictorysVideosAndTheMainMenu) {
     save_screenshot(read_frame(), "_won_order");
 
     player->click(top_speed);
-    ASSERT_TRUE(play_to_the_end(*player, *host, start, 180, nullptr)) << "screen " << AktKep;
+    // The messages screen keeps pictures of the window as it opens: every draw of the end's frames goes through.
+    here.lean.reset();
+    while (GameStarted && days_since(start) < 180) {
+        player->frames(1, testsupport::days_frame_ms);
+        keep_going(*player);
+    }
+    ASSERT_FALSE(GameStarted) << "the game ended";
     EXPECT_LT(days_since(start), 180) << "won before its time ran out";
     EXPECT_TRUE(BirodalomEl[EN]);
     EXPECT_EQ(Bolygok[target].pTulaj, EN) << "Ardent Reach taken";
+    const auto typed = [] { return AktKep == SCREEN_MESSAGES && !Atlepes && mesframe == 30 && KiirtaMar; };
+    ASSERT_TRUE(host->frames_until(typed, 3000, testsupport::wait_frame_ms))
+        << "the messages screen; screen " << AktKep;
+    EXPECT_EQ(UAktUzenetFajta, 3629);
+    const std::string words = testsupport::messages_typed_text();
+    EXPECT_NE(words.find("Ardent Reach is ours. The scenario is won."), std::string::npos) << words;
+    EXPECT_EQ(log.count("Scenario goal 362: the game is won: Ardent Reach is taken"), 1);
+    EXPECT_EQ(log.count("wins, holding "), 1);
+    EXPECT_EQ(log.count("the game is won (message 3629, \"Victory\")"), 2) << "the goal's and the victory's";
+    EXPECT_EQ(log.count(video_line(Anim_Megnyeres_Altalanos_Nev)), 0) << "no victory video while the reason is read";
+    EXPECT_EQ(log.count(video_line("misc/end_victory.bik")), 0);
+    save_screenshot(read_frame(), "_won_reason");
+    player->key(SDLK_F2);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 600)) << AktKep;
     save_screenshot(read_frame(), "_won_menu");
     EXPECT_EQ(videos_then_menu(log, Anim_Megnyeres_Altalanos_Nev, "misc/end_victory.bik"), "");
 }

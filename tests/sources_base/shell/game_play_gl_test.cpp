@@ -37,6 +37,8 @@
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/messages/messages.h"
+#include "sources_base/messages/messages_screen.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/scenario/scenario_list.h"
 #include "sources_base/scenario/scenario_state.h"
@@ -717,12 +719,19 @@ TEST_F(GamePlay, TheScenarioMenuListsTheGeneratedScenariosWithTheirPicturesAndBe
     player->frames(60);
     EXPECT_GT(Ido, before) << "game time runs";
 
-    // The scenario's goal runs: with Kethis Gate taken the next day wins the game, and the main menu comes back.
+    // The scenario's goal runs: with Kethis Gate taken the next day wins the game; the messages screen says so, and
+    // once it is left the main menu comes back.
     ASSERT_TRUE(st_Story(362, 0)) << "the goal begun";
     EXPECT_EQ(st_bSearch(3621, 1), 2);
+    // The messages screen keeps a picture of the window as it opens: every draw goes through from here.
+    here.lean.reset();
     BolygoElfoglal(2, EN);
     ASSERT_TRUE(host->frames_until([] { return !st_Story(362, 0); }, 3000)) << "won within a day";
     EXPECT_TRUE(HistoryVodor.isElem(362));
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MESSAGES && !Atlepes && KiirtaMar; }, 3000))
+        << AktKep;
+    EXPECT_EQ(Uzenetek[UzenetekSzama - 1].Fajta, 3629) << "Kethis Gate is ours";
+    player->key(SDLK_F2);
     ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 1200)) << AktKep;
 }
 

@@ -587,33 +587,32 @@ class HomeBattle : public BattlePlay {
     int32_t start_ = 0;
 };
 
-// Last Stand as the player meets it: the enemy's strike group sits over the home, and months later the enemy's main
-// fleet, troops aboard and faster than the home fleet, comes for the home fleet where it keeps its post off the home
-// (a fleet it is sure to beat comes before a planet). The game runs at the top speed, and the battle by the home
-// opens by itself, paused on the formation buttons, its ships seen at the opening camera. A formation chosen and the
-// battle started by its button, it ends on its result: who won and what each side brought and lost, on the screen
-// until the player clicks. The home fleet lost, the invaders come for the home itself, where a transport of the
-// yards meets them: a battle over the home on whose last tick the troops land, its result on the screen until the
-// player goes on, and then the colony screen of the home over its ground battle (it once opened over the buildings,
-// the battle out of sight, a still view with no units), where the battle is fought: the player's units all picked
-// by A and sent by a right click against a unit of the invaders.
+// Last Stand as the player meets it: the enemy's Battle Group attacks the home, and the home fleet at its post by the
+// home meets it (it once stood 15 off, no guard of the home, and the group sat over the home with no battle). The
+// game runs at the top speed, and the battle by the home opens by itself, paused on the formation buttons, its ships
+// seen at the opening camera. A formation chosen and the battle started by its button, it ends on its result: who
+// won and what each side brought and lost, on the screen until the player clicks. The home fleet lost, the enemy's
+// main fleet, troops aboard, comes for the home itself, where a transport of the yards meets them: a battle over the
+// home on whose last tick the troops land, its result on the screen until the player goes on, and then the colony
+// screen of the home over its ground battle (it once opened over the buildings, the battle out of sight, a still view
+// with no units), where the battle is fought: the player's units all picked by A and sent by a right click against a
+// unit of the invaders.
 TEST_F(HomeBattle, LastStandsBattleOverTheHomeEndsOnItsResultAndItsGroundBattleIsFought) {
     LogCapture log;
     bool coming = false;
     ASSERT_NO_FATAL_FAILURE(meet_the_battle_by_the_home("tactical", "Last Stand", "last_stand", coming));
-    ASSERT_TRUE(coming) << "invaders came for the home or its fleet (day " << day() << ")";
     SpwC& s = *AktSpaceWarp;
-    bool troops = false, own = false;
+    bool group = false, own = false;
     for (int k = 0; k < s.flottaDarab; ++k) {
-        troops = troops || (s.flottak[k].tulaj != EN && Flottak[s.flottak[k].flotta].fHanyTank > 0);
+        group = group || Flottak[s.flottak[k].flotta].fAzonosito == 3631;
         own = own || s.flottak[k].flotta == fleet;
     }
-    ASSERT_TRUE(troops) << "the invaders carry troops";
+    ASSERT_TRUE(group) << "the Battle Group fights (day " << day() << ")";
     ASSERT_TRUE(own) << "the home fleet fights";
     const int brought = ships_brought(s);
     ASSERT_NO_FATAL_FAILURE(choose_formations_and_start({3}));
     ASSERT_NO_FATAL_FAILURE(fight_to_the_result(log, "last_stand", brought));
-    ASSERT_NE(s.gyoztes, s.jatekos) << "the invaders beat the home fleet";
+    ASSERT_NE(s.gyoztes, s.jatekos) << "the Battle Group beat the home fleet";
 
     // The yards' answer: a transport ordered at the home (the order the production menu gives), and every battle
     // fought on the screen however hopeless (the console's switch; the transport alone would be swept aside unseen).
@@ -916,7 +915,8 @@ std::string planet_name(int p) { return std::string(Bolygok[p].pNev, strnlen(Bol
 // Scylla Passage from the menu, played at the top speed by a player who gives no orders: the hive overruns one of
 // his planets out of his sight. The ticker says it was overrun (it read "The attack on ... was crushed" as the
 // planet fell), and the message that stays names it: the messages screen lists it from "Planetary defence", "<planet>
-// lost", and a click on its row types what happened and who holds the planet now.
+// lost", and a click on its row types what happened, why it was settled at once, who holds the planet now and how
+// to fight such landings.
 TEST_F(HomeBattle, ScyllaPassagesPlanetOverrunOutOfSightIsToldOnTheTickerAndInTheMessages) {
     ASSERT_EQ(start_scenario_from_menu(*player, *host, "scylla"), "") << "Scylla Passage started from the scenario menu";
     std::vector<int> owners(size_t(HanyBolygo) + 1);
@@ -961,8 +961,11 @@ TEST_F(HomeBattle, ScyllaPassagesPlanetOverrunOutOfSightIsToldOnTheTickerAndInTh
     player->click({60, y + 10});
     ASSERT_TRUE(until([] { return KiirtaMar && ParbeszLength > 0; }, 400)) << "its text typed out";
     const std::string text = typed_text();
-    EXPECT_NE(text.find("Troops of the " + taker + " landed on " + name + " and took it in a battle fought out of your "
-                        "sight. The planet is theirs now."),
+    EXPECT_NE(text.find("The " + taker + " landed on " + name + " with troops far stronger than its defence: the battle "
+                        "was settled at once, and the planet is theirs now."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("To fight such landings yourself, switch off Skip lopsided ground battles on the options screen."),
               std::string::npos)
         << text;
     player->frames(4);

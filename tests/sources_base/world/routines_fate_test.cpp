@@ -1,6 +1,7 @@
 #include "sources_base/world/routines_fate.h"
 
 #include "sources_base/diplomacy/diplomac_state.h"
+#include "sources_base/messages/messages.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/scenario/highscores.h"
 #include "sources_base/scenario/scenario_list.h"
@@ -199,6 +200,12 @@ TEST_F(Fate, LastEmpireStandingWins) {
     AktKep = 2;
     MegnyeresEllenoriz();
     EXPECT_FALSE(GameStarted);
+    // The messages screen says why first (no rival left); leaving it plays the videos and asks for the main menu.
+    EXPECT_EQ(AktKepKell, 10);
+    ASSERT_GT(UzenetekSzama, 0);
+    EXPECT_EQ(Uzenetek[UzenetekSzama - 1].Fajta, 9203);
+    EXPECT_TRUE(VictoryVideosWaiting);
+    VictoryVideosAfterMessages();
     EXPECT_EQ(AktKepKell, 15);
 }
 

@@ -293,6 +293,26 @@ bool says_number(const std::string& text, int n) {
     return names(text, std::to_string(n)) || (n >= 0 && n <= 12 && names(text, number_words[n]));
 }
 
+// The worlds the words say the player starts with, a number said in words before "world" or "worlds" with at most
+// one word between ("One poor world"); -1 when they say none. Counts of other things ("one small cluster") pass.
+int worlds_said(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) {
+        std::string plain;
+        for (char c : w)
+            if (std::isalpha(static_cast<unsigned char>(c))) plain += char(std::tolower(static_cast<unsigned char>(c)));
+        words.push_back(plain);
+    }
+    for (size_t at = 0; at < words.size(); ++at)
+        for (int n = 1; n <= 12; ++n) {
+            if (words[at] != number_words[n]) continue;
+            for (size_t next = at + 1; next <= at + 2 && next < words.size(); ++next)
+                if (words[next] == "world" || words[next] == "worlds") return n;
+        }
+    return -1;
+}
+
 int story_fleet_of(int id) {
     for (int f = 1; f <= OsszHanyFlotta; ++f)
         if (FlottaHasznalt(f) && Flottak[f].fAzonosito == id) return f;
@@ -349,6 +369,13 @@ TEST(GeneratedScenarios, EachScenariosWordsNameWhatItsWorldShows) {
             if (named) {
                 EXPECT_TRUE(BirodalomEl[race] && PlayerFaj[race] == race) << "the words name race " << race;
             }
+        }
+
+        // The worlds the words give the player are the planets it holds.
+        if (const int said = worlds_said(words.all); said > 0) {
+            int held = 0;
+            for (int p = 1; p <= HanyBolygo; ++p) held += Bolygok[p].pTulaj == EN;
+            EXPECT_EQ(held, said) << words.all;
         }
 
         bool goal_named = false;

@@ -53,6 +53,17 @@ TEST_F(GeneratedStoryMessages, EveryKindTheScenarioGoalsPostWhenLostOpensAtOnce)
     testsupport::expect_story_message_kinds(kinds);
 }
 
+// The messages of a won game say why as automatic kinds too (the scenario goals' and the victory over every rival);
+// what goal 361 still misses is a plain message.
+TEST_F(GeneratedStoryMessages, EveryKindOfAWonGameOpensAtOnce) {
+    std::vector<testsupport::StoryMessageKind> kinds;
+    for (int kind : {3609, 3614, 3615, 3619, 3629, 3638, 3639, 3649, 3659, 3679, 3689, 3699, 3729, 3749, 9201, 9202,
+                     9203})
+        kinds.push_back({kind, {}, true});
+    for (int kind : {3616, 3617, 3618}) kinds.push_back({kind, {}, false});
+    testsupport::expect_story_message_kinds(kinds);
+}
+
 TEST_F(GeneratedStoryMessages, TheStoryFleetsHaveTheirNames) {
     LoadStrTable(5, "s_story.txt", true);
     for (int id : {1011, 1012, 1021, 1022, 1081, 1082, 1241, 1242, 1311, 1312, 1332, 1333, 1362, 1381, 1451, 1471, 1481, 1511,
