@@ -201,6 +201,9 @@ std::string SeatKeys_ShareText(int turn, int empire, const uint8_t* data, size_t
 bool SeatKeys_SignAsOwnSeat(const std::string& text, uint8_t* signature);
 // Whether the signature is the seat's over the text; false for a seat the game knows no key of.
 bool SeatKeys_SignedBy(int seat, const std::string& text, const uint8_t* signature);
+// The signatures this program made and checked with those two (what its turns cost it, counted).
+extern uint64_t SeatKeys_SignaturesMade;
+extern uint64_t SeatKeys_SignaturesChecked;
 
 // --- The Join list ---------------------------------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 namespace testsupport {
@@ -35,6 +36,8 @@ struct lockstep_peers_t::state_t {
     uint32_t changes_to_log = 0;
     std::string change_cause, liar_causes[9];
     SeatOwnKeys keys{};
+    uint64_t made = 0, checked = 0;
+    int64_t cpu_ns = 0, swapped_at = 0;
     int32_t speed = 0, machines = 0, server_empire = 1;
     int16_t clients[19] = {};
     int32_t join_lock = 0, join_unlocked = 0, join_client = 0, join_ido = -1, join_ki = 0;
@@ -66,9 +69,9 @@ std::vector<std::vector<uint8_t>> records_in_replay_order(const std::vector<uint
     return records;
 }
 
-lockstep_peers_t::lockstep_peers_t(int peers, int program_players)
+lockstep_peers_t::lockstep_peers_t(int peers, int program_players, bool keyed)
     : cut_(size_t(peers), false), lost_(size_t(peers), false), sent_out_(size_t(peers), false),
-      left_(size_t(peers), false), quiet_(size_t(peers), false) {
+      left_(size_t(peers), false), quiet_(size_t(peers), false), keyed_(keyed) {
     if (peers < 2 || peers > 8 || program_players < peers || program_players > 8)
         throw std::invalid_argument("2 to 8 peers of at most 8 players");
     ProgramPlayers = program_players;
@@ -87,7 +90,7 @@ lockstep_peers_t::lockstep_peers_t(int peers, int program_players)
         std::memcpy(s->keys.secret, secret.data(), SEAT_SECRET_KEY_SIZE);
         std::memcpy(s->keys.publicKey, public_key.data(), SEAT_PUBLIC_KEY_SIZE);
         std::memcpy(SeatPublicKey[p + 1], public_key.data(), SEAT_PUBLIC_KEY_SIZE);
-        SeatKeyHeld[p + 1] = true;
+        SeatKeyHeld[p + 1] = keyed;
         for (int e = 0; e < 19; ++e) s->clients[e] = int16_t(e >= 1 && e <= peers ? e - 1 : -1);
         s->host = p == 0;
         if (p == 0)
@@ -151,6 +154,8 @@ void lockstep_peers_t::transfer(state_t& s, bool in) {
     pass(Multi_HostChangesToLog, s.changes_to_log, in);
     pass(Multi_HostChangeLiarCause, s.liar_causes, in);
     pass(SeatOwn, s.keys, in);
+    pass(SeatKeys_SignaturesMade, s.made, in);
+    pass(SeatKeys_SignaturesChecked, s.checked, in);
     pass(Multi_HostChangeConflict, s.change_conflict, in);
     pass(Multi_HostChangeConflictCause, s.change_cause, in);
     pass(Multi_HostChangeLiars, s.change_liars, in);
@@ -168,10 +173,19 @@ void lockstep_peers_t::transfer(state_t& s, bool in) {
     if (s.own_seats) pass(PlayerKi, s.seats, in);
 }
 
+namespace {
+int64_t thread_cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+} // namespace
+
 void lockstep_peers_t::swap_in(int peer) {
     if (current_ != -1) throw std::logic_error("a peer is swapped in already");
     current_ = peer;
-    const state_t& s = *peers_[size_t(peer)];
+    state_t& s = *peers_[size_t(peer)];
+    s.swapped_at = thread_cpu_ns();
     transfer(*peers_[size_t(peer)], true);
     // The links as the peer sees them: a cut one has no socket.
     LinkTap_Install();
@@ -184,7 +198,9 @@ void lockstep_peers_t::swap_in(int peer) {
 }
 
 void lockstep_peers_t::swap_out(int peer) {
-    transfer(*peers_[size_t(peer)], false);
+    state_t& s = *peers_[size_t(peer)];
+    transfer(s, false);
+    s.cpu_ns += thread_cpu_ns() - s.swapped_at;
     current_ = -1;
 }
 
@@ -286,6 +302,9 @@ bool lockstep_peers_t::run_to(int turn, int max_rounds) {
 }
 
 int lockstep_peers_t::turn(int peer) const { return peers_[size_t(peer)]->ido; }
+double lockstep_peers_t::cpu_seconds(int peer) const { return double(peers_[size_t(peer)]->cpu_ns) * 1e-9; }
+uint64_t lockstep_peers_t::signatures_made(int peer) const { return peers_[size_t(peer)]->made; }
+uint64_t lockstep_peers_t::signatures_checked(int peer) const { return peers_[size_t(peer)]->checked; }
 int lockstep_peers_t::replayed(int peer) const { return peers_[size_t(peer)]->replay_ido; }
 int32_t lockstep_peers_t::old_ido(int peer) const { return peers_[size_t(peer)]->old_ido; }
 bool lockstep_peers_t::blocked(int peer) const { return peers_[size_t(peer)]->block; }
@@ -401,7 +420,7 @@ void lockstep_peers_t::enter(int peer) {
     std::copy(std::begin(host.seats), std::end(host.seats), std::begin(s.seats));
     const int32_t turn = host.ido;
     entered_ = true;
-    SeatKeyHeld[peer + 1] = true;
+    SeatKeyHeld[peer + 1] = keyed_;
     as(peer, [&] {
         Multi_ido = turn;
         MultiStartGame(true);

@@ -38,8 +38,9 @@ class lockstep_peers_t {
   public:
     // Peer 0 is the host of empire 1; peer k the client of empire k + 1 on the host's link k. Every peer's
     // empire is human (PlayerKi 1) among ProgramPlayers empires; each peer starts its engine (MultiStartGame).
-    // Two to eight peers, among at most eight players.
-    explicit lockstep_peers_t(int peers, int program_players = 4);
+    // Two to eight peers, among at most eight players. Unkeyed, no seat has a key (a game that started without
+    // keys): nothing is signed.
+    explicit lockstep_peers_t(int peers, int program_players = 4, bool keyed = true);
     ~lockstep_peers_t();
     lockstep_peers_t(const lockstep_peers_t&) = delete;
     lockstep_peers_t& operator=(const lockstep_peers_t&) = delete;
@@ -62,6 +63,11 @@ class lockstep_peers_t {
 
     // A peer's engine values, read without swapping it in.
     int turn(int peer) const;
+    // The processor time the peer's engine took so far (its steps and the packets it took), this thread's.
+    double cpu_seconds(int peer) const;
+    // The signatures the peer made and checked so far.
+    uint64_t signatures_made(int peer) const;
+    uint64_t signatures_checked(int peer) const;
     int replayed(int peer) const;
     int32_t old_ido(int peer) const;
     bool blocked(int peer) const;
@@ -130,6 +136,7 @@ class lockstep_peers_t {
     int host_ = 0;
     std::vector<bool> left_;
     std::vector<bool> quiet_;
+    bool keyed_ = true;
     int joining_ = -1;
     bool entered_ = true;
     void enter(int peer);
