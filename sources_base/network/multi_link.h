@@ -28,6 +28,11 @@ constexpr int MULTI_LIST_SIZE = 16;
 // seat it (or, in a running game, ask the host to let it in); a link that greeted and said no name within
 // MULTI_NAME_MS is closed.
 constexpr int MULTI_PENDING_SIZE = 16;
+// In a running game a link that has proved nothing (no seat's key that took its empire, not let in by the host) holds
+// no link another needs: one address holds at most this many such links (its newest pushes out its oldest), and a
+// newcomer finding every link taken takes the place of one of them, of the address holding the most, the oldest there
+// (the newcomer awaiting the host's answer last).
+constexpr int MULTI_UNPROVED_PER_ADDRESS = 2;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
 constexpr int MULTI_WIRE_VERSION = 7;
@@ -79,7 +84,10 @@ enum : int {
     // game listed under a friend's name), or its kept key of that game is damaged.
     MULTI_REASON_NOT_YOUR_GAME = 26,
     MULTI_REASON_SEAT_KEY_DAMAGED = 27,
-    MULTI_REASON_LAST = MULTI_REASON_SEAT_KEY_DAMAGED,
+    // The lobby freed the seat of a player who chose no seat and pressed no Ready in time (he was told before);
+    // nothing holds him off.
+    MULTI_REASON_SEAT_FREED = 28,
+    MULTI_REASON_LAST = MULTI_REASON_SEAT_FREED,
 };
 
 // One queued pre-game item of a link.
@@ -171,8 +179,10 @@ public:
     uint32_t acceptedAt = 0;
     uint32_t greetedAt = 0;
     // Host: when the link's program last answered the lobby (a seat or a picture chosen, Ready, the start answered;
-    // a chat line is no answer); the lobby frees a seat whose program gives none.
+    // a chat line is no answer); the lobby frees a seat whose program gives none, once it has told its player so
+    // (quietWarned).
     uint32_t heardAt = 0;
+    bool quietWarned = false;
 
 private:
     // The steps of ReceiveData, one a receive state: each reads its chunk and says what comes next (expect).

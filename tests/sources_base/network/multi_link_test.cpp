@@ -38,6 +38,14 @@
 
 namespace {
 
+// The lobby chat's rows read as one line: a line longer than a row goes on in the rows below, broken after a word.
+std::string chat_rows() {
+    std::string all;
+    for (int i = 1; i <= StartHanyChatSzoveg; ++i) all += (i > 1 ? " " : "") + std::string(StartChatSzovegek[i]);
+    return all;
+}
+
+
 using Bytes = std::vector<uint8_t>;
 
 Bytes link_bytes(std::initializer_list<int> v) {
@@ -237,8 +245,7 @@ TEST_F(NetLinks, TheHostRefusesAPeerOfAnotherProtocolIdentityAndSaysSo) {
         feed(link, h);
         EXPECT_EQ(MultiListNum, 0) << "the link is closed";
         EXPECT_EQ(sent(), std::vector<std::string>{as_text(link_bytes({0x63, 0, 12, 0, 0, 0, 0, 0}))});
-        ASSERT_EQ(StartHanyChatSzoveg, 1);
-        EXPECT_EQ(std::string(StartChatSzovegek[1]),
+        EXPECT_EQ(chat_rows(),
                   "A player of another version of the game (" + theirs + ", this game " + ours + ") was refused.");
         EXPECT_EQ(YouAreDisconnected, 0) << "the host plays on";
     }
@@ -272,9 +279,8 @@ TEST_F(NetLinks, AProgramOfAnotherBuildIsRefusedAndItsPlayerIsToldWhy) {
         }
         return out;
     };
-    ASSERT_EQ(StartHanyChatSzoveg, 1);
-    EXPECT_EQ(std::string(StartChatSzovegek[1]), "A player of another version of the game (" + hex(theirs) +
-                                                     ", this game " + hex(first_greeting) + ") was refused.");
+    EXPECT_EQ(chat_rows(), "A player of another version of the game (" + hex(theirs) + ", this game " +
+                               hex(first_greeting) + ") was refused.");
     EXPECT_EQ(log.count("NETWORK: relay client 31 greets as " + hex(theirs)), 1);
     EXPECT_EQ(YouAreDisconnected, 0) << "the host plays on";
 
