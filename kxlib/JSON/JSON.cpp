@@ -1,5 +1,6 @@
 // JSON values, the tolerant reader and the writer with its fixed object layout.
 #include "kxlib/JSON/JSON.h"
+#include "kxlib/JSON/JSONBlocks.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -83,17 +85,6 @@ void destroy_in_arena(resptr<JSONValue>* item) { std::destroy_at(item); }
 void destroy_in_arena(JSONMember* member) { std::destroy_at(&member->second); }
 
 constexpr size_t max_list_size = 0x7FFFFFFF;
-
-// A compact object's list of values alone (see JSONValue) is known by its data pointer's lowest bit.
-constexpr uintptr_t compact_mark = 1;
-
-JSONMember* mark_compact(resptr<JSONValue>* values) {
-    return reinterpret_cast<JSONMember*>(reinterpret_cast<uintptr_t>(values) | compact_mark);
-}
-bool is_compact(const JSONMember* data) { return (reinterpret_cast<uintptr_t>(data) & compact_mark) != 0; }
-const resptr<JSONValue>* compact_values(const JSONMember* data) {
-    return reinterpret_cast<const resptr<JSONValue>*>(reinterpret_cast<uintptr_t>(data) & ~compact_mark);
-}
 
 } // namespace
 
@@ -339,27 +330,86 @@ bool JSONMembers::operator==(const JSONMembers& o) const {
     return std::equal(begin(), end(), o.begin(), o.end());
 }
 
+
 // ---------------------------------------------------------------------------------------------------------
 // Blocks and arenas
 
-// The reader's values, and their texts' and lists' storage, carved in turn from the blocks of one arena of
-// their document: the arena counts its live values and goes whole, blocks, long texts and names, when the
-// last one does, whichever thread lets it go. A list that nobody was handed (AsArray, AsObject, a copy) goes
-// with its values in one step.
+namespace {
+
+// The names of a document, found by their text: an open table of each name's index beside 32 bits of its text's
+// hash, probed in turn from there and never more than half full. Made when the document's first object is handed
+// out, for the members' counted names.
+class name_table_t {
+  public:
+    // The slot of the text, hash its hash, among names: its own, or the free one it takes (0, which set gives
+    // it), with room for one more name.
+    uint64_t& slot_of(std::string_view text, uint32_t hash, const std::vector<json_key_t*>& names) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            uint64_t& slot = slots_[i];
+            if (slot == 0 || (uint32_t(slot >> 32) == hash && names[uint32_t(slot) - 1]->text == text))
+                return slot;
+        }
+    }
+    static uint32_t index_in(uint64_t slot) { return uint32_t(slot) - 1; }
+    void set(uint64_t& slot, uint32_t hash, uint32_t index) {
+        slot = uint64_t(hash) << 32 | (uint64_t(index) + 1);
+        ++used_;
+    }
+
+  private:
+    void grow() {
+        std::vector<uint64_t> old(std::max<size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const uint64_t slot : old) {
+            if (slot == 0) continue;
+            size_t i = size_t(slot >> 32) & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<uint64_t> slots_;
+    size_t used_ = 0;
+};
+
+// A lock held for a few hundred nanoseconds at most (the values of one list made): a thread that finds it taken
+// spins a while and then gives way, where a mutex cost an atomic step more for every list handed out.
+class brief_lock_t {
+  public:
+    void lock() {
+        for (int tries = 0; taken_.test_and_set(std::memory_order_acquire); ++tries)
+            if (tries >= 64) std::this_thread::yield();
+    }
+    void unlock() { taken_.clear(std::memory_order_release); }
+
+  private:
+    std::atomic_flag taken_;
+};
+
+} // namespace
+
+// A document's compact form, the values made of it and their texts' and lists' storage, carved in turn from the
+// blocks of one arena: the arena counts the values made of it that live, and goes whole, with its blocks, lists
+// and its hold on the members' names, when the last of them does, whichever thread lets it go.
 struct json_arena_t {
     std::atomic<size_t> live = 0;
-    // Taken while a compact object's members are made: two threads may ask for them, or for two objects'.
-    std::mutex hand_out_lock;
+    // Taken while values are made of the compact form: two threads may hand out one list, or two of one document.
+    brief_lock_t hand_out_lock;
     char* next = nullptr;
     char* end = nullptr;
     char* last_block = nullptr;
     size_t next_block_size = 0;
     // The length of the text the document was read from.
     size_t source_size = 0;
-    // Lists too long for a block, the texts that do not fit a value's slot, and the document's names.
+    // Lists too long for a block, and the names of the members made so far with their table.
     std::vector<void*> big;
-    std::vector<std::string*> texts;
     std::vector<json_key_t*> keys;
+    name_table_t key_table;
+    // What the hand-out of small objects remembers (see json_rows_t).
+    struct json_rows_t* rows = nullptr;
 };
 
 namespace {
@@ -368,10 +418,15 @@ namespace {
 // values made one by one), so that a value finds its arena from its address alone.
 constexpr size_t block_size = size_t(64) << 10;
 constexpr size_t slot_size = sizeof(JSONValue);
+// Arenas start small, most documents being small, and double their blocks up to block_size.
+constexpr size_t first_block_size = 4096;
+constexpr int block_classes = 5;
+static_assert(first_block_size << (block_classes - 1) == block_size);
 
 struct block_header_t {
     // Blocks of values made one by one: their live slots, plus one for the thread that carves from them.
     std::atomic<uint32_t> live;
+    uint32_t size;
     json_arena_t* arena;
     // The arena's block made before this one.
     char* previous;
@@ -384,22 +439,100 @@ block_header_t& header_of(const void* p) {
     return *reinterpret_cast<block_header_t*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(block_size - 1));
 }
 
-char* new_block(size_t size) {
-    void* block = nullptr;
-    if (posix_memalign(&block, block_size, size) != 0) throw std::bad_alloc();
-    return static_cast<char*>(block);
+// The blocks documents and values gave back, kept for the next ones up to a bound for each size: a program that
+// reads one document after another takes no block from the heap after its first ones, where giving each back
+// let the heap's top shrink and grow again every few documents. Every size has its own bound, as every document
+// takes one block of each of the smaller ones. One store for the process, as a document's values may go on any
+// thread.
+class kept_blocks_t {
+  public:
+    // Bytes kept of each size at most: the smaller sizes' (one of each to an arena) and the largest's.
+    static constexpr size_t small_limit = size_t(128) << 10, large_limit = size_t(512) << 10;
+
+    char* take(size_t size) {
+        const int c = class_of(size);
+        {
+            const std::lock_guard lock(lock_);
+            if (char* const block = kept_[c]) {
+                kept_[c] = next_of(block);
+                bytes_[c] -= size;
+                return block;
+            }
+            ++taken_;
+        }
+        void* block = nullptr;
+        if (posix_memalign(&block, block_size, size) != 0) throw std::bad_alloc();
+        return static_cast<char*>(block);
+    }
+
+    void give(char* block, size_t size) {
+        {
+            const std::lock_guard lock(lock_);
+            const int c = class_of(size);
+            if (bytes_[c] + size <= (size == block_size ? large_limit : small_limit)) {
+                next_of(block) = kept_[c];
+                kept_[c] = block;
+                bytes_[c] += size;
+                return;
+            }
+        }
+        std::free(block);
+    }
+
+    void release() {
+        char* blocks[block_classes];
+        {
+            const std::lock_guard lock(lock_);
+            std::copy(std::begin(kept_), std::end(kept_), blocks);
+            std::fill(std::begin(kept_), std::end(kept_), nullptr);
+            std::fill(std::begin(bytes_), std::end(bytes_), 0);
+        }
+        for (char* block : blocks)
+            while (block) {
+                char* const next = next_of(block);
+                std::free(block);
+                block = next;
+            }
+    }
+
+    size_t bytes() {
+        const std::lock_guard lock(lock_);
+        size_t all = 0;
+        for (const size_t b : bytes_) all += b;
+        return all;
+    }
+    uint64_t taken() {
+        const std::lock_guard lock(lock_);
+        return taken_;
+    }
+
+  private:
+    // size: first_block_size times a power of two up to block_size.
+    static int class_of(size_t size) { return std::min(std::countr_zero(size / first_block_size), block_classes - 1); }
+    static char*& next_of(char* block) { return *reinterpret_cast<char**>(block); }
+
+    std::mutex lock_;
+    char* kept_[block_classes] = {};
+    size_t bytes_[block_classes] = {};
+    uint64_t taken_ = 0;
+};
+
+// Never destroyed: documents may go after the statics of the program do.
+kept_blocks_t& kept_blocks() {
+    static kept_blocks_t* const blocks = new kept_blocks_t();
+    return *blocks;
 }
 
 // Values made one by one are carved in turn from blocks of 64 KiB, each counting its live slots plus one
-// for the thread that carves from it; freed slots are not reused, and a block goes back to the heap when
-// its last slot does and its thread has moved on.
+// for the thread that carves from it; freed slots are not reused, and a block goes back when its last slot
+// does and its thread has moved on.
 constexpr uint32_t carving = uint32_t(1) << 31;
 
 void release_block(char* block, uint32_t count) {
     block_header_t& header = *reinterpret_cast<block_header_t*>(block);
     if (header.live.fetch_sub(count, std::memory_order_acq_rel) == count) {
         header.~block_header_t();
-        std::free(block);
+        kept_blocks().give(block, block_size);
     }
 }
 
@@ -423,8 +556,8 @@ void* carve_loose() {
     carver_t& c = carver;
     if (size_t(c.end - c.next) < slot_size) {
         c.retire();
-        char* const block = new_block(block_size);
-        new (block) block_header_t{{carving}, nullptr, nullptr};
+        char* const block = kept_blocks().take(block_size);
+        new (block) block_header_t{{carving}, uint32_t(block_size), nullptr, nullptr};
         c.block = block;
         c.next = block + block_header;
         c.end = block + block_size;
@@ -435,39 +568,38 @@ void* carve_loose() {
     return p;
 }
 
-// Arenas start small, most documents being small, and double their blocks up to block_size.
-constexpr size_t first_block_size = 4096;
 // Lists of more bytes come from the heap, each on its own.
-constexpr size_t list_limit = 2048;
+constexpr size_t list_limit = 4096;
 
 json_arena_t* new_arena() {
-    char* const block = new_block(first_block_size);
+    char* const block = kept_blocks().take(first_block_size);
     auto* arena = new (block + block_header) json_arena_t();
-    new (block) block_header_t{{0}, arena, nullptr};
+    new (block) block_header_t{{0}, uint32_t(first_block_size), arena, nullptr};
     arena->last_block = block;
-    arena->next = block + block_header + ((sizeof(json_arena_t) + 7) & ~size_t(7));
+    arena->next = block + block_header + ((sizeof(json_arena_t) + 15) & ~size_t(15));
     arena->end = block + first_block_size;
     arena->next_block_size = 2 * first_block_size;
     return arena;
 }
 
 void free_arena(json_arena_t* arena) {
-    for (std::string* text : arena->texts) std::destroy_at(text);
     for (json_key_t* key : arena->keys) release_key(*key);
     for (void* list : arena->big) std::free(list);
     char* block = arena->last_block;
     arena->~json_arena_t();
     while (block) {
-        char* const previous = reinterpret_cast<block_header_t*>(block)->previous;
-        std::free(block);
+        const block_header_t& header = *reinterpret_cast<block_header_t*>(block);
+        char* const previous = header.previous;
+        const size_t size = header.size;
+        kept_blocks().give(block, size);
         block = previous;
     }
 }
 
 void add_block(json_arena_t& arena) {
     const size_t size = arena.next_block_size;
-    char* const block = new_block(size);
-    new (block) block_header_t{{0}, &arena, arena.last_block};
+    char* const block = kept_blocks().take(size);
+    new (block) block_header_t{{0}, uint32_t(size), &arena, arena.last_block};
     arena.last_block = block;
     arena.next = block + block_header;
     arena.end = block + size;
@@ -490,6 +622,7 @@ void room_for_one(std::vector<T>& list) {
     if (list.size() == list.capacity()) list.reserve(std::max<size_t>(16, 2 * list.size()));
 }
 
+// bytes: a multiple of 8.
 void* carve_list(json_arena_t& arena, size_t bytes) {
     if (bytes <= list_limit) return carve(arena, bytes);
     room_for_one(arena.big);
@@ -512,6 +645,497 @@ void JSONValue::operator delete(void* p, size_t) {
     }
     release_block(reinterpret_cast<char*>(&header), 1);
 }
+
+size_t json_blocks::kept_bytes() { return kept_blocks().bytes(); }
+uint64_t json_blocks::taken_from_heap() { return kept_blocks().taken(); }
+void json_blocks::release_kept() { kept_blocks().release(); }
+
+
+// ---------------------------------------------------------------------------------------------------------
+// The compact form
+
+namespace {
+
+// A value of a document as the reader keeps it, in 16 bytes, the last one its kind: a number or a bool in place,
+// a text of up to 15 bytes in place (its length in the kind's upper half), a longer text as its bytes' place in
+// the arena and their count, a container as its list's place and count. An array's list is its values in order;
+// an object's, its slots (a name and a value) in reading order, repeated names included: the order of names and
+// the last of a repeated name are found where they are needed (writing, handing out), never for an object that
+// is only dropped.
+struct json_node_t {
+    unsigned char b[16];
+};
+
+// A member's name in the compact form: up to 15 bytes in place, padded with zeros, their count in the last byte;
+// a longer one as its bytes' place in the arena and their count, the last byte long_name.
+struct json_name_t {
+    unsigned char b[16];
+};
+
+struct json_slot_t {
+    json_name_t name;
+    json_node_t value;
+};
+static_assert(sizeof(json_node_t) == 16 && sizeof(json_slot_t) == 32);
+
+enum node_kind : uint8_t {
+    node_null,
+    node_false,
+    node_true,
+    node_number,
+    node_short_text,
+    node_text,
+    node_array,
+    node_object,
+};
+constexpr size_t short_limit = 15;
+constexpr unsigned char long_name = 0xFF;
+
+inline uint8_t kind_of(const json_node_t& n) { return n.b[15] & 7; }
+inline size_t short_length(const json_node_t& n) { return n.b[15] >> 4; }
+
+template <class P>
+inline P* pointer_of(const unsigned char* b) {
+    P* p;
+    std::memcpy(&p, b, sizeof p);
+    return p;
+}
+inline uint32_t count_of(const unsigned char* b) {
+    uint32_t n;
+    std::memcpy(&n, b + 8, sizeof n);
+    return n;
+}
+
+inline json_node_t scalar_node(uint8_t kind) {
+    json_node_t n = {};
+    n.b[15] = kind;
+    return n;
+}
+
+inline json_node_t number_node(double v) {
+    json_node_t n = {};
+    std::memcpy(n.b, &v, sizeof v);
+    n.b[15] = node_number;
+    return n;
+}
+
+// A long text, a long name or a list: where its bytes or entries are and how many.
+inline void set_place(unsigned char* b, const void* place, size_t count, unsigned char last) {
+    std::memset(b, 0, 16);
+    std::memcpy(b, &place, sizeof place);
+    const auto n = uint32_t(count);
+    std::memcpy(b + 8, &n, sizeof n);
+    b[15] = last;
+}
+
+// The n <= 15 bytes at from into b, padded with zeros up to b[15]; from has 16 bytes that may be read.
+inline void copy_short(unsigned char* b, const char* from, size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t low, high;
+        std::memcpy(&low, from, 8);
+        std::memcpy(&high, from + 8, 8);
+        if (n < 8) {
+            low &= (uint64_t(1) << (8 * n)) - 1;
+            high = 0;
+        } else {
+            high &= (uint64_t(1) << (8 * (n - 8))) - 1;
+        }
+        std::memcpy(b, &low, 8);
+        std::memcpy(b + 8, &high, 8);
+    } else {
+        std::memset(b, 0, 16);
+        std::memcpy(b, from, n);
+    }
+}
+
+inline std::string_view text_of(const json_node_t& n) {
+    if (kind_of(n) == node_short_text) return {reinterpret_cast<const char*>(n.b), short_length(n)};
+    return {pointer_of<const char>(n.b), count_of(n.b)};
+}
+
+inline bool is_short(const json_name_t& n) { return n.b[15] <= short_limit; }
+
+inline std::string_view text_of(const json_name_t& n) {
+    if (is_short(n)) return {reinterpret_cast<const char*>(n.b), n.b[15]};
+    return {pointer_of<const char>(n.b), count_of(n.b)};
+}
+
+inline uint64_t big_endian_word(const unsigned char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    return w;
+}
+
+// Names compare as their bytes do, unsigned, a shorter one first where it begins the other. Two short names are
+// two words each: the zeros that pad the shorter are below any byte, and the last byte, their lengths, decides
+// where the rest is alike.
+inline int compare_names(const json_name_t& a, const json_name_t& b) {
+    if (is_short(a) && is_short(b)) {
+        const uint64_t a0 = big_endian_word(a.b), b0 = big_endian_word(b.b);
+        if (a0 != b0) return a0 < b0 ? -1 : 1;
+        const uint64_t a1 = big_endian_word(a.b + 8), b1 = big_endian_word(b.b + 8);
+        return a1 < b1 ? -1 : a1 > b1 ? 1 : 0;
+    }
+    return text_of(a).compare(text_of(b));
+}
+
+inline bool same_name(const json_name_t& a, const json_name_t& b) {
+    if (is_short(a) || is_short(b)) return std::memcmp(a.b, b.b, 16) == 0;
+    return text_of(a) == text_of(b);
+}
+
+// The first eight bytes of a name, as a number that sorts as they do.
+inline uint64_t prefix_of(const json_name_t& n) {
+    return is_short(n) ? big_endian_word(n.b) : big_endian_word(pointer_of<const unsigned char>(n.b));
+}
+
+// Where an object's slots go in key order, the last of a repeated name only, as a map that each member in
+// reading order replaces would hold them. Objects of up to `remembered` slots that repeat the names of the last
+// one of their depth, as the rows of a table mostly do, take its order at once; a larger object's list has room
+// behind its slots for its order, kept there once it is first found (see kept_order_of).
+class key_sorter_t {
+  public:
+    static constexpr size_t remembered = 32;
+
+    // The order of the n slots: in reading order (in_order), kept behind them (kept), into small
+    // (n <= remembered) or on the sorter's stack from base.
+    struct order_t {
+        bool in_order;
+        bool on_stack;
+        size_t kept;
+        size_t base;
+        const uint32_t* kept_order;
+    };
+
+    order_t order_of(const json_slot_t* slots, size_t n, size_t depth, uint8_t* small) {
+        size_t rising = 1;
+        while (rising < n && compare_names(slots[rising - 1].name, slots[rising].name) < 0) ++rising;
+        if (rising >= n) return {true, false, n, 0, nullptr};
+        if (n <= remembered) {
+            remembered_t& last = last_[depth % std::size(last_)];
+            bool same = last.n == n;
+            for (size_t i = 0; same && i < n; ++i) same = same_name(last.names[i], slots[i].name);
+            if (!same) {
+                last.n = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    last.names[i] = slots[i].name;
+                    last.order[i] = uint8_t(i);
+                }
+                // Stable: of a repeated name the last read stays last.
+                for (size_t i = 1; i < n; ++i)
+                    for (size_t j = i;
+                         j > 0 && compare_names(slots[last.order[j]].name, slots[last.order[j - 1]].name) < 0; --j)
+                        std::swap(last.order[j], last.order[j - 1]);
+                size_t kept = 0;
+                for (size_t i = 0; i < n; ++i)
+                    if (i + 1 == n || !same_name(slots[last.order[i]].name, slots[last.order[i + 1]].name))
+                        last.order[kept++] = last.order[i];
+                last.kept = kept;
+                last.n = n;
+            }
+            std::memcpy(small, last.order, last.kept);
+            return {false, false, last.kept, 0, nullptr};
+        }
+        // The order kept by whoever found it first. Threads may find it at once: the first to claim the room
+        // fills it, the others take their own this time.
+        std::atomic_ref<uint32_t> state(*kept_order_of(slots, n));
+        const uint32_t known = state.load(std::memory_order_acquire);
+        if (known >= order_known) return {false, false, known - order_known, 0, kept_order_of(slots, n) + 2};
+        // Many names: sorted by their first eight bytes, the rest compared only where those are alike.
+        sort_room_t& room = sort_room;
+        entry_t* const entries = room.fit(n);
+        for (size_t i = 0; i < n; ++i) entries[i] = {prefix_of(slots[i].name), uint32_t(i)};
+        const auto by_name = [slots](const entry_t& a, const entry_t& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            const int c = compare_names(slots[a.index].name, slots[b.index].name);
+            return c != 0 ? c < 0 : a.index < b.index;
+        };
+        if (n < radix_from) {
+            std::sort(entries, entries + n, by_name);
+        } else {
+            sort_by_prefix(entries, n, 0, room.spare.get());
+            for (size_t i = 0, j; i < n; i = j) {
+                for (j = i + 1; j < n && entries[j].prefix == entries[i].prefix;) ++j;
+                if (j - i > 1) std::sort(entries + i, entries + j, by_name);
+            }
+        }
+        // Into the room behind the slots when this thread claims it, else onto the stack.
+        uint32_t unclaimed = order_unknown;
+        const bool claimed = state.compare_exchange_strong(unclaimed, order_being_kept, std::memory_order_acquire);
+        const size_t base = stack_.size();
+        if (!claimed) stack_.resize(base + n);
+        uint32_t* const out = claimed ? kept_order_of(slots, n) + 2 : stack_.data() + base;
+        size_t kept = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (i + 1 == n || entries[i].prefix != entries[i + 1].prefix ||
+                !same_name(slots[entries[i].index].name, slots[entries[i + 1].index].name))
+                out[kept++] = entries[i].index;
+        room.done();
+        if (claimed) {
+            state.store(uint32_t(order_known + kept), std::memory_order_release);
+            return {false, false, kept, 0, out};
+        }
+        stack_.resize(base + kept);
+        return {false, true, kept, base, nullptr};
+    }
+
+    // The room a list of more than `remembered` slots has behind them: a state (order_unknown, order_being_kept,
+    // or order_known and the count kept), a word unused and the order.
+    static uint32_t* kept_order_of(const json_slot_t* slots, size_t n) {
+        return const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(slots + n));
+    }
+    static size_t kept_order_room(size_t n) { return n > remembered ? 4 * (n + 2) : 0; }
+
+    // The k-th slot of an order.
+    size_t at(const order_t& order, const uint8_t* small, size_t k) const {
+        if (order.in_order) return k;
+        if (order.kept_order) return order.kept_order[k];
+        return order.on_stack ? stack_[order.base + k] : small[k];
+    }
+    // Done with an order: the stack drops it.
+    void done(const order_t& order) {
+        if (order.on_stack) stack_.resize(order.base);
+    }
+
+  private:
+    enum : uint32_t { order_unknown = 0, order_being_kept = 1, order_known = 2 };
+    struct entry_t {
+        uint64_t prefix;
+        uint32_t index;
+    };
+    // From this many names on, a radix sort: a comparison sort's branches cost more than its passes.
+    static constexpr size_t radix_from = 128;
+    // Below this many entries, a bucket of the radix sort is sorted by insertion.
+    static constexpr size_t radix_small = 24;
+
+    // The n entries at e by their prefixes from byte `byte` on (0 the most significant; the bytes before alike),
+    // keeping the order of equal ones: a bucket a byte, most significant first, each bucket on to the next byte
+    // while it is large. spare has room for n entries.
+    static void sort_by_prefix(entry_t* e, size_t n, int byte, entry_t* spare) {
+        if (n <= radix_small) {
+            for (size_t i = 1; i < n; ++i) {
+                const entry_t x = e[i];
+                size_t j = i;
+                for (; j > 0 && e[j - 1].prefix > x.prefix; --j) e[j] = e[j - 1];
+                e[j] = x;
+            }
+            return;
+        }
+        for (; byte < 8; ++byte) {
+            const int shift = 56 - 8 * byte;
+            uint32_t start[257] = {};
+            for (size_t i = 0; i < n; ++i) ++start[1 + (e[i].prefix >> shift & 0xFF)];
+            // All in one bucket: the next byte.
+            if (start[1 + (e[0].prefix >> shift & 0xFF)] == n) continue;
+            for (size_t b = 0; b < 256; ++b) start[b + 1] += start[b];
+            uint32_t at[256];
+            std::copy(start, start + 256, at);
+            for (size_t i = 0; i < n; ++i) spare[at[e[i].prefix >> shift & 0xFF]++] = e[i];
+            std::copy(spare, spare + n, e);
+            for (size_t b = 0; b < 256; ++b)
+                if (start[b + 1] - start[b] > 1)
+                    sort_by_prefix(e + start[b], start[b + 1] - start[b], byte + 1, spare + start[b]);
+            return;
+        }
+    }
+
+    struct remembered_t {
+        size_t n = 0;
+        size_t kept = 0;
+        json_name_t names[remembered];
+        uint8_t order[remembered];
+    };
+
+    // A thread's room for sorting many names, kept for the next sort unless it grew large.
+    struct sort_room_t {
+        std::unique_ptr<entry_t[]> entries, spare;
+        size_t room = 0;
+
+        entry_t* fit(size_t n) {
+            if (n > room) {
+                entries.reset(new entry_t[n]);
+                spare.reset(new entry_t[n]);
+                room = n;
+            }
+            return entries.get();
+        }
+        void done() {
+            if (room > (size_t(1) << 17)) *this = {};
+        }
+    };
+    static thread_local sort_room_t sort_room;
+
+    remembered_t last_[8];
+    std::vector<uint32_t> stack_;
+};
+
+thread_local key_sorter_t::sort_room_t key_sorter_t::sort_room;
+
+// A compact list is known by its data pointer's lowest bit.
+constexpr uintptr_t compact_mark = 1;
+
+template <class T>
+T* mark_compact(const void* entries) {
+    return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(entries) | compact_mark);
+}
+inline bool is_compact(const void* data) { return (reinterpret_cast<uintptr_t>(data) & compact_mark) != 0; }
+template <class E>
+const E* compact_entries(const void* data) {
+    return reinterpret_cast<const E*>(reinterpret_cast<uintptr_t>(data) & ~compact_mark);
+}
+
+// The 32 bits of a name's hash for the table of a document's counted names.
+uint32_t hash_of(std::string_view text) {
+    const size_t h = std::hash<std::string_view>{}(text);
+    return uint32_t(h ^ (h >> 32));
+}
+
+} // namespace
+
+// The names of the last small objects a document handed out, a place for each count, with their order and counted
+// names: the rows of a table, handed out one after another, take them at once. In the arena, made with its first
+// row.
+struct json_rows_t {
+    static constexpr size_t names = 16, counts = 4;
+    struct row_t {
+        size_t n;
+        size_t kept;
+        json_name_t names[json_rows_t::names];
+        uint8_t order[json_rows_t::names];
+        json_key_t* keys[json_rows_t::names];
+    };
+    row_t rows[counts];
+};
+
+// Values made of the compact form, in the arena, with the arena's lock held (or by the reader, which alone holds
+// its arena).
+class json_tree_t {
+  public:
+    // A value of the node, uncounted: the arena counts it when it is handed over.
+    static JSONValue* make(json_arena_t& arena, const json_node_t& n) {
+        switch (kind_of(n)) {
+        case node_short_text:
+        case node_text: {
+            // The string itself lies in the value's slot; a long text's bytes are its own.
+            JSONValue* const v =
+                ::new (carve(arena, slot_size + sizeof(std::string) - sizeof(JSONValue::u))) JSONValue();
+            v->kind = JSONValue::JSONType_String;
+            v->flags = JSONValue::content_in_place;
+            ::new (v->content()) std::string(text_of(n));
+            return v;
+        }
+        case node_array:
+            return make_list<JSONValue::JSONArray>(arena, JSONValue::JSONType_Array, n);
+        case node_object:
+            return make_list<JSONValue::JSONObject>(arena, JSONValue::JSONType_Object, n);
+        default: {
+            JSONValue* const v = ::new (carve(arena, slot_size)) JSONValue();
+            if (kind_of(n) == node_number) {
+                v->kind = JSONValue::JSONType_Number;
+                std::memcpy(&v->u.number, n.b, sizeof(double));
+            } else if (kind_of(n) != node_null) {
+                v->kind = JSONValue::JSONType_Bool;
+                v->u.flag = kind_of(n) == node_true;
+            }
+            return v;
+        }
+        }
+    }
+
+    // A compact array's values, made and counted; the list takes them over.
+    static void hand_out(json_arena_t& arena, JSONValue::JSONArray& list) {
+        const auto* const nodes = compact_entries<json_node_t>(list.data_);
+        const size_t n = list.size_;
+        auto* const entries =
+            n ? static_cast<resptr<JSONValue>*>(carve_list(arena, n * sizeof(resptr<JSONValue>))) : nullptr;
+        for (size_t i = 0; i < n; ++i) ::new (entries + i) resptr<JSONValue>(make(arena, nodes[i]));
+        arena.live.fetch_add(n, std::memory_order_relaxed);
+        std::atomic_ref<resptr<JSONValue>*>(list.data_).store(entries, std::memory_order_release);
+    }
+
+    // A compact object's members in key order, the last of a repeated name only, their names counted by the
+    // document and their values made. The compact form stays as it was, for a writer still reading it.
+    static void hand_out(json_arena_t& arena, JSONValue::JSONObject& list) {
+        const auto* const slots = compact_entries<json_slot_t>(list.data_);
+        const size_t n = list.compact_count();
+        if (n > 1 && n <= rows_t::names) return hand_out_row(arena, list, slots, n);
+        key_sorter_t sorter;
+        uint8_t small[key_sorter_t::remembered];
+        const key_sorter_t::order_t order = sorter.order_of(slots, n, 0, small);
+        auto* const members =
+            order.kept ? static_cast<JSONMember*>(carve_list(arena, order.kept * sizeof(JSONMember))) : nullptr;
+        for (size_t k = 0; k < order.kept; ++k) {
+            const json_slot_t& slot = slots[sorter.at(order, small, k)];
+            ::new (members + k) JSONMember(key_of(arena, slot.name), make(arena, slot.value));
+        }
+        arena.live.fetch_add(order.kept, std::memory_order_relaxed);
+        sorter.done(order);
+        list.size_ = uint32_t(order.kept);
+        std::atomic_ref<JSONMember*>(list.data_).store(members, std::memory_order_release);
+    }
+
+  private:
+    using rows_t = json_rows_t;
+
+    static void hand_out_row(json_arena_t& arena, JSONValue::JSONObject& list, const json_slot_t* slots, size_t n) {
+        if (!arena.rows) {
+            arena.rows = ::new (carve(arena, (sizeof(rows_t) + 7) & ~size_t(7))) rows_t;
+            for (rows_t::row_t& row : arena.rows->rows) row.n = 0;
+        }
+        rows_t::row_t& row = arena.rows->rows[n % rows_t::counts];
+        bool same = row.n == n;
+        for (size_t i = 0; same && i < n; ++i) same = same_name(row.names[i], slots[i].name);
+        if (!same) {
+            key_sorter_t sorter;
+            uint8_t small[key_sorter_t::remembered];
+            const key_sorter_t::order_t order = sorter.order_of(slots, n, 0, small);
+            row.n = 0;
+            for (size_t k = 0; k < order.kept; ++k) {
+                row.order[k] = uint8_t(sorter.at(order, small, k));
+                row.keys[k] = &key_of(arena, slots[row.order[k]].name);
+            }
+            for (size_t i = 0; i < n; ++i) row.names[i] = slots[i].name;
+            row.kept = order.kept;
+            row.n = n;
+        }
+        auto* const members = static_cast<JSONMember*>(carve_list(arena, row.kept * sizeof(JSONMember)));
+        for (size_t k = 0; k < row.kept; ++k)
+            ::new (members + k) JSONMember(*row.keys[k], make(arena, slots[row.order[k]].value));
+        arena.live.fetch_add(row.kept, std::memory_order_relaxed);
+        list.size_ = uint32_t(row.kept);
+        std::atomic_ref<JSONMember*>(list.data_).store(members, std::memory_order_release);
+    }
+
+    template <class List>
+    static JSONValue* make_list(json_arena_t& arena, uint8_t kind, const json_node_t& n) {
+        static_assert(sizeof(List) == 16);
+        JSONValue* const v = ::new (carve(arena, slot_size + sizeof(List) - sizeof(JSONValue::u))) JSONValue();
+        v->kind = kind;
+        v->flags = JSONValue::content_in_place;
+        List* const list = ::new (v->content()) List();
+        const uint32_t count = count_of(n.b);
+        list->data_ = mark_compact<typename List::value_type>(pointer_of<void>(n.b));
+        list->size_ = count;
+        list->room_ = List::arena_bit | count;
+        return v;
+    }
+
+    // The document's counted name of the text, made on its first use.
+    static json_key_t& key_of(json_arena_t& arena, const json_name_t& name) {
+        const std::string_view text = text_of(name);
+        const uint32_t hash = hash_of(text);
+        uint64_t& slot = arena.key_table.slot_of(text, hash, arena.keys);
+        if (slot != 0) return *arena.keys[name_table_t::index_in(slot)];
+        if (arena.keys.size() >= max_list_size) throw std::length_error("JSON names");
+        room_for_one(arena.keys);
+        json_key_t* const key = new json_key_t{std::string(text), 1};
+        arena.keys.push_back(key);
+        arena.key_table.set(slot, hash, uint32_t(arena.keys.size() - 1));
+        return *key;
+    }
+};
+
 
 // ---------------------------------------------------------------------------------------------------------
 // Values
@@ -567,21 +1191,18 @@ void JSONValue::release() {
     const uint8_t was = kind, how = flags;
     kind = JSONType_Null;
     flags = 0;
-    // A list of the arena that nobody was handed: every value below it is the arena's, held by this list
-    // alone, so they all go at once.
-    const auto drop = [this, how](auto* list) {
+    // A list in the compact form holds nothing counted: it goes with its arena.
+    const auto drop = [how](auto* list) {
         if (!(how & content_in_place))
             delete list;
-        else if (list->in_arena() && !(how & handed_out))
-            header_of(this).arena->live.fetch_sub(list->descendants(), std::memory_order_acq_rel);
-        else
+        else if (!is_compact(list->data_))
             std::destroy_at(list);
     };
     switch (was) {
     case JSONType_String:
         if (how & content_in_place)
             std::destroy_at(static_cast<std::string*>(content()));
-        else if (!(how & arena_text))
+        else
             delete u.text;
         break;
     case JSONType_Array:
@@ -612,29 +1233,24 @@ thread_local JSONValue::JSONObject scratch_object;
 
 void JSONValue::hand_out_first() const {
     std::atomic_ref<uint8_t> bits(flags);
-    if (kind == JSONType_Object && (bits.load(std::memory_order_relaxed) & content_in_place)) {
-        JSONObject& list = *object();
-        std::atomic_ref<JSONMember*> data(list.data_);
-        if (is_compact(data.load(std::memory_order_acquire))) {
-            // The members are made from the values and their names, in the arena, once. The values' list
-            // stays as it was, for a writer still reading it; the members take over its references.
+    const bool container = kind == JSONType_Array || kind == JSONType_Object;
+    if (container && (bits.load(std::memory_order_relaxed) & content_in_place)) {
+        // The list's values are made once, whichever thread asks first.
+        const auto make_once = [this](auto& list) {
+            using entry = std::remove_reference_t<decltype(*list.data_)>;
+            if (!is_compact(std::atomic_ref<entry*>(list.data_).load(std::memory_order_acquire))) return;
             json_arena_t& arena = *header_of(this).arena;
             const std::lock_guard lock(arena.hand_out_lock);
-            JSONMember* const compact = data.load(std::memory_order_relaxed);
-            if (is_compact(compact)) {
-                const resptr<JSONValue>* const values = compact_values(compact);
-                const size_t n = list.size_;
-                auto* const members =
-                    n ? static_cast<JSONMember*>(carve_list(arena, n * sizeof(JSONMember))) : nullptr;
-                for (size_t i = 0; i < n; ++i) {
-                    ::new (members + i) JSONMember(*arena.keys[values[i]->name], nullptr);
-                    relocate(&members[i].second, values + i, 1);
-                }
-                data.store(members, std::memory_order_release);
-            }
-        }
+            if (is_compact(std::atomic_ref<entry*>(list.data_).load(std::memory_order_relaxed)))
+                json_tree_t::hand_out(arena, list);
+        };
+        if (kind == JSONType_Array)
+            make_once(*array());
+        else
+            make_once(*object());
     }
-    bits.fetch_or(handed_out, std::memory_order_release);
+    // Threads that hand the value out at once all store the same flags: no other flag changes while it is shared.
+    bits.store(uint8_t(bits.load(std::memory_order_relaxed) | handed_out), std::memory_order_release);
 }
 
 const std::string& JSONValue::AsString() const { return kind == JSONType_String ? *text() : no_text; }
@@ -671,6 +1287,8 @@ JSONValue::JSONObject& JSONValue::AsObject() {
     scratch_object.clear();
     return scratch_object;
 }
+
+// ---------------------------------------------------------------------------------------------------------
 
 // ---------------------------------------------------------------------------------------------------------
 // Reading
@@ -852,24 +1470,24 @@ bool read_number(const char** cursor, double& out) {
     return true;
 }
 
-// The text at the cursor (behind its opening quote): a view of the document where it holds no escape,
-// else decoded into scratch.
-bool read_text(const char** cursor, std::string& scratch, std::string_view& out) {
-    const char* p = *cursor;
-    const char* const run = p;
+// The first quote or backslash from p on, or end (the text's terminator) where none comes first. Eight bytes
+// are tested at a time while eight remain before the end; a borrow marks bytes only above one marked rightly, so
+// the lowest mark is exact.
+inline const char* text_end(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
+        const auto zeros = [](uint64_t x) { return (x - ones) & ~x & tops; };
+        while (end - p >= 8) {
+            uint64_t bytes;
+            std::memcpy(&bytes, p, 8);
+            const uint64_t found = zeros(bytes ^ ('"' * ones)) | zeros(bytes ^ ('\\' * ones));
+            if (found) return p + std::countr_zero(found) / 8;
+            p += 8;
+        }
+    }
     while (!ends_run[static_cast<unsigned char>(*p)])
         ++p;
-    if (*p == '"') {
-        out = std::string_view(run, size_t(p - run));
-        *cursor = p + 1;
-        return true;
-    }
-    if (!*p) return false;
-    scratch.assign(run, size_t(p - run));
-    *cursor = p;
-    if (!JSONValue::ExtractString(cursor, scratch)) return false;
-    out = scratch;
-    return true;
+    return p;
 }
 
 inline void skip_blanks(const char** cursor) {
@@ -879,373 +1497,244 @@ inline void skip_blanks(const char** cursor) {
     *cursor = p;
 }
 
-// The names of a document being read, found by their text: an open table of each name's index beside 32 bits
-// of its text's hash, probed in turn from there and never more than half full. (A map's node for each name
-// cost a heap block and a cache miss or two more for each new name, and most of the time of reading rows
-// that each have a name of their own.)
-class name_table_t {
-  public:
-    static uint32_t hash_of(std::string_view text) {
-        const size_t h = std::hash<std::string_view>{}(text);
-        return uint32_t(h ^ (h >> 32));
-    }
 
-    // The slot of the text, hash its hash_of, among names: its own, or the free one it takes (0, which set
-    // gives it), with room for one more name.
-    uint64_t& slot_of(std::string_view text, uint32_t hash, const std::vector<json_key_t*>& names) {
-        if (2 * (used_ + 1) > slots_.size()) grow();
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            uint64_t& slot = slots_[i];
-            if (slot == 0 || (uint32_t(slot >> 32) == hash && names[uint32_t(slot) - 1]->text == text))
-                return slot;
-        }
-    }
-    static uint32_t index_in(uint64_t slot) { return uint32_t(slot) - 1; }
-    void set(uint64_t& slot, uint32_t hash, uint32_t index) {
-        slot = uint64_t(hash) << 32 | (uint64_t(index) + 1);
-        ++used_;
-    }
+// What a thread's readers reuse from one document to the next: the stack of the open containers' values and
+// members, and the room an escaped text is decoded in.
+struct reader_scratch_t {
+    json_node_t* nodes = nullptr;
+    size_t size = 0;
+    size_t room = 0;
+    std::string text;
 
-  private:
-    void grow() {
-        std::vector<uint64_t> old(std::max<size_t>(64, 2 * slots_.size()));
-        old.swap(slots_);
-        const size_t mask = slots_.size() - 1;
-        for (const uint64_t slot : old) {
-            if (slot == 0) continue;
-            size_t i = size_t(slot >> 32) & mask;
-            while (slots_[i] != 0) i = (i + 1) & mask;
-            slots_[i] = slot;
-        }
-    }
-
-    std::vector<uint64_t> slots_;
-    size_t used_ = 0;
+    ~reader_scratch_t() { std::free(nodes); }
+    // After a document: a stack grown past this many values goes back to the heap.
+    static constexpr size_t kept_room = size_t(1) << 16;
 };
 
-// Texts up to this long live in their value's slot, in the string's own room.
-const size_t short_text = std::string().capacity();
+thread_local reader_scratch_t reader_scratch;
 
 } // namespace
 
-// One reading of a document into a new arena, which the root takes over when the whole text reads. The
-// elements and members of the open containers wait on two stacks shared by all levels; a finished container
-// takes its own from the arena, exactly as many.
+// One reading of a document into a new arena, which the root takes over when the whole text reads. The values
+// of the open containers, and the names and values of their members, wait on one stack shared by all levels;
+// a finished container takes its own from the arena, exactly as many, in reading order.
 class json_reader_t {
   public:
-    json_reader_t() : arena_(new_arena()) {}
+    // end: the text's terminator.
+    explicit json_reader_t(const char* end) : arena_(new_arena()), end_(end), scratch_(reader_scratch) {
+        scratch_.size = 0;
+    }
     ~json_reader_t() {
         if (arena_) free_arena(arena_);
+        scratch_.size = 0;
+        if (scratch_.room > reader_scratch_t::kept_room) {
+            std::free(scratch_.nodes);
+            scratch_.nodes = nullptr;
+            scratch_.room = 0;
+        }
     }
     json_reader_t(const json_reader_t&) = delete;
     json_reader_t& operator=(const json_reader_t&) = delete;
 
     // The root read from source_size bytes: from now on the arena goes with its values.
-    resptr<JSONValue> hand_over(JSONValue* root, size_t source_size) {
-        arena_->live.store(made_, std::memory_order_relaxed);
+    resptr<JSONValue> hand_over(const json_node_t& root, size_t source_size) {
+        JSONValue* const v = json_tree_t::make(*arena_, root);
+        v->flags |= JSONValue::document_root;
+        arena_->live.store(1, std::memory_order_relaxed);
         arena_->source_size = source_size;
-        root->flags |= JSONValue::document_root;
         arena_ = nullptr;
-        return resptr<JSONValue>(root);
+        return resptr<JSONValue>(v);
     }
 
-    JSONValue* value(const char** cursor, int depth) {
+    bool value(const char** cursor, int depth, json_node_t& out) {
         const char c = **cursor;
         switch (c) {
         case '"': {
             ++*cursor;
             std::string_view text;
-            if (!read_text(cursor, scratch_, text)) return nullptr;
-            return make_text(text);
+            bool decoded;
+            if (!read_text(cursor, text, decoded)) return false;
+            if (text.size() <= short_limit) {
+                copy_in_place(out.b, text, decoded);
+                out.b[15] = uint8_t(node_short_text | text.size() << 4);
+            } else {
+                set_place(out.b, copy_bytes(text), text.size(), node_text);
+            }
+            return true;
         }
         case 't':
         case 'T':
-            return read_word(cursor, "true", 4) ? make(true) : nullptr;
+            out = scalar_node(node_true);
+            return read_word(cursor, "true", 4);
         case 'f':
         case 'F':
-            return read_word(cursor, "false", 5) ? make(false) : nullptr;
+            out = scalar_node(node_false);
+            return read_word(cursor, "false", 5);
         case 'n':
         case 'N':
-            return read_word(cursor, "null", 4) ? make() : nullptr;
+            out = scalar_node(node_null);
+            return read_word(cursor, "null", 4);
         case '{':
         case '[':
             // Each level costs a few stack frames: deeper input fails instead of overflowing the stack.
-            if (depth >= JSON_max_depth) return nullptr;
+            if (depth >= JSON_max_depth) return false;
             ++*cursor;
-            return c == '{' ? object(cursor, depth) : array(cursor, depth);
+            return c == '{' ? object(cursor, depth, out) : array(cursor, depth, out);
         default:
             if (c == '-' || is_digit(c)) {
                 double number;
-                return read_number(cursor, number) ? make(number) : nullptr;
+                if (!read_number(cursor, number)) return false;
+                out = number_node(number);
+                return true;
             }
-            return nullptr;
+            return false;
         }
     }
 
   private:
-    struct pending_member_t {
-        json_key_t* key;
-        JSONValue* value;
-        uint32_t index; // of the name among the document's
-    };
-    // The order in which the members of the last object of a level sort, by their names: rows of a table
-    // repeat their names in the same order, so the next object mostly takes the same order as it is. The
-    // first kept of order are the members to keep in key order; the rest, earlier values of repeated names.
-    static constexpr size_t remembered = 32;
-    struct member_order_t {
-        size_t n = 0;
-        size_t kept = 0;
-        json_key_t* keys[remembered];
-        uint32_t order[remembered];
-    };
-
-    template <class... A>
-    JSONValue* make(A&&... args) {
-        void* const p = carve(*arena_, slot_size);
-        ++made_;
-        return ::new (p) JSONValue(std::forward<A>(args)...);
-    }
-
-    JSONValue* make_text(std::string_view text) {
-        if (text.size() <= short_text) {
-            void* const p = carve(*arena_, slot_size + sizeof(std::string) - sizeof(JSONValue::u));
-            ++made_;
-            JSONValue* const v = ::new (p) JSONValue();
-            v->kind = JSONValue::JSONType_String;
-            v->flags = JSONValue::content_in_place;
-            ::new (v->content()) std::string(text);
-            return v;
+    // The text at the cursor (behind its opening quote): a view of the document where it holds no escape, else
+    // decoded into the scratch text.
+    bool read_text(const char** cursor, std::string_view& out, bool& decoded) {
+        const char* const run = *cursor;
+        const char* const p = text_end(run, end_);
+        if (*p == '"') {
+            out = std::string_view(run, size_t(p - run));
+            *cursor = p + 1;
+            decoded = false;
+            return true;
         }
-        JSONValue* const v = make();
-        room_for_one(arena_->texts);
-        // The string itself lies in the arena too (a heap block less); only its bytes are its own.
-        v->u.text = ::new (carve(*arena_, sizeof(std::string))) std::string(text);
-        arena_->texts.push_back(v->u.text);
-        v->kind = JSONValue::JSONType_String;
-        v->flags = JSONValue::arena_text;
-        return v;
-    }
-
-    template <class List>
-    JSONValue* make_list(uint8_t kind) {
-        static_assert(sizeof(List) == 16);
-        void* const p = carve(*arena_, slot_size + sizeof(List) - sizeof(JSONValue::u));
-        ++made_;
-        JSONValue* const v = ::new (p) JSONValue();
-        v->kind = kind;
-        v->flags = JSONValue::content_in_place;
-        ::new (v->content()) List();
-        return v;
-    }
-
-    // The values below v in the arena, v not counted.
-    static size_t descendants(const JSONValue* v) {
-        if (v->kind == JSONValue::JSONType_Array) return v->array()->descendants();
-        if (v->kind == JSONValue::JSONType_Object) return v->object()->descendants();
-        return 0;
-    }
-
-    // Ends a list: its entries are in place; what the reader made since made_ was mark lies below it.
-    template <class T>
-    bool close(json_list<T>& list, T* entries, size_t n, size_t mark) {
-        const size_t below = made_ - mark;
-        if (n > max_list_size || below > max_list_size) return false;
-        list.data_ = entries;
-        list.size_ = uint32_t(n);
-        list.room_ = json_list<T>::arena_bit | uint32_t(below);
+        if (!*p) return false;
+        std::string& scratch = scratch_.text;
+        scratch.assign(run, size_t(p - run));
+        *cursor = p;
+        if (!JSONValue::ExtractString(cursor, scratch)) return false;
+        out = scratch;
+        decoded = true;
         return true;
     }
 
-    JSONValue* array(const char** cursor, int depth) {
-        JSONValue* const v = make_list<JSONValue::JSONArray>(JSONValue::JSONType_Array);
-        const size_t mark = made_, first = elements_.size();
+    // A text of up to 15 bytes into b: 16 bytes are read where they may be (in the document short of its end, or
+    // in the scratch text, whose room is at least that).
+    void copy_in_place(unsigned char* b, std::string_view text, bool decoded) const {
+        if (decoded || size_t(end_ - text.data()) >= 16) return copy_short(b, text.data(), text.size());
+        std::memset(b, 0, 16);
+        std::memcpy(b, text.data(), text.size());
+    }
+
+    const char* copy_bytes(std::string_view text) {
+        char* const bytes = static_cast<char*>(carve_list(*arena_, (text.size() + 7) & ~size_t(7)));
+        std::memcpy(bytes, text.data(), text.size());
+        return bytes;
+    }
+
+    json_name_t name_of(std::string_view text, bool decoded) {
+        json_name_t name;
+        if (text.size() <= short_limit) {
+            copy_in_place(name.b, text, decoded);
+            name.b[15] = uint8_t(text.size());
+        } else {
+            set_place(name.b, copy_bytes(text), text.size(), long_name);
+        }
+        return name;
+    }
+
+    void push(const void* unit) {
+        if (scratch_.size == scratch_.room) grow();
+        std::memcpy(scratch_.nodes + scratch_.size++, unit, sizeof(json_node_t));
+    }
+
+    void grow() {
+        const size_t room = std::max<size_t>(256, 2 * scratch_.room);
+        void* const more = std::realloc(scratch_.nodes, room * sizeof(json_node_t));
+        if (!more) throw std::bad_alloc();
+        scratch_.nodes = static_cast<json_node_t*>(more);
+        scratch_.room = room;
+    }
+
+    // Ends a container whose entries are on the stack from first on: its list goes into the arena.
+    bool close(size_t first, uint8_t kind, json_node_t& out) {
+        const size_t units = scratch_.size - first;
+        const size_t count = kind == node_object ? units / 2 : units;
+        if (count > max_list_size - 2) return false;
+        // A large object's list has room for its members' order behind them, found when it is first needed.
+        const size_t order_room = kind == node_object ? key_sorter_t::kept_order_room(count) : 0;
+        const size_t bytes = units * sizeof(json_node_t);
+        void* const entries = units ? carve_list(*arena_, bytes + ((order_room + 7) & ~size_t(7))) : nullptr;
+        if (units) std::memcpy(entries, scratch_.nodes + first, bytes);
+        if (order_room) *key_sorter_t::kept_order_of(static_cast<json_slot_t*>(entries), count) = 0;
+        scratch_.size = first;
+        set_place(out.b, entries, count, kind);
+        return true;
+    }
+
+    bool array(const char** cursor, int depth, json_node_t& out) {
+        const size_t first = scratch_.size;
         for (;;) {
-            if (!**cursor) return nullptr;
+            if (!**cursor) return false;
             skip_blanks(cursor);
-            if (!**cursor) return nullptr;
-            if (elements_.size() == first && **cursor == ']') {
+            if (!**cursor) return false;
+            if (scratch_.size == first && **cursor == ']') {
                 ++*cursor;
-                return close_array(v, first, mark);
+                return close(first, node_array, out);
             }
-            JSONValue* const item = value(cursor, depth + 1);
-            if (!item) return nullptr;
-            elements_.push_back(item);
+            json_node_t item;
+            if (!value(cursor, depth + 1, item)) return false;
+            push(&item);
             skip_blanks(cursor);
             if (**cursor == ',') ++*cursor;
             skip_blanks(cursor);
             if (**cursor == ']') {
                 ++*cursor;
-                return close_array(v, first, mark);
+                return close(first, node_array, out);
             }
         }
     }
 
-    JSONValue* close_array(JSONValue* v, size_t first, size_t mark) {
-        const size_t n = elements_.size() - first;
-        auto* const entries =
-            n ? static_cast<resptr<JSONValue>*>(carve_list(*arena_, n * sizeof(resptr<JSONValue>))) : nullptr;
-        for (size_t i = 0; i < n; ++i) ::new (entries + i) resptr<JSONValue>(elements_[first + i]);
-        elements_.resize(first);
-        return close(*v->array(), entries, n, mark) ? v : nullptr;
-    }
-
-    JSONValue* object(const char** cursor, int depth) {
-        JSONValue* const v = make_list<JSONValue::JSONObject>(JSONValue::JSONType_Object);
-        const size_t mark = made_, first = members_.size();
+    bool object(const char** cursor, int depth, json_node_t& out) {
+        const size_t first = scratch_.size;
         for (;;) {
-            if (!**cursor) return nullptr;
+            if (!**cursor) return false;
             skip_blanks(cursor);
-            if (!**cursor) return nullptr;
-            if (members_.size() == first && **cursor == '}') {
+            if (!**cursor) return false;
+            if (scratch_.size == first && **cursor == '}') {
                 ++*cursor;
-                return close_object(v, first, mark, depth);
+                return close(first, node_object, out);
             }
             ++*cursor; // the key's opening quote, whatever it is
-            std::string_view name;
-            if (!read_text(cursor, scratch_, name)) return nullptr;
-            const uint32_t index = intern(name, depth, members_.size() - first);
+            json_slot_t slot;
+            {
+                std::string_view text;
+                bool decoded;
+                if (!read_text(cursor, text, decoded)) return false;
+                slot.name = name_of(text, decoded);
+            }
             skip_blanks(cursor);
-            if (**cursor != ':') return nullptr;
+            if (**cursor != ':') return false;
             ++*cursor;
             skip_blanks(cursor);
-            JSONValue* const member = value(cursor, depth + 1);
-            if (!member) return nullptr;
-            members_.push_back({arena_->keys[index], member, index});
+            if (!value(cursor, depth + 1, slot.value)) return false;
+            push(&slot.name);
+            push(&slot.value);
             skip_blanks(cursor);
             if (**cursor == ',') ++*cursor;
             skip_blanks(cursor);
             if (**cursor == '}') {
                 ++*cursor;
-                return close_object(v, first, mark, depth);
+                return close(first, node_object, out);
             }
         }
-    }
-
-    // The index among the document's names of the text's: the one the member at the same place of the last
-    // object at this depth had, mostly, else the one of the same text, else a new one.
-    uint32_t intern(std::string_view text, int depth, size_t index) {
-        recent_name_t& recent = recent_[size_t(depth & 7) * remembered + (index & (remembered - 1))];
-        if (recent.key && recent.key->text.size() == text.size() &&
-            std::memcmp(recent.key->text.data(), text.data(), text.size()) == 0)
-            return recent.index;
-        const uint32_t hash = name_table_t::hash_of(text);
-        uint64_t& slot = names_.slot_of(text, hash, arena_->keys);
-        uint32_t found;
-        if (slot != 0) {
-            found = name_table_t::index_in(slot);
-        } else {
-            if (arena_->keys.size() >= max_list_size) throw std::length_error("JSON names");
-            room_for_one(arena_->keys);
-            json_key_t* const key = new json_key_t{std::string(text), 1};
-            found = uint32_t(arena_->keys.size());
-            arena_->keys.push_back(key);
-            names_.set(slot, hash, found);
-        }
-        recent = {arena_->keys[found], found};
-        return found;
-    }
-
-    // The order of n members into order: the kept ones in key order (of repeated names the last read), then
-    // the others; returns how many are kept.
-    static size_t sort_members(const pending_member_t* m, size_t n, uint32_t* order) {
-        for (uint32_t i = 0; i < n; ++i) order[i] = i;
-        const auto less = [m](uint32_t a, uint32_t b) {
-            const std::string& x = m[a].key->text;
-            const std::string& y = m[b].key->text;
-            if (x.empty() || y.empty()) return x.size() < y.size();
-            const auto x0 = static_cast<unsigned char>(x[0]), y0 = static_cast<unsigned char>(y[0]);
-            return x0 != y0 ? x0 < y0 : std::string_view(x) < std::string_view(y);
-        };
-        // Already in key order without repeats, as the writer leaves them: nothing moves.
-        size_t sorted = 1;
-        while (sorted < n && less(uint32_t(sorted - 1), uint32_t(sorted)))
-            ++sorted;
-        if (sorted >= n) return n;
-        // Stable, so that of repeated names the last read stays last.
-        if (n <= remembered) {
-            for (size_t i = 1; i < n; ++i)
-                for (size_t j = i; j > 0 && less(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
-        } else {
-            std::stable_sort(order, order + n, less);
-        }
-        // Names are the document's, one each: repeats are the same name.
-        size_t kept = 0;
-        std::vector<uint32_t> dropped;
-        for (size_t i = 0; i < n; ++i) {
-            if (i + 1 < n && m[order[i]].key == m[order[i + 1]].key)
-                dropped.push_back(order[i]);
-            else
-                order[kept++] = order[i];
-        }
-        std::copy(dropped.begin(), dropped.end(), order + kept);
-        return kept;
-    }
-
-    JSONValue* close_object(JSONValue* v, size_t first, size_t mark, int depth) {
-        const size_t n = members_.size() - first;
-        const pending_member_t* const m = members_.data() + first;
-        const uint32_t* order;
-        size_t kept;
-        member_order_t& last = orders_[size_t(depth & 7)];
-        bool same = n <= remembered && last.n == n;
-        for (size_t i = 0; same && i < n; ++i) same = last.keys[i] == m[i].key;
-        if (same) {
-            order = last.order;
-            kept = last.kept;
-        } else if (n <= remembered) {
-            last.n = n;
-            for (size_t i = 0; i < n; ++i) last.keys[i] = m[i].key;
-            last.kept = kept = sort_members(m, n, last.order);
-            order = last.order;
-        } else {
-            many_.resize(n);
-            kept = sort_members(m, n, many_.data());
-            order = many_.data();
-        }
-        // The earlier values of repeated names go at once: nobody holds them.
-        for (size_t i = kept; i < n; ++i) made_ -= 1 + descendants(m[order[i]].value);
-        // Names that fit a value's index make a compact object, its values alone.
-        bool compact = true;
-        for (size_t i = 0; i < kept; ++i) compact = compact && m[order[i]].index <= 0xFFFF;
-        if (compact) {
-            auto* const entries =
-                kept ? static_cast<resptr<JSONValue>*>(carve_list(*arena_, kept * sizeof(resptr<JSONValue>))) : nullptr;
-            for (size_t i = 0; i < kept; ++i) {
-                JSONValue* const value = m[order[i]].value;
-                value->name = uint16_t(m[order[i]].index);
-                ::new (entries + i) resptr<JSONValue>(value);
-            }
-            members_.resize(first);
-            return close(*v->object(), mark_compact(entries), kept, mark) ? v : nullptr;
-        }
-        auto* const entries = kept ? static_cast<JSONMember*>(carve_list(*arena_, kept * sizeof(JSONMember))) : nullptr;
-        for (size_t i = 0; i < kept; ++i) ::new (entries + i) JSONMember(*m[order[i]].key, m[order[i]].value);
-        members_.resize(first);
-        return close(*v->object(), entries, kept, mark) ? v : nullptr;
     }
 
     json_arena_t* arena_;
-    // The values made and not dropped yet: the arena's count once the root is handed over.
-    size_t made_ = 0;
-    std::vector<JSONValue*> elements_;
-    std::vector<pending_member_t> members_;
-    std::string scratch_;
-    struct recent_name_t {
-        json_key_t* key;
-        uint32_t index;
-    };
-    name_table_t names_;
-    recent_name_t recent_[8 * remembered] = {};
-    member_order_t orders_[8];
-    std::vector<uint32_t> many_;
+    const char* const end_;
+    reader_scratch_t& scratch_;
 };
 
 resptr<JSONValue> JSONValue::Parse(const char** cursor, int depth) {
-    json_reader_t reader;
     const char* const start = *cursor;
-    JSONValue* const v = reader.value(cursor, depth);
-    return v ? reader.hand_over(v, size_t(*cursor - start)) : resptr<JSONValue>();
+    json_reader_t reader(start + std::strlen(start));
+    json_node_t root;
+    return reader.value(cursor, depth, root) ? reader.hand_over(root, size_t(*cursor - start)) : resptr<JSONValue>();
 }
 
 resptr<JSONValue> JSON::Parse(const char* text) {
@@ -1253,13 +1742,14 @@ resptr<JSONValue> JSON::Parse(const char* text) {
     const char* p = text;
     skip_blanks(&p);
     if (!*p) return {};
-    json_reader_t reader;
-    JSONValue* const root = reader.value(&p, 0);
-    if (!root) return {};
+    json_reader_t reader(p + std::strlen(p));
+    json_node_t root;
+    if (!reader.value(&p, 0, root)) return {};
     skip_blanks(&p);
     if (*p) return {};
     return reader.hand_over(root, size_t(p - text));
 }
+
 
 // ---------------------------------------------------------------------------------------------------------
 // Writing
@@ -1489,12 +1979,34 @@ char* escape(char* p, const char* text, const char* end) {
     return p;
 }
 
+// Writes the escaped text of up to 15 bytes held in b (16 bytes, zeros past the text) at p, which has room for
+// 16 bytes and 6 a byte of the text: the two words at once where no byte of the text needs an escape.
+inline char* escape_short(char* p, const unsigned char* b, size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t low, high;
+        std::memcpy(&low, b, 8);
+        std::memcpy(&high, b + 8, 8);
+        const uint64_t keep_low = n >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
+        const uint64_t keep_high = n <= 8 ? 0 : (uint64_t(1) << (8 * (n - 8))) - 1;
+        if (!((first_escape(low) & keep_low) | (first_escape(high) & keep_high))) {
+            std::memcpy(p, &low, 8);
+            std::memcpy(p + 8, &high, 8);
+            return p + n;
+        }
+    }
+    return escape(p, reinterpret_cast<const char*>(b), reinterpret_cast<const char*>(b) + n);
+}
+
 // Indents are written 16 blanks at a time, up to spaces_slack bytes past their end: the room asked for them
-// takes that in.
+// takes that in. Deep ones are filled at once.
 constexpr size_t spaces_slack = 16;
 
 char* fill_spaces(char* p, size_t n) {
     static const char blanks[spaces_slack + 1] = "                ";
+    if (n > 4 * spaces_slack) {
+        std::memset(p, ' ', n);
+        return p + n;
+    }
     for (size_t i = 0; i < n; i += spaces_slack) std::memcpy(p + i, blanks, spaces_slack);
     return p + n;
 }
@@ -1506,7 +2018,8 @@ char* fill_spaces(char* p, size_t n) {
 // parsed document's root expects about twice its source) and doubled when that is too little. The string's
 // bytes are committed a step at a time just ahead of the writing (std::string cannot be written past its
 // size, and a resize fills what it adds), so that the fill touches the bytes while they are in the cache
-// anyway.
+// anyway. A document's values that nobody was handed are written from its compact form, its objects' members
+// put in key order as they are written.
 class json_writer_t {
   public:
     explicit json_writer_t(size_t expected = 0) : expected_(expected) {}
@@ -1525,19 +2038,60 @@ class json_writer_t {
         done(p + n);
     }
     void put(char c) { *room(1) = c, ++p_; }
-    void string(const std::string& text) {
+    void string(const char* text, size_t size) {
         constexpr size_t piece = 4096;
         put('"');
-        for (size_t at = 0; at < text.size(); at += piece) {
-            const size_t n = std::min(piece, text.size() - at);
-            done(escape(room(6 * n), text.data() + at, text.data() + at + n));
+        for (size_t at = 0; at < size; at += piece) {
+            const size_t n = std::min(piece, size - at);
+            done(escape(room(6 * n), text + at, text + at + n));
         }
         put('"');
+    }
+    void number(double v) {
+        if (std::isnan(v) || std::isinf(v)) return put("null", 4);
+        done(format_number(room(48), v)); // as %.20g writes it in the C locale
     }
 
     // Writes the value; null for none.
     void value(const JSONValue* v);
     void scalar(const JSONValue* v);
+    // The compact form's values, and its lists: an object's at JSON_level.
+    void node(const json_node_t& n);
+    void compact_array(const json_node_t* items, size_t n);
+    void compact_object(const json_slot_t* slots, size_t n);
+
+    // An object at level: its opening, each member's separator, indent and name with ": ", its closing.
+    void open_object(size_t level) {
+        const size_t indent = 2 * (level - 1);
+        char* p = room(indent + spaces_slack + 3);
+        *p++ = '\n';
+        p = fill_spaces(p, indent);
+        *p++ = '{';
+        *p++ = '\n';
+        done(p);
+    }
+    void member_name(bool first, bool after_object, size_t level, const char* name, size_t n) {
+        char* p = member_start(first, after_object, level, 6 * n);
+        p = escape(p, name, name + n);
+        done(member_end(p));
+    }
+    void member_name(bool first, bool after_object, size_t level, const json_name_t& name) {
+        if (!is_short(name)) {
+            const std::string_view text = text_of(name);
+            return member_name(first, after_object, level, text.data(), text.size());
+        }
+        char* p = member_start(first, after_object, level, 6 * short_limit + 16);
+        p = escape_short(p, name.b, name.b[15]);
+        done(member_end(p));
+    }
+    void close_object(size_t level) {
+        const size_t indent = 2 * (level - 1);
+        char* p = room(2 + indent + spaces_slack);
+        *p++ = '\n';
+        p = fill_spaces(p, indent);
+        *p++ = '}';
+        done(p);
+    }
 
     // The whole text; a string much larger than its text (a size expected too high) is shrunk.
     std::string text() {
@@ -1551,6 +2105,25 @@ class json_writer_t {
   private:
     // Bytes committed ahead of the writing at a time: the fill stays in the cache for the writes that follow.
     static constexpr size_t commit_step = size_t(32) << 10;
+
+    // The separator, the indent and the opening quote of a name of up to name_room bytes written.
+    char* member_start(bool first, bool after_object, size_t level, size_t name_room) {
+        char* p = room(3 + 2 * level + spaces_slack + name_room + 4);
+        if (!first) {
+            *p++ = ',';
+            *p++ = '\n';
+            if (after_object) *p++ = '\n';
+        }
+        p = fill_spaces(p, 2 * level);
+        *p++ = '"';
+        return p;
+    }
+    static char* member_end(char* p) {
+        *p++ = '"';
+        *p++ = ':';
+        *p++ = ' ';
+        return p;
+    }
 
     void grow(size_t n) {
         const size_t used = size_t(p_ - start_);
@@ -1575,11 +2148,12 @@ class json_writer_t {
     char* end_ = first_ + sizeof first_;
     size_t expected_;
     std::string out_;
+    key_sorter_t sorter_;
 };
 
 std::string JSONValue::StringifyString(const std::string& text) {
     json_writer_t writer;
-    writer.string(text);
+    writer.string(text.data(), text.size());
     return writer.text();
 }
 
@@ -1594,76 +2168,124 @@ inline void json_writer_t::value(const JSONValue* v) {
 
 inline void json_writer_t::scalar(const JSONValue* v) {
     switch (v ? v->kind : uint8_t(JSONValue::JSONType_Null)) {
-    case JSONValue::JSONType_String:
-        return string(*v->text());
+    case JSONValue::JSONType_String: {
+        const std::string& text = *v->text();
+        return string(text.data(), text.size());
+    }
     case JSONValue::JSONType_Bool:
         return v->u.flag ? put("true", 4) : put("false", 5);
     case JSONValue::JSONType_Number:
-        if (std::isnan(v->u.number) || std::isinf(v->u.number)) return put("null", 4);
-        return done(format_number(room(48), v->u.number)); // as %.20g writes it in the C locale
+        return number(v->u.number);
     default:
         return put("null", 4);
     }
+}
+
+void json_writer_t::node(const json_node_t& n) {
+    switch (kind_of(n)) {
+    case node_false:
+        return put("false", 5);
+    case node_true:
+        return put("true", 4);
+    case node_number: {
+        double v;
+        std::memcpy(&v, n.b, sizeof v);
+        return number(v);
+    }
+    case node_short_text: {
+        char* p = room(2 + 6 * short_limit + 16);
+        *p++ = '"';
+        p = escape_short(p, n.b, short_length(n));
+        *p++ = '"';
+        return done(p);
+    }
+    case node_text: {
+        const std::string_view text = text_of(n);
+        return string(text.data(), text.size());
+    }
+    case node_array:
+        ++JSON_level;
+        compact_array(pointer_of<const json_node_t>(n.b), count_of(n.b));
+        --JSON_level;
+        return;
+    case node_object:
+        ++JSON_level;
+        compact_object(pointer_of<const json_slot_t>(n.b), count_of(n.b));
+        --JSON_level;
+        return;
+    default:
+        return put("null", 4);
+    }
+}
+
+void json_writer_t::compact_array(const json_node_t* items, size_t n) {
+    put('[');
+    for (size_t i = 0; i < n; ++i) {
+        if (i) put(',');
+        node(items[i]);
+    }
+    put(']');
+}
+
+void json_writer_t::compact_object(const json_slot_t* slots, size_t n) {
+    const auto level = size_t(JSON_level);
+    open_object(level);
+    uint8_t small[key_sorter_t::remembered];
+    const key_sorter_t::order_t order = sorter_.order_of(slots, n, level, small);
+    bool after_object = false;
+    // In key order the slots of a large object are read out of their order in memory: the next ones are asked
+    // for ahead.
+    constexpr size_t ahead = 8;
+    const bool scattered = !order.in_order && order.kept > ahead;
+    for (size_t k = 0; k < order.kept; ++k) {
+        if (scattered && k + ahead < order.kept) __builtin_prefetch(&slots[sorter_.at(order, small, k + ahead)]);
+        const json_slot_t& slot = slots[sorter_.at(order, small, k)];
+        member_name(k == 0, after_object, level, slot.name);
+        node(slot.value);
+        after_object = kind_of(slot.value) == node_object;
+    }
+    sorter_.done(order);
+    close_object(level);
 }
 
 void JSONValue::WriteTo(json_writer_t& out) const {
     ++JSON_level;
     switch (kind) {
     case JSONType_Array: {
-        const JSONArray& items = *array();
+        // Compact or values, read at once: another thread may be making the values (hand_out_first).
+        JSONArray& items = *array();
+        const resptr<JSONValue>* const data =
+            std::atomic_ref<resptr<JSONValue>*>(items.data_).load(std::memory_order_acquire);
+        if (is_compact(data)) {
+            out.compact_array(compact_entries<json_node_t>(data), items.compact_count());
+            break;
+        }
         out.put('[');
-        for (size_t i = 0; i < items.size(); ++i) {
+        for (size_t i = 0; i < items.size_; ++i) {
             if (i) out.put(',');
-            out.value(items[i]);
+            out.value(data[i]);
         }
         out.put(']');
         break;
     }
     case JSONType_Object: {
-        const size_t level = size_t(JSON_level), indent = 2 * (level - 1);
-        char* p = out.room(indent + spaces_slack + 3);
-        *p++ = '\n';
-        p = fill_spaces(p, indent);
-        *p++ = '{';
-        *p++ = '\n';
-        out.done(p);
-        bool first = true, after_object = false;
-        const auto write_member = [&](const std::string& key, const JSONValue* value) {
-            // The separator, the indent and the quoted name in one go.
-            char* q = out.room(3 + 2 * level + spaces_slack + 6 * key.size() + 4);
-            if (!first) {
-                *q++ = ',';
-                *q++ = '\n';
-                if (after_object) *q++ = '\n';
-            }
-            q = fill_spaces(q, 2 * level);
-            *q++ = '"';
-            q = escape(q, key.data(), key.data() + key.size());
-            *q++ = '"';
-            *q++ = ':';
-            *q++ = ' ';
-            out.done(q);
-            out.value(value);
-            first = false;
-            after_object = value && value->IsObject();
-        };
-        // Compact or members, read at once: another thread may be making the members (hand_out_first).
         JSONObject& list = *object();
-        const JSONMember* const data =
-            std::atomic_ref<JSONMember*>(list.data_).load(std::memory_order_acquire);
+        const JSONMember* const data = std::atomic_ref<JSONMember*>(list.data_).load(std::memory_order_acquire);
         if (is_compact(data)) {
-            const json_arena_t& arena = *header_of(this).arena;
-            const resptr<JSONValue>* const values = compact_values(data);
-            for (size_t i = 0; i < list.size_; ++i)
-                write_member(arena.keys[values[i]->name]->text, values[i]);
-        } else {
-            for (size_t i = 0; i < list.size_; ++i) write_member(data[i].first, data[i].second);
+            out.compact_object(compact_entries<json_slot_t>(data), list.compact_count());
+            break;
         }
-        p = out.room(2 + indent + spaces_slack);
-        *p++ = '\n';
-        p = fill_spaces(p, indent);
-        *p++ = '}';
-        out.done(p);
+        const auto level = size_t(JSON_level);
+        out.open_object(level);
+        bool after_object = false;
+        for (size_t i = 0; i < list.size_; ++i) {
+            const std::string& key = data[i].first;
+            const JSONValue* const value = data[i].second;
+            out.member_name(i == 0, after_object, level, key.data(), key.size());
+            out.value(value);
+            after_object = value && value->IsObject();
+        }
+        out.close_object(level);
         break;
     }
     default:

@@ -1,6 +1,7 @@
 // The library's in-memory JSON value, shared through counted references, and the reader and writer that turn
-// 8-bit text into a value tree and back. The reader's values lie in an arena of their document, which goes
-// whole when the last of them does. The reader accepts hex and binary numbers, optional commas and
+// 8-bit text into a value tree and back. The reader keeps a document in a compact form of 16 bytes a value in an
+// arena of its own, and makes values of it as they are handed out; the arena goes whole when the last of them
+// does. The reader accepts hex and binary numbers, optional commas and
 // words in any case; bytes of 0x80 and above pass through untouched.
 //
 // Threads: a tree is changed by one thread at a time, and the reference counts are not atomic. Several
@@ -25,6 +26,7 @@
 class JSONValue;
 class json_reader_t;
 class json_writer_t;
+class json_tree_t;
 struct json_arena_t;
 
 // A member's name: one counted text, shared by the members of a document that bear it and by their copies.
@@ -46,15 +48,16 @@ struct JSONMember {
     resptr<JSONValue> second;
 
   private:
-    friend class json_reader_t;
+    friend class json_tree_t;
     friend class JSONValue;
-    // For the reader: the name stays the document's, uncounted (see json_list).
+    // For the values made of a document: the name stays the document's, uncounted (see json_list).
     JSONMember(json_key_t& key, JSONValue* value);
 };
 
-// The storage of arrays' elements and objects' members. A list the reader made lies in its document's arena,
+// The storage of arrays' elements and objects' members. A list made of a document lies in its document's arena,
 // exactly as long as its contents, and its members' names are the document's; it moves to the heap, and its
-// members count their names, as soon as it grows or is copied or moved away.
+// members count their names, as soon as it grows or is copied or moved away. Until it is handed out, the list of a
+// document's value points to the document's compact form instead (marked in its data pointer's lowest bit).
 template <class T>
 class json_list {
   public:
@@ -101,12 +104,13 @@ class json_list {
 
   protected:
     friend class JSONValue;
-    friend class json_reader_t;
+    friend class json_tree_t;
+    friend class json_writer_t;
     static constexpr uint32_t arena_bit = 0x80000000u;
 
     bool in_arena() const { return (room_ & arena_bit) != 0; }
-    // Values below this list in its document, for a list in the arena.
-    size_t descendants() const { return room_ & ~arena_bit; }
+    // For a list in the arena: the entries of its compact form, repeated names included.
+    size_t compact_count() const { return room_ & ~arena_bit; }
     // Room for one more at index at, the later ones moved up; returns where it goes.
     T* open_gap(size_t at);
     void shrink_to(size_t n);
@@ -114,7 +118,7 @@ class json_list {
 
     T* data_ = nullptr;
     uint32_t size_ = 0;
-    // The heap storage's room, or arena_bit and the count of descendants.
+    // The heap storage's room, or arena_bit and the count of the compact form's entries.
     uint32_t room_ = 0;
 };
 
@@ -244,17 +248,15 @@ class JSONValue final : public resource_base_t {
   private:
     friend class json_reader_t;
     friend class json_writer_t;
+    friend class json_tree_t;
 
-    // An object of the arena that nobody was handed keeps its members as their values alone, each value
-    // holding the index of its name among its document's (name), and its list's data pointer marked by its
-    // lowest bit; they become members when handed out, while other threads may be reading or writing it.
+    // A container of a document that nobody was handed keeps its list in the document's compact form; its
+    // values and members are made when it is handed out, while other threads may be reading or writing it.
     enum : uint8_t {
         // The text or the list lies in the value's own slot of the arena, where u begins.
         content_in_place = 1,
-        // A list whose values someone may hold: it is taken apart value by value, not dropped whole.
+        // Handed out: a container's list holds values of their own (made of the compact form, if it was one).
         handed_out = 2,
-        // The text is one of the arena's, which deletes it.
-        arena_text = 4,
         // The root the reader handed over, whose arena knows the length of the text it was read from.
         document_root = 8,
     };
@@ -271,7 +273,7 @@ class JSONValue final : public resource_base_t {
         return flag_bits() & content_in_place ? static_cast<JSONObject*>(content()) : u.object;
     }
     void* content() const { return const_cast<void*>(static_cast<const void*>(&u)); }
-    // Marks the value handed out, and makes a compact object's members, once whatever the threads asking.
+    // Marks the value handed out, and makes a compact list's values and members, once whatever the threads asking.
     void hand_out() const {
         if (!(std::atomic_ref<uint8_t>(flags).load(std::memory_order_acquire) & handed_out)) hand_out_first();
     }
@@ -283,7 +285,6 @@ class JSONValue final : public resource_base_t {
 
     uint8_t kind = JSONType_Null;
     mutable uint8_t flags = 0;
-    uint16_t name = 0;
     // The kind's content: scalars in place, texts and containers behind one pointer or in place from here.
     union {
         bool flag;

@@ -15,8 +15,10 @@
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/screens.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/at_start.h"
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/world/texts_builtin.h"
@@ -36,6 +38,11 @@ constexpr int COLOUR_LIT = 37, COLOUR_PLAIN = 1;
 
 uint32_t now() { return kxclock::ticks(); }
 
+// Whether the left button was down at the overlay's last look.
+bool button_was_down = false;
+
+QTV_AT_START(Legacy_RegisterReset([] { button_was_down = false; }));
+
 void panel(int x, int y, int w, int h, const int (&s)[8]) {
     FadeKerettelKerekit(x, y, w, h, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], false, 0, 0, 0, 0);
 }
@@ -54,6 +61,8 @@ void join_line(int item, const char* name, int y) {
 
 void HANDLE_DrawOver() {
     DrawOverSelected = 0;
+    // A button held as the overlay opens was pressed for what lay beneath.
+    button_was_down = Mouse_Bal;
     DrawOver_Open(now(), DEBUGX);
     // The loop also ends when the program shuts down, so that the legacy thread can reach its exit.
     while (DrawOverMode > 0 && qtv_running) {
@@ -139,8 +148,11 @@ void GFX_DrawOver() {
 
 void MOUSE_DrawOver() {
     if (!DrawOver_StaysOpen(DEBUGX)) DrawOverMode = 0;
-    DrawOver_Select(Mouse_x, Mouse_y, now(), SuperVisor, DEBUGX);
-    if (!DrawOverSelected || !Mouse_Bal) return;
+    DrawOver_Select(Mouse_x, Mouse_y, now(), SuperVisor, DEBUGX, Mouse_Bal);
+    // A press counts as it begins: one held from before (a click on the map as the question opened) takes nothing.
+    const bool pressed = Mouse_Bal && !button_was_down;
+    button_was_down = Mouse_Bal;
+    if (!DrawOverSelected || !pressed) return;
     const int selected = DrawOverSelected;
     switch (DrawOver_Press()) {
     case DrawOverPress::exit:

@@ -139,7 +139,7 @@ void draw_chat() {
     KiirStrSzinSzorzo = factor(MainBlokk1);
     const int lines = std::clamp<int>(StartHanyChatSzoveg, 0, LOBBY_CHAT_LINES);
     for (int i = 1; i <= lines; ++i)
-        KiirStr(StartChatSzovegek[i], 200, 32 + 10 * (i - 1), 44, 2, 4, StartChatColor[i]);
+        KiirStr(StartChatSzovegek[i], 200, 32 + 10 * (i - 1), LOBBY_CHAT_SHOWN, 2, 4, StartChatColor[i]);
     if (!IOMode || IOAzonosito != START_CHAT_ENTRY || !IOString) return;
     const int name = int(strnlen(MultiplayerNev, sizeof MultiplayerNev));
     const std::string line = std::string(MultiplayerNev, size_t(name)) + ": " + IOString;

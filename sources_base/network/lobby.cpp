@@ -172,14 +172,12 @@ int relay_client_of(int id) {
     return link && link->socket ? int(link->socket->peerclient) : 0;
 }
 
-// The addresses whose seat the host removed or the lobby freed, oldest first: their programs take no seat of this
-// game again. Bounded: past it the oldest goes.
+// The addresses whose seat the host removed, oldest first: their programs take no seat of this game again, for the
+// game's life. Only the host's own removals add to it, one a click or a command, so it needs no bound of its own.
 std::vector<std::string> held_off_addresses;
-constexpr size_t HELD_OFF_ADDRESSES_MAX = 64;
 
 void hold_off(const std::string& address) {
     if (address.empty() || Start_AddressHeldOff(address)) return;
-    if (held_off_addresses.size() >= HELD_OFF_ADDRESSES_MAX) held_off_addresses.erase(held_off_addresses.begin());
     held_off_addresses.push_back(address);
 }
 
@@ -191,44 +189,62 @@ std::string trimmed_name(const char* name, size_t length) {
     return std::string(name + from, to - from);
 }
 
-// What each seat's program may still say in the lobby's chat: lines of credit, one back every LOBBY_CHAT_LINE_MS up
-// to LOBBY_CHAT_BURST, kept per connection id; told whether it was told of lines dropped since its credit was last
-// whole.
-struct chat_credit_t {
+// What each seat's program may still send of the items it may repeat: chat lines, seat requests and names, each
+// kind its own credit of LOBBY_CHAT_BURST items, one back every LOBBY_CHAT_LINE_MS, kept per connection id; a chat
+// credit remembers whether it told of lines dropped since it was last whole. Every item taken makes the host send
+// the others a line or the status record, so what one seat costs the others is bounded per second.
+enum item_kind_t { KIND_CHAT, KIND_SEAT, KIND_NAME, KINDS };
+struct item_credit_t {
     int16_t id = 0; // 0: a free entry
     uint32_t at = 0;
     uint32_t credit_ms = 0;
     bool told = false;
 };
-chat_credit_t chat_credits[MULTI_LIST_SIZE];
-constexpr uint32_t CHAT_CREDIT_FULL_MS = LOBBY_CHAT_BURST * LOBBY_CHAT_LINE_MS;
+item_credit_t item_credits[KINDS][MULTI_LIST_SIZE];
+constexpr uint32_t ITEM_CREDIT_FULL_MS = LOBBY_CHAT_BURST * LOBBY_CHAT_LINE_MS;
 
-// Whether the line of the connection id is taken; a dropped one tells the sender and the host once.
-bool chat_line_taken(int16_t id, int seat, uint32_t now) {
-    chat_credit_t* entry = nullptr;
-    for (chat_credit_t& c : chat_credits)
+// The connection id's credit of the kind after the time passed, made whole for an id that has none.
+item_credit_t& item_credit(item_kind_t kind, int16_t id, uint32_t now) {
+    item_credit_t* entry = nullptr;
+    for (item_credit_t& c : item_credits[kind])
         if (c.id == id) entry = &c;
-    for (chat_credit_t& c : chat_credits)
+    for (item_credit_t& c : item_credits[kind])
         if (!entry && c.id == 0) entry = &c;
     if (!entry) {
         // More senders than links: the longest quiet one's credit is whole by now anyway.
-        entry = &chat_credits[0];
-        for (chat_credit_t& c : chat_credits)
+        entry = &item_credits[kind][0];
+        for (item_credit_t& c : item_credits[kind])
             if (int32_t(c.at - entry->at) < 0) entry = &c;
         entry->id = 0;
     }
-    if (entry->id != id) *entry = chat_credit_t{id, now, CHAT_CREDIT_FULL_MS, false};
+    if (entry->id != id) *entry = item_credit_t{id, now, ITEM_CREDIT_FULL_MS, false};
     // Signed: a clock that steps back a little is no time passed.
     const int32_t passed = std::max<int32_t>(0, int32_t(now - entry->at));
     entry->at = now;
-    entry->credit_ms = uint32_t(std::min<int64_t>(int64_t(entry->credit_ms) + passed, CHAT_CREDIT_FULL_MS));
-    if (entry->credit_ms == CHAT_CREDIT_FULL_MS) entry->told = false;
-    if (entry->credit_ms >= LOBBY_CHAT_LINE_MS) {
-        entry->credit_ms -= LOBBY_CHAT_LINE_MS;
+    entry->credit_ms = uint32_t(std::min<int64_t>(int64_t(entry->credit_ms) + passed, ITEM_CREDIT_FULL_MS));
+    if (entry->credit_ms == ITEM_CREDIT_FULL_MS) entry->told = false;
+    return *entry;
+}
+
+// Whether an item of the kind from the connection id is taken now; one past its credit is dropped (logged sparingly).
+bool item_taken(item_kind_t kind, int16_t id, uint32_t now) {
+    item_credit_t& entry = item_credit(kind, id, now);
+    if (entry.credit_ms >= LOBBY_CHAT_LINE_MS) {
+        entry.credit_ms -= LOBBY_CHAT_LINE_MS;
         return true;
     }
-    if (!entry->told) {
-        entry->told = true;
+    if (kind != KIND_CHAT)
+        KXLOG_REPEATED("NETWORK: relay client %d sends %s faster than %d at once and one a second; dropped",
+                       relay_client_of(id), kind == KIND_SEAT ? "seat requests" : "names", LOBBY_CHAT_BURST);
+    return false;
+}
+
+// Whether the line of the connection id is taken; a dropped one tells the sender and the host once.
+bool chat_line_taken(int16_t id, int seat, uint32_t now) {
+    if (item_taken(KIND_CHAT, id, now)) return true;
+    item_credit_t& entry = item_credit(KIND_CHAT, id, now);
+    if (!entry.told) {
+        entry.told = true;
         const std::string name = trimmed_name(PlayerNev[seat], LOBBY_NAME_SIZE);
         SDL_Log("NETWORK: %s (seat %d, relay client %d) sends more than %d chat lines at once; the rest are dropped",
                 name.c_str(), seat, relay_client_of(id), LOBBY_CHAT_BURST);
@@ -238,6 +254,11 @@ bool chat_line_taken(int16_t id, int seat, uint32_t now) {
     }
     return false;
 }
+
+// The connection ids whose picture the host has taken (as many as links: an id goes with its link): a seat's program
+// sends its picture once, as its first status comes; a later one is dropped (neither kept, written nor passed on),
+// so that a picture flood costs nobody more.
+std::vector<int16_t> pictures_taken;
 
 } // namespace
 
@@ -263,8 +284,10 @@ int Start_SeatOf(int id) {
 int Start_NameRefusal(const char* name, size_t length, int seat) {
     if (!name) return LOBBY_REFUSE_NAME_UNSHOWN;
     const size_t n = strnlen(name, std::min<size_t>(length, LOBBY_NAME_SIZE - 1));
+    // What the font draws is what a name may hold: the printable ASCII the name entry takes. Any other byte (a
+    // no-break space, UTF-8 of other scripts) would draw as something else, or make two names look alike.
     for (size_t i = 0; i < n; ++i)
-        if (uint8_t(name[i]) < 32 || uint8_t(name[i]) == 127) return LOBBY_REFUSE_NAME_UNSHOWN;
+        if (uint8_t(name[i]) < 32 || uint8_t(name[i]) >= 127) return LOBBY_REFUSE_NAME_UNSHOWN;
     const std::string wanted = trimmed_name(name, n);
     if (wanted.empty()) return LOBBY_REFUSE_NAME_UNSHOWN;
     for (int s = 1; s <= seats(); ++s)
@@ -370,7 +393,9 @@ void Start_Init() {
     // The host's new lobby: the addresses another one held off may come.
     if (SuperVisor) {
         held_off_addresses.clear();
-        for (chat_credit_t& c : chat_credits) c = chat_credit_t{};
+        for (auto& kind : item_credits)
+            for (item_credit_t& c : kind) c = item_credit_t{};
+        pictures_taken.clear();
     }
 }
 
@@ -406,12 +431,9 @@ void Start_AnnounceRunningGame() {
 
 // --- Chat lines ----------------------------------------------------------------------------------------------------
 
-void Start_NewChatText(const char* text, int colour) {
-    char line[LOBBY_CHAT_WIDTH];
-    copy_text(line, 101, text);
-    size_t n = std::strlen(line);
-    if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
-    if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
+namespace {
+
+void add_chat_row(const std::string& row, int colour) {
     if (StartHanyChatSzoveg >= LOBBY_CHAT_LINES) {
         for (int i = 1; i < LOBBY_CHAT_LINES; ++i) {
             std::memcpy(StartChatSzovegek[i], StartChatSzovegek[i + 1], LOBBY_CHAT_WIDTH);
@@ -420,8 +442,31 @@ void Start_NewChatText(const char* text, int colour) {
         StartHanyChatSzoveg = LOBBY_CHAT_LINES - 1;
     }
     StartHanyChatSzoveg = std::max<int32_t>(StartHanyChatSzoveg, 0) + 1;
-    copy_text(StartChatSzovegek[StartHanyChatSzoveg], LOBBY_CHAT_WIDTH, line);
+    copy_text(StartChatSzovegek[StartHanyChatSzoveg], LOBBY_CHAT_WIDTH, row.c_str());
     StartChatColor[StartHanyChatSzoveg] = colour;
+}
+
+} // namespace
+
+void Start_NewChatText(const char* text, int colour) {
+    char line[LOBBY_CHAT_WIDTH];
+    copy_text(line, 101, text);
+    size_t n = std::strlen(line);
+    if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
+    if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
+    // The box shows LOBBY_CHAT_SHOWN characters a row: a longer line goes on in the rows below (broken after a word
+    // where one ends in the row), so that every line reads whole.
+    std::string rest(line, n);
+    do {
+        size_t cut = rest.size();
+        if (cut > size_t(LOBBY_CHAT_SHOWN)) {
+            cut = rest.rfind(' ', LOBBY_CHAT_SHOWN);
+            if (cut == std::string::npos || cut == 0) cut = LOBBY_CHAT_SHOWN;
+        }
+        add_chat_row(rest.substr(0, cut), colour);
+        rest.erase(0, cut);
+        while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    } while (!rest.empty());
 }
 
 // --- Actions -------------------------------------------------------------------------------------------------------
@@ -627,16 +672,18 @@ void refuse_newcomer(int id, int reason, const std::string& why) {
 bool refused_by_rule(int id, bool lobby) {
     const std::string address = Start_AddressOf(id);
     if (Start_AddressHeldOff(address)) {
-        refuse_newcomer(id, LOBBY_REFUSE_HELD_OFF, "comes from an address whose seat the host removed or freed");
+        refuse_newcomer(id, LOBBY_REFUSE_HELD_OFF, "comes from an address whose seat the host removed");
         return true;
     }
+    // Only seats that wait count: a household's players who pressed Ready leave room for the next of them.
     if (lobby && !address.empty()) {
-        int seated = 0;
+        int waiting = 0;
         for (int s = 1; s <= seats(); ++s)
-            seated += Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && Start_AddressOf(PlayerHanyasKliens[s]) == address;
-        if (seated >= LOBBY_SEATS_PER_ADDRESS) {
+            waiting += Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && !PlayerClientReady[s] &&
+                       Start_AddressOf(PlayerHanyasKliens[s]) == address;
+        if (waiting >= LOBBY_SEATS_PER_ADDRESS) {
             refuse_newcomer(id, LOBBY_REFUSE_ADDRESS_FULL,
-                            "comes from an address that holds " + std::to_string(seated) + " seats already");
+                            "comes from an address whose " + std::to_string(waiting) + " seated players are not Ready");
             return true;
         }
     }
@@ -649,7 +696,7 @@ bool refused_by_rule(int id, bool lobby) {
         return true;
     }
     if (refusal) {
-        refuse_newcomer(id, refusal, "gives a name that is empty or holds control bytes");
+        refuse_newcomer(id, refusal, "gives a name that is empty or holds bytes the font does not draw");
         return true;
     }
     return false;
@@ -702,6 +749,7 @@ void Start_ClientJoined(int id, const char* address) {
 void Start_ClientDeleted(int id) {
     if (!MultiPlayerMode) return;
     if (SuperVisor) {
+        pictures_taken.erase(std::remove(pictures_taken.begin(), pictures_taken.end(), int16_t(id)), pictures_taken.end());
         for (int p = 1; p <= LOBBY_SEATS; ++p)
             if (PlayerPicKonvert[p] == id) PlayerPicKonvert[p] = -1;
         const int seat = Start_SeatOf(id);
@@ -795,6 +843,10 @@ bool Start_SavePic(const uint8_t* data, int length) {
         KXLOG_REPEATED("NETWORK: picture %d of %d bytes is no BMP file the lobby takes; dropped", p, length - 2);
         return false;
     }
+    // The same picture again is neither written nor loaded again.
+    if (KepLetoltve[p] && KepBuffer[p].size() == size_t(length - 2) &&
+        std::equal(KepBuffer[p].begin(), KepBuffer[p].end(), data + 2))
+        return true;
     KepBuffer[p].clear();
     KepLetoltve[p] = 0;
     KepBufferHossz[p] = 0;
@@ -921,6 +973,8 @@ bool take_one_i32(int16_t type, int16_t& sender, int32_t& value) {
 void seat_change(int16_t sender, int t) {
     const int r = Start_SeatOf(sender);
     if (!r || t < 1 || t > seats() || Start_HumanSeat(t) || r == t) return;
+    // A move sends every machine the status: only so many a second from a seat.
+    if (!item_taken(KIND_SEAT, sender, kxclock::ticks())) return;
     // In a running game only the newcomer's seat moves, to another empire that had no human; the empires' tables
     // are the game's, alike on every peer.
     if (GameStarted) {
@@ -1036,9 +1090,17 @@ bool take_pictures() {
         took = true;
         const auto* data = static_cast<const uint8_t*>(bytes);
         const int seat = Start_SeatOf(sender);
-        // A client may send only the picture of its own number; the host speaks for everybody's.
-        const bool owned = !SuperVisor || (length >= 2 && le_get16(data) >= 1 && le_get16(data) <= LOBBY_SEATS &&
-                                           PlayerPicKonvert[le_get16(data)] == sender);
+        // A client may send only the picture of its own number, once; the host speaks for everybody's.
+        bool owned = !SuperVisor || (length >= 2 && le_get16(data) >= 1 && le_get16(data) <= LOBBY_SEATS &&
+                                     PlayerPicKonvert[le_get16(data)] == sender);
+        if (SuperVisor && owned && seat) {
+            if (std::find(pictures_taken.begin(), pictures_taken.end(), sender) != pictures_taken.end()) {
+                KXLOG_REPEATED("NETWORK: relay client %d sends its picture again; dropped", relay_client_of(sender));
+                owned = false;
+            } else {
+                pictures_taken.push_back(sender);
+            }
+        }
         if (seat && owned && Start_SavePic(data, length) && SuperVisor && !GameStarted)
             for (int s = 1; s <= seats(); ++s)
                 if (Start_HumanSeat(s) && s != seat && s != EN) Start_SendPic(seat, s);
@@ -1101,7 +1163,8 @@ void ReceiveStartData() {
         if (take_one_i32(LOBBY_ITEM_READY, sender, value)) {
             took = true;
             const int seat = Start_SeatOf(sender);
-            if (SuperVisor && seat) {
+            // Ready once: a repeated one says nothing again.
+            if (SuperVisor && seat && !PlayerClientReady[seat]) {
                 char line[64];
                 std::snprintf(line, sizeof line, "Player %.10s ready.", PlayerNev[seat]);
                 Start_NewChatText(line, 7);
@@ -1155,6 +1218,12 @@ void ReceiveStartData() {
                                    refusal == LOBBY_REFUSE_NAME_TAKEN ? "another player's" : "empty or unshown");
                     continue;
                 }
+                // A new name sends every machine the status: only so many a second from a seat, and the same name
+                // again sends nothing.
+                if (strnlen(PlayerNev[seat], LOBBY_NAME_SIZE) == strnlen(name, n) &&
+                    std::memcmp(PlayerNev[seat], name, strnlen(name, n)) == 0)
+                    continue;
+                if (!item_taken(KIND_NAME, sender, kxclock::ticks())) continue;
                 std::memset(PlayerNev[seat], 0, LOBBY_NAME_SIZE);
                 std::memcpy(PlayerNev[seat], name, n);
                 Start_SendAktStatusz();
@@ -1209,27 +1278,49 @@ void start_multi() {
 
 void Start_FreeSilentSeats(uint32_t now) {
     if (!MultiPlayerMode || !SuperVisor || GameStarted) return;
-    int16_t silent[MULTI_LIST_SIZE];
+    struct freed_t {
+        int16_t id;
+        int reason;
+    };
+    freed_t freed[MULTI_LIST_SIZE];
     int n = 0;
+    const uint32_t quiet_ms = Multi_Waits.lobby_quiet_ms;
+    const uint32_t warn_at = quiet_ms - std::min(Multi_Waits.lobby_quiet_warn_ms, quiet_ms);
     for (int i = 0; i < MultiListNum; ++i) {
-        const MultiPlayer* link = MultiList[i];
+        MultiPlayer* link = MultiList[i];
         const int seat = link && !link->closed && link->id > 0 ? Start_SeatOf(link->id) : 0;
         if (!seat || !Start_HumanSeat(seat)) continue;
+        const int relay = link->socket ? int(link->socket->peerclient) : 0;
+        const std::string name = trimmed_name(PlayerNev[seat], LOBBY_NAME_SIZE);
         // Signed: a clock that steps back a little is no time passed.
-        const bool quiet = !PlayerClientReady[seat] && int32_t(now - link->heardAt) > int32_t(LOBBY_QUIET_MS);
+        const int32_t quiet_for = int32_t(now - link->heardAt);
+        const bool waits = !PlayerClientReady[seat] && !StartNowStarting;
+        if (waits && quiet_for > int32_t(warn_at) && !link->quietWarned) {
+            // Told first, on his screen and in the host's chat, how long he has left.
+            link->quietWarned = true;
+            const int seconds = int((int64_t(quiet_ms) - quiet_for + 999) / 1000);
+            const std::string left = std::to_string(seconds);
+            const std::string warning = FillTemplate(GetString(14, 5, 14), left.c_str());
+            SDL_Log("NETWORK: %s (seat %d, relay client %d) has chosen no seat and pressed no Ready for %d s; told that "
+                    "the seat is freed in %d s",
+                    name.c_str(), seat, relay, int(quiet_for / 1000), seconds);
+            Start_NewChatText(FillTemplate(GetString(14, 5, 15), name.c_str(), left.c_str()).c_str(), 2);
+            Newgame_Send(LOBBY_ITEM_CHAT, 0, int(warning.size()) + 1, warning.c_str(), link->id);
+            continue;
+        }
+        // Only once told: a pump that comes late tells him first all the same.
+        const bool quiet = waits && link->quietWarned && quiet_for > int32_t(quiet_ms);
         const bool unanswered =
             StartNowStarting && !PlayerReady[seat] && int32_t(now - StartBegunAt) > int32_t(LOBBY_START_ANSWER_MS);
         if (!quiet && !unanswered) continue;
-        const std::string address = Start_AddressOf(link->id);
-        SDL_Log("NETWORK: relay client %d (seat %d, %.10s) %s; its seat is freed, and its address %s takes no seat of "
-                "this game again",
-                link->socket ? int(link->socket->peerclient) : 0, seat, PlayerNev[seat],
-                quiet ? "gave the lobby no answer (no seat, picture or Ready) for too long" : "did not answer the start",
-                address.c_str());
-        hold_off(address);
-        silent[n++] = link->id;
+        SDL_Log("NETWORK: %s (seat %d, relay client %d) %s; its seat is freed (nobody is held off)", name.c_str(),
+                seat, relay,
+                quiet ? "gave the lobby no answer (no seat, picture or Ready) for too long, told before"
+                      : "did not answer the start");
+        Start_NewChatText(FillTemplate(GetString(14, 5, 16), name.c_str()).c_str(), 2);
+        freed[n++] = {link->id, quiet ? int(MULTI_REASON_SEAT_FREED) : int(MULTI_REASON_NO_ANSWER)};
     }
-    for (int i = 0; i < n; ++i) MultiKickClient(silent[i], MULTI_REASON_NO_ANSWER);
+    for (int i = 0; i < n; ++i) MultiKickClient(freed[i].id, freed[i].reason);
 }
 
 void FRISSIT_Start() {
@@ -1273,7 +1364,9 @@ QTV_AT_START(Legacy_RegisterReset([] {
         KepUj[p] = false;
     }
     held_off_addresses.clear();
-    for (chat_credit_t& c : chat_credits) c = chat_credit_t{};
+    for (auto& kind : item_credits)
+        for (item_credit_t& c : kind) c = item_credit_t{};
+    pictures_taken.clear();
     ProgramMode = 0;
     MultiplayerBattleStatusz = 0;
     MultiplayerStartStory = 0;

@@ -15,6 +15,7 @@ constexpr int LOBBY_ADDRESS_SIZE = 50; // a seat's peer address text
 constexpr int LOBBY_CHAT_LINES = 30;
 constexpr int LOBBY_CHAT_WIDTH = 111;
 constexpr int LOBBY_CHAT_TEXT_MAX = 42; // a received chat line's characters, before its NUL
+constexpr int LOBBY_CHAT_SHOWN = 44;    // the characters a row of the chat box shows
 constexpr int STATUS_RECORD_SIZE = 668;
 // The largest picture file a peer may send: a player's head picture is a few kilobytes.
 constexpr int LOBBY_PICTURE_MAX = 256 * 1024;
@@ -58,17 +59,17 @@ enum : int {
     LOBBY_DISCONNECT_NO_SEAT = 5,
     LOBBY_DISCONNECT_RELAY_LOST = 11,
     LOBBY_DISCONNECT_HOST_LOST = 13,
-    // The host rules his lobby: a program from an address whose seat he removed (or whose silent seat the lobby
-    // freed) takes no seat of that game again; a name is one player's only and must show; one address holds at most
-    // LOBBY_SEATS_PER_ADDRESS seats.
+    // The host rules his lobby: a program from an address whose seat he removed takes no seat of that game again; a
+    // name is one player's only and must show; one address holds at most LOBBY_SEATS_PER_ADDRESS seats not Ready.
     LOBBY_REFUSE_HELD_OFF = 17,
     LOBBY_REFUSE_NAME_TAKEN = 18,
     LOBBY_REFUSE_NAME_UNSHOWN = 19,
     LOBBY_REFUSE_ADDRESS_FULL = 20,
 };
 
-// Players behind one router share the address the relay sees: three of them may sit in one lobby beside the host,
-// and the other four seats stay for players elsewhere, so that one address cannot fill a lobby.
+// Players behind one router share the address the relay sees: three of them may wait in one lobby at once (seated,
+// not yet Ready) and a fourth comes once one of them is Ready, so that a household fills a game while one address
+// cannot fill a lobby with seats that answer nothing (those are freed in time, and the host removes the rest).
 constexpr int LOBBY_SEATS_PER_ADDRESS = 3;
 
 // --- Seats (entries 1 to 8; the tables have 19 entries like every empire table) -----------------------------------
@@ -138,8 +139,9 @@ int Start_HumanCount();
 // The first seat 1 to ProgramPlayers played by the connection id, 0 none.
 int Start_SeatOf(int id);
 // Whether a player may take the name: 0 when he may, else the reason he is refused: a name that is empty (or only
-// spaces) or holds a control byte shows nothing true on the other screens, and a name another human seat than
-// `seat` holds already (letter case and the spaces around it aside) would speak for that player.
+// spaces) or holds a byte the font does not draw as itself (a control byte, a no-break space, another script's
+// UTF-8) shows nothing true on the other screens or reads like another, and a name another human seat than `seat`
+// holds already (letter case and the spaces around it aside) would speak for that player.
 int Start_NameRefusal(const char* name, size_t length, int seat);
 
 // --- The host's rule of his lobby ---------------------------------------------------------------------------------
@@ -151,14 +153,15 @@ std::string Start_AddressOf(int id);
 // him (reason 2), his address is held off, the chat and the log say so. A running game's player leaves it alike.
 // False (nothing done) for the host's own seat or a seat no program holds.
 bool Start_RemovePlayer(int seat);
-// Host: whether a program at the address may take no seat of this game (its seat was removed or freed).
+// Host: whether a program at the address may take no seat of this game (the host removed its seat).
 bool Start_AddressHeldOff(const std::string& address);
 // The seat's picture number 1 to 8 (the last one its machine owns), 0 none.
 int Start_PictureOf(int seat);
 
 // --- Chat lines ----------------------------------------------------------------------------------------------------
 
-// Appends a chat line in a colour (1 connection lost, 2 story, 3 received, 6 own, 7 ready notices).
+// Appends a chat line in a colour (1 connection lost, 2 story, 3 received, 6 own, 7 ready notices); a line longer
+// than a row of the box goes on in the rows below.
 void Start_NewChatText(const char* text, int colour);
 
 // --- Actions of the screen's zones ---------------------------------------------------------------------------------
@@ -190,7 +193,8 @@ void Start_ClientArrived(int id, const char* address);
 void Start_ClientJoined(int id, const char* address);
 void Start_ClientDeleted(int id);
 void Start_SendPic(int from, int to);
-// Stores a received picture item (i16 number, then the BMP file); false when it is refused.
+// Stores a received picture item (i16 number, then the BMP file); false when it is refused. The same picture again
+// is kept as it is: no file written, nothing to load again.
 bool Start_SavePic(const uint8_t* data, int length);
 // Whether the bytes are a BMP file the picture loader may be given (header, sizes, dimensions).
 bool Start_PictureAcceptable(const uint8_t* bytes, size_t length);
@@ -205,11 +209,12 @@ int GetKivo(int seat, float t);
 // --- The start -----------------------------------------------------------------------------------------------------
 
 // A seat is the lobby's only while its program answers: a seat not Ready whose program has given the lobby no answer
-// (a seat or a picture chosen) for LOBBY_QUIET_MS, or that has not answered the host's start within
-// LOBBY_START_ANSWER_MS, is freed (its machine told MULTI_REASON_NO_ANSWER), so that a program that only greeted,
-// named itself and chats holds no seat of a lobby for long and stops no start; its address takes no seat of that
-// game again.
-// Host, each pump of the lobby: frees the seats of programs that do not answer.
+// (a seat or a picture chosen) for Multi_Waits.lobby_quiet_ms is freed (its machine told MULTI_REASON_SEAT_FREED),
+// its player told lobby_quiet_warn_ms before in the chat (his and the host's); one that has not answered the host's
+// start within LOBBY_START_ANSWER_MS is freed too (MULTI_REASON_NO_ANSWER). So a program that only greeted, named
+// itself and chats holds no seat of a lobby for long and stops no start; freeing holds nobody off, so a friend comes
+// back at once.
+// Host, each pump of the lobby: warns and frees the seats of programs that do not answer.
 void Start_FreeSilentSeats(uint32_t now);
 // The lobby's part of every scheduler pump: the pre-game items, the seats of programs that do not answer, then on
 // the host the start once every human seat has acknowledged it.

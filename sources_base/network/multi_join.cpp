@@ -1,14 +1,17 @@
 // A player joining a running game, the lock-step side; see the header.
 #include "sources_base/network/multi_join.h"
 
+#include "sources_base/galaxy/starmap.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/seat_keys.h"
 #include "sources_base/save/loadsave.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/le_bytes.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
+#include "sources_base/world/routines_texts.h"
 
 #include "kxlib/stdh/clock.h"
 #include "sources_base/world/at_start.h"
@@ -51,6 +54,17 @@ struct joiner_t {
     char seatAddress[LOBBY_ADDRESS_SIZE] = {};
 };
 joiner_t joiner;
+// The player let in (a newcomer, or one back by his key) until his program has taken his empire: its data of the turn
+// he joins at has come. Past MULTI_JOINER_TAKE_MS without it he is dropped, and the game goes on.
+struct taking_t {
+    int16_t client = 0;
+    int relay = 0;
+    int empire = 0;
+    int32_t turn = 0;
+    uint32_t since = 0;
+    char name[LOBBY_NAME_SIZE] = {};
+};
+taking_t taking;
 // Every peer: the empire of the join announced (record 2) was known by a key then: its player comes back.
 bool join_was_keyed = false;
 
@@ -58,9 +72,9 @@ bool holds_at(const held_off_t& h, uint32_t now) { return h.client != 0 && int32
 
 // The pause after the in_row'th question in a row that ended without the join (0: the first).
 uint32_t pause_ms(int in_row) {
-    uint32_t ms = MULTI_JOIN_PAUSE_MS;
-    for (int i = 0; i < in_row && ms < MULTI_JOIN_HOLD_OFF_MS; ++i) ms *= 2;
-    return std::min(ms, MULTI_JOIN_HOLD_OFF_MS);
+    uint32_t ms = Multi_Waits.join_pause_ms;
+    for (int i = 0; i < in_row && ms < Multi_Waits.join_hold_off_ms; ++i) ms *= 2;
+    return std::min(ms, Multi_Waits.join_hold_off_ms);
 }
 
 // The question ended without the join: logged, and the machine that asked is held off.
@@ -68,9 +82,10 @@ void question_ended(const char* how) {
     const uint32_t now = kxclock::ticks();
     const int client = MultiPlayer_JoinAsker ? MultiPlayer_JoinAsker : joiner.relay;
     SDL_Log("NETWORK: the join of relay client %d for empire %d %s; it may ask again in %u s", client,
-            int(MultiPlayer_ClientJoinNo), how, unsigned(MULTI_JOIN_HOLD_OFF_MS / 1000));
+            int(MultiPlayer_ClientJoinNo), how, unsigned(Multi_Waits.join_hold_off_ms / 1000));
     MultiPlayer_JoinAsker = 0;
-    pauses_in_row = paused && int32_t(now - paused_until) < int32_t(MULTI_JOIN_HOLD_OFF_MS) ? pauses_in_row + 1 : 0;
+    pauses_in_row =
+        paused && int32_t(now - paused_until) < int32_t(Multi_Waits.join_hold_off_ms) ? pauses_in_row + 1 : 0;
     paused = true;
     paused_until = now + pause_ms(pauses_in_row);
     if (client == 0) return;
@@ -85,7 +100,7 @@ void question_ended(const char* how) {
         for (held_off_t& h : held_off)
             if (int32_t(h.until - at->until) < 0) at = &h;
     }
-    *at = {client, now + MULTI_JOIN_HOLD_OFF_MS};
+    *at = {client, now + Multi_Waits.join_hold_off_ms};
 }
 
 // The join ends without the program: the seat gets back what it held, and a hold begun is cancelled at the next
@@ -128,6 +143,7 @@ QTV_AT_START(Legacy_RegisterReset([] {
     pauses_in_row = 0;
     ending_join = false;
     joiner = joiner_t{};
+    taking = taking_t{};
     join_was_keyed = false;
 }));
 
@@ -280,6 +296,8 @@ void Multi_LetJoinerIn() {
     int32_t seat32 = e;
     Multi_Send(2, EN, 4, &seat32, 4, &join_turn, 0);
     MultiPlayer_JoinAsker = 0;
+    taking = taking_t{joiner.client, joiner.relay, e, join_turn, kxclock::ticks(), {}};
+    std::memcpy(taking.name, joiner.name, sizeof taking.name);
     if (joiner.returning)
         SDL_Log("NETWORK: %.10s (relay client %d) takes his empire %d back at turn %d", joiner.name, joiner.relay, e,
                 int(join_turn));
@@ -314,11 +332,28 @@ void Multi_JoinAsked(int relay_client, int empire, uint32_t now) {
     MultiPlayer_JoinAsker = relay_client;
     joiner.asked = true;
     SDL_Log("NETWORK: relay client %d asks to join the running game for empire %d; refused unless let in within %u s",
-            relay_client, empire, unsigned(MULTI_JOIN_QUESTION_MS / 1000));
+            relay_client, empire, unsigned(Multi_Waits.join_question_ms / 1000));
 }
 
 void Multi_ExpireJoinQuestion(uint32_t now) {
     if (!SuperVisor) return;
+    if (taking.client != 0) {
+        const int e = taking.empire;
+        const bool taken = e >= 1 && e <= 8 && PlayerKi[e] == 1 && datarecv_lasts[e] >= taking.turn;
+        if (taken || !MultiLink_Connected(taking.client)) {
+            taking = taking_t{};
+        } else if (int32_t(now - taking.since) > int32_t(Multi_Waits.joiner_take_ms)) {
+            // Let in, he holds the game (its turns wait for his data) without playing it: the game goes on without
+            // him, as when any player's link ends, and his program is told why.
+            SDL_Log("NETWORK: %.10s (relay client %d), let in for empire %d, has not taken it within %u s; his link is "
+                    "closed and the game goes on",
+                    taking.name, taking.relay, e, unsigned(Multi_Waits.joiner_take_ms / 1000));
+            AddSzoveg(CString(FillTemplate(GetString(18, 5, 16), taking.name).c_str()), 6);
+            const int16_t client = taking.client;
+            taking = taking_t{};
+            MultiKickClient(client, MULTI_REASON_NO_ANSWER);
+        }
+    }
     for (const int16_t client : SeatKeys_ExpiredChallenges(now)) {
         SDL_Log("NETWORK: client %d did not answer the challenge for its seat's key within %u s; its link is closed",
                 int(client), unsigned(MULTI_NAME_MS / 1000));
@@ -326,23 +361,25 @@ void Multi_ExpireJoinQuestion(uint32_t now) {
     }
     if (MultiPlayer_ClientJoinNo == 0) return;
     char how[96];
-    std::snprintf(how, sizeof how, "was not answered within %u s and is refused", unsigned(MULTI_JOIN_QUESTION_MS / 1000));
+    std::snprintf(how, sizeof how, "was not answered within %u s and is refused",
+                  unsigned(Multi_Waits.join_question_ms / 1000));
     // A hold that waits for the host's release (the join asked about while the game stood) ends as a question does.
     if (MultiPlayer_JoinLock != 0) {
-        if (!MultiPlayer_JoinLockUnlocked && int32_t(now - MultiPlayer_JoinAskedAt) > int32_t(MULTI_JOIN_QUESTION_MS))
+        if (!MultiPlayer_JoinLockUnlocked &&
+            int32_t(now - MultiPlayer_JoinAskedAt) > int32_t(Multi_Waits.join_question_ms))
             remove_joiner(MULTI_REASON_JOINER_REMOVED, how);
         return;
     }
     if (joiner.client == 0) return;
     // Signed: a clock that steps back a little is no time passed.
     if (joiner.asked) {
-        if (int32_t(now - MultiPlayer_JoinAskedAt) > int32_t(MULTI_JOIN_QUESTION_MS))
+        if (int32_t(now - MultiPlayer_JoinAskedAt) > int32_t(Multi_Waits.join_question_ms))
             remove_joiner(MULTI_REASON_JOINER_REMOVED, how);
         return;
     }
-    if (int32_t(now - joiner.seatedAt) <= int32_t(MULTI_JOIN_QUESTION_MS)) return;
+    if (int32_t(now - joiner.seatedAt) <= int32_t(Multi_Waits.join_question_ms)) return;
     std::snprintf(how, sizeof how, "ended as its game did not say Ready within %u s",
-                  unsigned(MULTI_JOIN_QUESTION_MS / 1000));
+                  unsigned(Multi_Waits.join_question_ms / 1000));
     remove_joiner(MULTI_REASON_NO_ANSWER, how);
 }
 
@@ -372,6 +409,17 @@ void Multi_JoinerLeft() {
     else
         question_ended("ended as its link closed before the answer");
     end_seat();
+}
+
+bool Multi_LinkProved(int16_t client) {
+    if (client <= 0) return false;
+    for (int e = 1; e <= ProgramPlayers && e <= 8; ++e)
+        if (e != EN && PlayerKi[e] == 1 && PlayerHanyasKliens[e] == client) return true;
+    return joiner.client == client && (joiner.returning || MultiPlayer_JoinLock != 0);
+}
+
+bool Multi_LinkAwaitsTheHost(int16_t client) {
+    return client > 0 && joiner.client == client && !joiner.returning && MultiPlayer_JoinLock == 0;
 }
 
 void Multi_BuildJoinRecord(int empire, uint8_t out[MULTI_JOIN_RECORD_SIZE]) {

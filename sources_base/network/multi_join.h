@@ -80,6 +80,11 @@ bool Multi_JoinHeldOff(int relay_client, uint32_t now);
 bool Multi_JoinPaused(int relay_client, uint32_t now);
 // Host: the seated program's link closed before its join.
 void Multi_JoinerLeft();
+// Host of a running game: whether the program on the link of the client id has proved itself (it plays an empire,
+// it took its own empire back by its key, or the host let it in); one that has not gives way to one who needs the
+// link. Whether it is the newcomer seated for the host's answer (who gives way last of those).
+bool Multi_LinkProved(int16_t client);
+bool Multi_LinkAwaitsTheHost(int16_t client);
 
 // Every peer, at the replay of record 2: the empire becomes human at the replay of that turn.
 void Multi_PrepareJoin(int empire, int turn);

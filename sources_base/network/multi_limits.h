@@ -24,8 +24,10 @@ constexpr uint32_t MULTI_RELAY_CLIENT_KEPT_MS = 6 * MULTI_GREETING_MS;
 // --- The lobby -------------------------------------------------------------------------------------------------------
 
 // A seat not Ready whose program has given the lobby no answer (a seat or a picture chosen, Ready; a chat line is
-// none) for this long is freed: a friend choosing his seat or pressing Ready does so well within it.
+// none) for this long is freed, its player told so this long before (a line on his screen and in the chat): a
+// friend choosing his seat or pressing Ready does so well within it. Freeing a seat holds nobody off.
 constexpr uint32_t LOBBY_QUIET_MS = 5 * 60 * 1000;
+constexpr uint32_t LOBBY_QUIET_WARN_MS = 60 * 1000;
 // The lobby's chat takes from one seat LOBBY_CHAT_BURST lines at once and then one line every this long; the rest is
 // dropped (neither shown nor passed on), the sender and the host told once. A player typing never reaches it, and a
 // flood pushes nobody's lines out of the box.
@@ -43,6 +45,10 @@ constexpr uint32_t MULTI_JOIN_HOLD_OFF_MS = 300000;
 // After a question that ended without the join no machine asks for this long; the pause doubles for each such
 // question that ends within MULTI_JOIN_HOLD_OFF_MS of the last pause, up to that hold-off.
 constexpr uint32_t MULTI_JOIN_PAUSE_MS = 30000;
+// A player let in (a newcomer, or one back by his key) whose program has not taken his empire (sent its data of the
+// turn it joins at) within this is dropped, told so, and the game goes on without him: loading the game state takes
+// a few seconds.
+constexpr uint32_t MULTI_JOINER_TAKE_MS = 30000;
 
 // The log's lines about refused programs: this many at once, then one more every this long; past that they are only
 // counted, the next line written saying how many were left out. Friends never come near it; a flood of refusals
@@ -74,3 +80,18 @@ constexpr int MULTI_RECONNECT_PAUSE_MS = 1000;
 constexpr uint32_t RELAY_RECEIVE_TIMEOUT_MS = 10000;
 // The online game list is asked for at most this often; a query sooner waits for it.
 constexpr uint32_t RELAY_QUERY_PERIOD_MS = 5000;
+
+// --- The waits a test shortens ---------------------------------------------------------------------------------------
+
+// The lobby's and the join's long waits as the rules read them: the program keeps the values above; a play test sets
+// shorter ones in its own process before it forks its programs, which then keep them (minutes of a real clock are no
+// test's), and puts these back after.
+struct multi_waits_t {
+    uint32_t lobby_quiet_ms = LOBBY_QUIET_MS;
+    uint32_t lobby_quiet_warn_ms = LOBBY_QUIET_WARN_MS;
+    uint32_t join_question_ms = MULTI_JOIN_QUESTION_MS;
+    uint32_t join_hold_off_ms = MULTI_JOIN_HOLD_OFF_MS;
+    uint32_t join_pause_ms = MULTI_JOIN_PAUSE_MS;
+    uint32_t joiner_take_ms = MULTI_JOINER_TAKE_MS;
+};
+extern multi_waits_t Multi_Waits;

@@ -34,6 +34,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 MultiPlayer* MultiList[MULTI_LIST_SIZE];
 int MultiListNum = 0;
@@ -47,6 +48,7 @@ int32_t ReconnectIdNum = 0;
 int32_t KellMultiplayerBezaras = 0;
 std::string last_conn_ip;
 const MultiLinkTap* MultiLink_Tap = nullptr;
+multi_waits_t Multi_Waits;
 
 namespace {
 
@@ -204,6 +206,71 @@ MultiPlayer* hold_pending(KeldraSocket* socket) {
 bool spoken_item(int type) {
     return type == LOBBY_ITEM_SEAT || type == LOBBY_ITEM_PICTURE || type == LOBBY_ITEM_READY ||
            type == LOBBY_ITEM_JOIN_READY || type == LOBBY_ITEM_START_ACK;
+}
+
+// The address the relay sees a link's program at (its mark), or its relay client when the relay names none.
+std::string link_address(const MultiPlayer* link) {
+    if (!link || !link->socket) return {};
+    const int client = link->socket->peerclient;
+    const std::string seen = qtvserver::instance ? qtvserver::instance->peeraddress(client) : std::string();
+    return seen.empty() ? "client_" + std::to_string(client) : seen;
+}
+
+// A listed link of the running game whose program has proved nothing (the host's side).
+bool unproved(const MultiPlayer* link) {
+    return link && !link->closed && link->id > 0 && link->stage == MultiLinkStage::listed && !Multi_LinkProved(link->id);
+}
+
+// The listed links of the running game that have proved nothing, but the one given.
+std::vector<MultiPlayer*> unproved_links(const MultiPlayer* but) {
+    std::vector<MultiPlayer*> out;
+    if (!SuperVisor || !GameStarted || SuperVisorLesz) return out;
+    for (int i = 0; i < MultiListNum; ++i)
+        if (MultiList[i] != but && unproved(MultiList[i])) out.push_back(MultiList[i]);
+    return out;
+}
+
+// Drops a link that has proved nothing to make room, its program told that the game is busy with another's join.
+void give_way(MultiPlayer* link, const char* why) {
+    Multi_LogRefusal("NETWORK: relay client %d (address %s), which has proved nothing for %d s, %s; its link is "
+                     "closed",
+                     link->socket ? int(link->socket->peerclient) : 0, link_address(link).c_str(),
+                     int(int32_t(kxclock::ticks() - link->acceptedAt) / 1000), why);
+    MultiKickClient(link->id, MULTI_REASON_JOIN_BUSY);
+}
+
+// A named link of the running game takes a slot: its address's links that have proved nothing are bounded, and with
+// every slot taken one of them (of the address holding the most, the oldest there, the newcomer awaiting the host's
+// answer last) gives way. The slot, -1 when none could be made.
+int make_room_in_a_running_game(MultiPlayer* newcomer) {
+    std::vector<MultiPlayer*> links = unproved_links(newcomer);
+    const std::string mine = link_address(newcomer);
+    std::vector<MultiPlayer*> same;
+    for (MultiPlayer* link : links)
+        if (link_address(link) == mine) same.push_back(link);
+    while (int(same.size()) >= MULTI_UNPROVED_PER_ADDRESS) {
+        auto oldest = std::min_element(same.begin(), same.end(), [](const MultiPlayer* a, const MultiPlayer* b) {
+            const bool wa = Multi_LinkAwaitsTheHost(a->id), wb = Multi_LinkAwaitsTheHost(b->id);
+            if (wa != wb) return wb;
+            return int32_t(a->acceptedAt - b->acceptedAt) < 0;
+        });
+        MultiPlayer* gone = *oldest;
+        same.erase(oldest);
+        links.erase(std::find(links.begin(), links.end(), gone));
+        give_way(gone, "gives way to a newer connection of its address");
+    }
+    if (free_slot() >= 0 || links.empty()) return free_slot();
+    std::map<std::string, int> held;
+    for (const MultiPlayer* link : links) ++held[link_address(link)];
+    const auto worse = [&held](const MultiPlayer* a, const MultiPlayer* b) {
+        const bool wa = Multi_LinkAwaitsTheHost(a->id), wb = Multi_LinkAwaitsTheHost(b->id);
+        if (wa != wb) return wb;
+        const int ha = held[link_address(a)], hb = held[link_address(b)];
+        if (ha != hb) return ha > hb;
+        return int32_t(a->acceptedAt - b->acceptedAt) < 0;
+    };
+    give_way(*std::min_element(links.begin(), links.end(), worse), "gives way to a newcomer: every link is taken");
+    return free_slot();
 }
 
 // Where the host says that it refused a peer: the lobby's chat before the game, the message log in it.
@@ -514,7 +581,10 @@ void MultiPlayer::read_item_body(const uint8_t* chunk) {
     item.bytes.assign(chunk, chunk + item.length);
     // What a client sends is the host's business: even a chat line reaches the others only as the lobby passes it on
     // (a seat's lines that it takes, in a line's size).
-    if (SuperVisor && spoken_item(item.type)) heardAt = kxclock::ticks();
+    if (SuperVisor && spoken_item(item.type)) {
+        heardAt = kxclock::ticks();
+        quietWarned = false;
+    }
     const bool named = stage == MultiLinkStage::waiting_name && item.type == LOBBY_ITEM_NAME;
     // The game-phase framing starts after the item that takes the newcomer into the game.
     if (item.type == LOBBY_ITEM_JOIN_TAKEN) StartGame();
@@ -543,7 +613,10 @@ void MultiPlayer::read_game_header(const uint8_t* chunk) {
         }
         return;
     case MULTI_PACKET_TURN:
+    case MULTI_PACKET_SIGNED_TURN:
+    case MULTI_PACKET_SEALED_TURN:
     case MULTI_PACKET_WHOLE_TURN:
+    case MULTI_PACKET_SEALED_WHOLE_TURN:
         if (word < 4) {
             faulty("a turn packet length", word, type);
             return;
@@ -551,7 +624,9 @@ void MultiPlayer::read_game_header(const uint8_t* chunk) {
         packetSender = int16_t(sender);
         packetLength = int16_t(word);
         header.assign(chunk, chunk + 6);
-        expect(type == MULTI_PACKET_TURN ? MultiLinkState::turn_body : MultiLinkState::whole_turn_body, word);
+        expect(type == MULTI_PACKET_WHOLE_TURN || type == MULTI_PACKET_SEALED_WHOLE_TURN ? MultiLinkState::whole_turn_body
+                                                                                     : MultiLinkState::turn_body,
+               word);
         return;
     case MULTI_PACKET_WAIT_NAMES:
     case MULTI_PACKET_WAIT_VECTOR:
@@ -656,7 +731,9 @@ bool MultiPlayer::reconnection_ok(int16_t claimed) {
 }
 
 bool MultiPlayer::admit(bool reconnect) {
-    const int at = free_slot();
+    int at = free_slot();
+    // In a running game a link that has proved nothing holds none that another needs.
+    if (!reconnect && SuperVisor && GameStarted) at = make_room_in_a_running_game(this);
     if (at < 0) {
         Multi_LogRefusal("NETWORK: relay client %d greeted, but all %d links are taken; refused",
                          socket ? int(socket->peerclient) : 0, MULTI_LIST_SIZE);
@@ -679,8 +756,9 @@ bool MultiPlayer::admit(bool reconnect) {
 }
 
 bool MultiPlayer::introduce() {
-    // A slot may come free before the name does, but a greeting that finds none now has no prospect of one.
-    if (free_slot() < 0) {
+    // A slot may come free before the name does, but a greeting that finds none now has no prospect of one (in a
+    // running game, a link that has proved nothing makes room for it as its name comes).
+    if (free_slot() < 0 && unproved_links(this).empty()) {
         Multi_LogRefusal("NETWORK: relay client %d greeted, but all %d links are taken; refused",
                          socket ? int(socket->peerclient) : 0, MULTI_LIST_SIZE);
         drop(MULTI_REASON_FULL);

@@ -28,9 +28,14 @@ constexpr int MULTI_LIST_SIZE = 16;
 // seat it (or, in a running game, ask the host to let it in); a link that greeted and said no name within
 // MULTI_NAME_MS is closed.
 constexpr int MULTI_PENDING_SIZE = 16;
+// In a running game a link that has proved nothing (no seat's key that took its empire, not let in by the host) holds
+// no link another needs: one address holds at most this many such links (its newest pushes out its oldest), and a
+// newcomer finding every link taken takes the place of one of them, of the address holding the most, the oldest there
+// (the newcomer awaiting the host's answer last).
+constexpr int MULTI_UNPROVED_PER_ADDRESS = 2;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
-constexpr int MULTI_WIRE_VERSION = 7;
+constexpr int MULTI_WIRE_VERSION = 8;
 // The greeting's seven bytes: "QTVp", the wire version as one base-36 digit and the save stream's version (which
 // the join state a joining player loads shares) as two: a peer of another build refuses the link (reason 12).
 const char* Multi_ProtocolIdentity();
@@ -79,7 +84,10 @@ enum : int {
     // game listed under a friend's name), or its kept key of that game is damaged.
     MULTI_REASON_NOT_YOUR_GAME = 26,
     MULTI_REASON_SEAT_KEY_DAMAGED = 27,
-    MULTI_REASON_LAST = MULTI_REASON_SEAT_KEY_DAMAGED,
+    // The lobby freed the seat of a player who chose no seat and pressed no Ready in time (he was told before);
+    // nothing holds him off.
+    MULTI_REASON_SEAT_FREED = 28,
+    MULTI_REASON_LAST = MULTI_REASON_SEAT_FREED,
 };
 
 // One queued pre-game item of a link.
@@ -105,8 +113,8 @@ enum class MultiLinkState : int {
     build_digest = 3,     // the build's digest after the greeting
     item_dropped = 4,     // the body of an item no lobby takes, or sent before the link's name: read past
     game_header = 10,     // a game-phase packet's 6-byte header
-    turn_body = 11,       // MULTI_PACKET_TURN's body
-    whole_turn_body = 13, // MULTI_PACKET_WHOLE_TURN's body
+    turn_body = 11,       // the body of a share or of the host's merged turn (MULTI_PACKET_TURN, _SIGNED_, _SEALED_)
+    whole_turn_body = 13, // the body of a turn held whole (MULTI_PACKET_WHOLE_TURN, _SEALED_WHOLE_TURN)
     wait_names = 30,      // MULTI_PACKET_WAIT_NAMES's body
     wait_vector = 31,     // MULTI_PACKET_WAIT_VECTOR's body
     join_record = 32,     // MULTI_PACKET_JOIN_RECORD's body
@@ -171,8 +179,10 @@ public:
     uint32_t acceptedAt = 0;
     uint32_t greetedAt = 0;
     // Host: when the link's program last answered the lobby (a seat or a picture chosen, Ready, the start answered;
-    // a chat line is no answer); the lobby frees a seat whose program gives none.
+    // a chat line is no answer); the lobby frees a seat whose program gives none, once it has told its player so
+    // (quietWarned).
     uint32_t heardAt = 0;
+    bool quietWarned = false;
 
 private:
     // The steps of ReceiveData, one a receive state: each reads its chunk and says what comes next (expect).

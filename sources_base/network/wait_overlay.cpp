@@ -17,10 +17,32 @@ int32_t DrawOverX = 40, DrawOverY = 50, DrawOverXm = 560, DrawOverYm = 270;
 
 namespace {
 
+// The join question's buttons (accept, refuse, exit): since when the pointer rests on each with no button held (0
+// not), whether it is armed, and the question they were armed for (a new one arms afresh).
+constexpr int QUESTION_BUTTONS[3] = {DRAWOVER_ACCEPT, DRAWOVER_REFUSE, DRAWOVER_EXIT};
+uint32_t resting_since[3];
+bool armed[3];
+// Whether the pointer has been off the button since the question opened: a pointer resting where the box opened has
+// not come to the button.
+bool been_off[3];
+uint32_t armed_for = 0;
+int32_t armed_mode = 0;
+
+void disarm() {
+    for (int i = 0; i < 3; ++i) {
+        resting_since[i] = 0;
+        armed[i] = false;
+        been_off[i] = false;
+    }
+}
+
 QTV_AT_START(Legacy_RegisterReset([] {
     DrawOverMode = DrawOverSelected = 0;
     acttime = 0;
     DrawOverX = 40, DrawOverY = 50, DrawOverXm = 560, DrawOverYm = 270;
+    disarm();
+    armed_for = 0;
+    armed_mode = 0;
 }));
 
 bool inside(int x, int y, int x0, int y0, int x1, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
@@ -62,8 +84,14 @@ bool DrawOver_ButtonsShown(uint32_t now) {
     return (DrawOverMode == 2 && Multi_JoinQuestionOpen()) || now - acttime >= DRAWOVER_BUTTONS_AFTER_MS;
 }
 
-int DrawOver_Select(int x, int y, uint32_t now, bool host, bool all) {
+int DrawOver_Select(int x, int y, uint32_t now, bool host, bool all, bool held) {
     DrawOverSelected = 0;
+    // A new question, or the overlay opened anew: nothing is armed.
+    if (DrawOverMode != armed_mode || (DrawOverMode == 2 && MultiPlayer_JoinAskedAt != armed_for)) {
+        disarm();
+        armed_mode = DrawOverMode;
+        armed_for = MultiPlayer_JoinAskedAt;
+    }
     if (!DrawOver_ButtonsShown(now)) return 0;
     if (DrawOverMode == 1) {
         if (host) {
@@ -75,18 +103,39 @@ int DrawOver_Select(int x, int y, uint32_t now, bool host, bool all) {
         }
         if (on_bar(x, y, 330)) DrawOverSelected = DRAWOVER_EXIT;
     } else if (DrawOverMode == 2) {
+        int under = 0;
         if (host && Multi_JoinQuestionOpen()) {
-            if (on_bar(x, y, 150)) DrawOverSelected = DRAWOVER_ACCEPT;
-            if (on_bar(x, y, 190)) DrawOverSelected = DRAWOVER_REFUSE;
+            if (on_bar(x, y, 150)) under = DRAWOVER_ACCEPT;
+            if (on_bar(x, y, 190)) under = DRAWOVER_REFUSE;
         }
-        if (on_bar(x, y, 240)) DrawOverSelected = DRAWOVER_EXIT;
+        if (on_bar(x, y, 240)) under = DRAWOVER_EXIT;
+        // The box opens over the map while the game goes on: a button takes a press only once the pointer has come
+        // to it and rested there, never one that was under the pointer, or passed over, as the host played.
+        for (int i = 0; i < 3; ++i) {
+            if (QUESTION_BUTTONS[i] != under) {
+                resting_since[i] = 0;
+                armed[i] = false;
+                been_off[i] = true;
+                continue;
+            }
+            if (armed[i]) continue;
+            // A button held is no rest: the rest begins once it is let go.
+            if (held || !been_off[i]) {
+                resting_since[i] = 0;
+                continue;
+            }
+            if (resting_since[i] == 0) resting_since[i] = now ? now : 1;
+            if (int32_t(now - resting_since[i]) >= int32_t(DRAWOVER_ARM_MS)) armed[i] = true;
+        }
+        for (int i = 0; i < 3; ++i)
+            if (QUESTION_BUTTONS[i] == under && armed[i]) DrawOverSelected = under;
     }
     return DrawOverSelected;
 }
 
 int DrawOver_JoinSecondsLeft(uint32_t now, bool host) {
     if (DrawOverMode != 2 || !host || !Multi_JoinQuestionOpen()) return -1;
-    const int32_t left = int32_t(MultiPlayer_JoinAskedAt + MULTI_JOIN_QUESTION_MS - now);
+    const int32_t left = int32_t(MultiPlayer_JoinAskedAt + Multi_Waits.join_question_ms - now);
     return left <= 0 ? 0 : int((left + 999) / 1000);
 }
 

@@ -18,6 +18,8 @@ enum : int {
     DRAWOVER_EXIT = 9,
 };
 constexpr int DRAWOVER_BOX_W = 120, DRAWOVER_BOX_H = 70, DRAWOVER_KICK_H = 30;
+// How long the pointer rests on a button of the join question before a press of it counts.
+constexpr uint32_t DRAWOVER_ARM_MS = 400;
 
 // What a press of the selected button asks of the overlay's screen.
 enum class DrawOverPress { none, exit, kick, accept, refuse };
@@ -40,8 +42,10 @@ void DrawOver_Geometry();
 // while the game goes on, and the first press over them takes).
 bool DrawOver_ButtonsShown(uint32_t now);
 // Sets DrawOverSelected to the button under the point (0 none, and 0 before the buttons come): the kick boxes only
-// on the host.
-int DrawOver_Select(int x, int y, uint32_t now, bool host, bool all);
+// on the host. The join question's buttons take nothing meant for the map beneath it: each arms only once the
+// pointer has come to it (from off it, since the question opened) and rested there DRAWOVER_ARM_MS with no mouse
+// button held (held says so); a move off it disarms it.
+int DrawOver_Select(int x, int y, uint32_t now, bool host, bool all, bool held = false);
 // How many seconds are left of the host's join question before it ends refused by itself, rounded up; -1 when there
 // is none (another player never waits for a question: the game stops only for a newcomer let in).
 int DrawOver_JoinSecondsLeft(uint32_t now, bool host);

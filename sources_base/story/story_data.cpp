@@ -73,7 +73,8 @@ struct sor_t {
 };
 
 // A decimal number from the start of the text: blanks, tabs and a sign first; no digits read as 0. Held within
-// the 32-bit range, so a hostile file cannot overflow it.
+// the 32-bit range and above INT_MIN, so a hostile file overflows neither it nor its negation (objects and designs
+// are negated ids).
 int szam(const char* s) {
     while (*s == ' ' || *s == '\t') ++s;
     bool minus = false;
@@ -81,7 +82,7 @@ int szam(const char* s) {
     long long n = 0;
     for (; *s >= '0' && *s <= '9'; ++s) n = std::min<long long>(n * 10 + (*s - '0'), 1LL << 32);
     n = minus ? -n : n;
-    return int(std::clamp<long long>(n, INT_MIN, INT_MAX));
+    return int(std::clamp<long long>(n, -INT_MAX, INT_MAX));
 }
 
 bool egyenlo_kisnagy(const std::string& a, const char* b) {

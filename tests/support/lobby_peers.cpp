@@ -168,7 +168,7 @@ void lobby_peers_t::deliver() {
         }
         if (bytes.size() >= 4 && uint8_t(bytes[0]) == 99 && bytes[1] == 0) kicks_.push_back({to, bytes});
         if (link && link->state == MultiLinkState::item_header && bytes.size() >= 8)
-            items_.push_back({from, to, int(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8)});
+            items_.push_back({from, to, int(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8), bytes.size()});
         // Last: what the link is told may delete it.
         if (link && link->socket && !link->closed && ended) link->socket->OnClose(0);
         else if (link && link->socket && !link->closed)

@@ -51,9 +51,10 @@ class lobby_peers_t {
     const std::string& folder(int peer) const;
     // The relay "cmd:info," texts the peer sent, oldest first.
     const std::vector<std::string>& infos(int peer) const;
-    // The pre-game items delivered, in order: from peer, to peer, item type.
+    // The pre-game items delivered, in order: from peer, to peer, item type, and the bytes of the delivery.
     struct item_t {
         int from, to, type;
+        size_t bytes = 0;
     };
     const std::vector<item_t>& items() const { return items_; }
     // Every delivery's bytes as the relay carried them, to peers and to relay users alike, in order.

@@ -10,6 +10,7 @@
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/irc_text.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/wait_overlay.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
@@ -87,6 +88,16 @@ int run_side(side_play_t side, const side_link_t& link, int relay_port, const st
 }
 
 } // namespace
+
+bool press_question_button(player_t& player, point_t at) {
+    // From off it: a pointer that rested there as the question opened has not come to it.
+    player.move({at.x, at.y > 240 ? at.y - 120 : at.y + 120});
+    player.frames(2);
+    player.move(at);
+    if (!player.until_within([] { return DrawOverSelected != 0; }, other_side_limit)) return false;
+    player.click(at);
+    return true;
+}
 
 two_programs_t::two_programs_t(const std::string& relay_program, const std::string& set_folder, side_play_t host,
                                side_play_t client, const std::vector<std::string>& relay_arguments)

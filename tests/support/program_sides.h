@@ -75,6 +75,10 @@ class two_programs_here_test_t : public two_programs_test_t {
 };
 #endif
 
+// Answers the host's join question by its button as a player does: the pointer comes to the button and rests there
+// until the button lights (it takes a press only then), then the click. False when it never lit.
+bool press_question_button(player_t& player, point_t at);
+
 // The value of "key=value" among a report's words ("result host seed=12 planets=40"), "" when it has none.
 std::string report_field(const std::string& line, const std::string& key);
 

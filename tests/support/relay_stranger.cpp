@@ -31,7 +31,8 @@ std::string disconnect(int reason) { return std::string{char(99), 0, char(reason
 
 } // namespace
 
-relay_stranger_t::relay_stranger_t(int port, int host) : peer_(port), host_(std::to_string(host)) {}
+relay_stranger_t::relay_stranger_t(int port, int host, const char* from)
+    : peer_(port, from), host_(std::to_string(host)) {}
 
 std::string relay_stranger_t::greet(int ms) {
     id_.clear();
@@ -54,6 +55,12 @@ bool relay_stranger_t::ask(const std::string& name, int empire, bool ready) {
               peer_.send(head + b64(item(LOBBY_ITEM_SEAT_CLAIM, id_, claim)));
     if (ready) ok = ok && peer_.send(head + b64(item(LOBBY_ITEM_JOIN_READY, id_, le32(0))));
     return ok;
+}
+
+bool relay_stranger_t::name_only(const std::string& name) {
+    std::string padded = name.substr(0, LOBBY_NAME_SIZE - 1);
+    padded.resize(LOBBY_NAME_SIZE, '\0');
+    return peer_.send("cmd:send,fp:105200,tc:" + host_ + ",tp:5200|" + b64(item(LOBBY_ITEM_NAME, id_, padded)));
 }
 
 bool relay_stranger_t::greet_and_ask(const std::string& name, int empire, bool ready, int ms) {

@@ -11,8 +11,9 @@ namespace testsupport {
 
 class relay_stranger_t {
   public:
-    // A relay client of his own on the relay at the port, against the host of that relay id.
-    relay_stranger_t(int port, int host);
+    // A relay client of his own on the relay at the port, against the host of that relay id, from the loopback
+    // address given (127.0.0.1 otherwise).
+    relay_stranger_t(int port, int host, const char* from = nullptr);
     int32_t id() const { return peer_.id(); }
     // Connects to the host's game port and greets; the host's hello (the client id it gives), or "" when none came
     // within ms (or a refusal came instead: then refusal() names it).
@@ -20,6 +21,9 @@ class relay_stranger_t {
     // Under the id of the last hello: the player's name, then a claim of no seat's key (empire 0) or of the empire
     // with a signature of his own making, then, when ready, Ready. False when the relay took none of it.
     bool ask(const std::string& name, int empire = 0, bool ready = true);
+    // Under the id of the last hello: only the player's name, as a program that then leaves the host's challenge
+    // unanswered. False when the relay took none of it.
+    bool name_only(const std::string& name);
     // Greets and asks; false when no hello came.
     bool greet_and_ask(const std::string& name, int empire = 0, bool ready = true, int ms = 60000);
     // Whether the host ended the link with the reason within ms (what else came is passed over).

@@ -336,8 +336,8 @@ const line_t options[] = {
 
 // Section 14, the multiplayer lobby: the planet counts (group 2), the story notice, button labels, the lost host,
 // why the host's Start waits, a chat entry that is full, a player the host removed, a chat flood (the host's note and
-// what the sender is told after the host's name) and the label of a seat's remove button (group 5). A chat line shows
-// 44 characters.
+// what the sender is told after the host's name), the label of a seat's remove button, and a silent seat's warning
+// and its freeing (group 5). A chat line shows 44 characters.
 const line_t lobby[] = {
     {2, 1, "20 planets"}, {2, 2, "40 planets"}, {2, 3, "60 planets"}, {2, 4, "80 planets"},
     {5, 1, "Starting story:"}, {5, 3, "The connection to the host was lost."}, {5, 4, "Start"}, {5, 5, "Back"},
@@ -345,6 +345,8 @@ const line_t lobby[] = {
     {5, 8, "Start waits for a second player."}, {5, 9, "The line is full: Enter sends it."},
     {5, 10, "%s was removed from the game."}, {5, 11, "%s sends too many lines: some not shown."},
     {5, 12, "Too many lines: some not shown."}, {5, 13, "REMOVE"},
+    {5, 14, "Press Ready: your seat goes in %s s."}, {5, 15, "%s is told to press Ready within %s s."},
+    {5, 16, "%s pressed no Ready: the seat is free."},
 };
 
 // Section 16, the chat screen: the discovery's player-count line (group 1), the tooltips (group 2), the labels
@@ -669,6 +671,7 @@ const line_t waiting_overlay[] = {
     {5, 13, "LEAVE THE GAME"},
     {5, 14, "Refused by itself in %s s."},
     {5, 15, "The wait ends within %s s."},
+    {5, 16, "%s did not take his empire in time: the game goes on."},
 };
 
 // Section 18, group 4: the reasons the main menu's notice gives for a network game refused or lost (those of the
@@ -683,7 +686,7 @@ const line_t network_notice[] = {
     {4, 13, "The connection to the host was lost."}, {4, 15, "This game has ended."},
     {4, 16, "The host heard nothing from your game in time."},
     {4, 17, "The host of that game removed you earlier."},      {4, 18, "That name is taken in that game: choose another."},
-    {4, 19, "Your name is empty or cannot be shown: change it."}, {4, 20, "Too many players from your address in that game."},
+    {4, 19, "Your name is empty or cannot be shown: change it."}, {4, 20, "Too many from your address are not Ready there."},
     {4, 21, "Only that player's own game can take his place."},
     {4, 22, "Your game's key is not that empire's."},
     {4, 23, "The host was asked a moment ago: try again later."},
@@ -691,6 +694,7 @@ const line_t network_notice[] = {
     {4, 25, "Your empire is still in the game: try again soon."},
     {4, 26, "That game is not the one you played."},
     {4, 27, "Your key file is damaged: restore it from a backup."},
+    {4, 28, "Your seat was freed: you did not press Ready."},
 };
 const line_t network_notice_title[] = {{6, 1, "Disconnected"}};
 

@@ -1,4 +1,5 @@
 #include "kxlib/JSON/JSON.h"
+#include "kxlib/JSON/JSONBlocks.h"
 
 #include "tests/support/json_describe.h"
 
@@ -641,7 +642,7 @@ TEST(JSONValues, ADroppedDocumentGivesItsBlocksBack) {
     {
         const resptr<JSONValue> whole = JSON::Parse(text.c_str());
         ASSERT_TRUE(whole);
-        EXPECT_GT(mallinfo2().uordblks, before + (size_t(4) << 20));
+        EXPECT_GT(mallinfo2().uordblks, before + (size_t(2) << 20));
     }
     EXPECT_LT(mallinfo2().uordblks, before + (size_t(100) << 10));
     {
@@ -862,3 +863,145 @@ TEST(JSONValues, ObjectsOfADocumentWithManyNamesReadAndWriteBack) {
 }
 
 } // namespace
+
+namespace {
+
+// A name for member i of a generated object: lengths 0 to 24 around the 15 bytes kept in place, names alike in
+// their first eight bytes or more, bytes to escape (a quote, a slash, control bytes, a zero byte) and high bytes;
+// about one in eight repeats an earlier name.
+std::string generated_name(std::mt19937& rng, const std::vector<std::string>& earlier) {
+    if (!earlier.empty() && rng() % 8 == 0) return earlier[rng() % earlier.size()];
+    static const std::string stems[] = {"", "a", "id", "position_", "position_of_the_", "\xC3\xA9t\xC3\xA9",
+                                        "x\"y", "a/b", "\t", std::string("\0z", 2)};
+    std::string name = stems[rng() % std::size(stems)];
+    if (rng() % 5 == 0) name += std::string(1, '\0');
+    for (size_t n = rng() % 10; n > 0; --n) name += char(rng() % 3 ? 'a' + rng() % 26 : rng() % 256);
+    return name;
+}
+
+// A value of a generated object: numbers, words, texts of every length up to 40, and small containers.
+std::string generated_value(std::mt19937& rng) {
+    switch (rng() % 6) {
+    case 0: return std::to_string(int(rng() % 20000) - 10000);
+    case 1: return std::to_string(rng() % 1000) + ".125";
+    case 2: return JSONValue::StringifyString(std::string(rng() % 41, char('a' + rng() % 26)) + "\n\x01");
+    case 3: return rng() % 2 ? "true" : "null";
+    case 4: return "[1,\"x\",{\"b\":2,\"a\":[]}]";
+    default: return "{\"z\":1,\"y\":{\"q\":\"r\"},\"x\":[]}";
+    }
+}
+
+} // namespace
+
+// Objects of every size, their members in no order and some names repeated, are written in key order with the
+// last of a repeated name, as a map that each member replaced in reading order would be: read and written as
+// they are (twice: a large object keeps its order once found), and again after every one was handed out, whose
+// members go in the same order. The sizes take each way of ordering (rows alike, small, many, very many names).
+TEST(JSONValues, ObjectsOfEverySizeWriteAndHandOutInKeyOrderWithTheLastOfARepeatedName) {
+    std::mt19937 rng(153);
+    for (const size_t n : {0, 1, 2, 7, 31, 32, 33, 64, 127, 128, 129, 600, 3000, 20000}) {
+        SCOPED_TRACE(n);
+        std::vector<std::string> names;
+        std::string text = "{\"rows\":[{";
+        std::map<std::string, resptr<JSONValue>> map;
+        for (size_t i = 0; i < n; ++i) {
+            names.push_back(generated_name(rng, names));
+            const std::string value = generated_value(rng);
+            text += (i ? "," : "") + JSONValue::StringifyString(names.back()) + ":" + value;
+            map[names.back()] = JSON::Parse(value.c_str());
+        }
+        text += "}]}";
+        // The text the writer writes of the same tree made by hand.
+        const JSONValue::JSONObject model(map);
+        resptr<JSONValue> expected_tree;
+        expected_tree.create(
+            JSONValue::JSONObject{{"rows", make(JSONValue(JSONValue::JSONArray{make(JSONValue(model))}))}});
+        const std::string expected = JSON::Stringify(expected_tree);
+        const resptr<JSONValue> read = JSON::Parse(text.c_str());
+        ASSERT_TRUE(read);
+        expect_same_text(JSON::Stringify(read), expected);
+        expect_same_text(JSON::Stringify(read), expected);
+        const JSONValue::JSONObject& members = read->AsObject().at("rows")->AsArray()[0]->AsObject();
+        ASSERT_EQ(members.size(), model.size());
+        EXPECT_TRUE(std::equal(members.begin(), members.end(), model.begin(), model.end(),
+                               [](const JSONMember& a, const JSONMember& b) {
+                                   return a.first == b.first && describe(a.second) == describe(b.second);
+                               }));
+        expect_same_text(JSON::Stringify(read), expected);
+    }
+}
+
+// Threads hand out the large objects of one parsed document, each in its own order, while another writes it: the
+// order of each object's names is found by whichever comes first and kept once, and every thread reads and
+// writes the tree it would alone.
+TEST(JSONValues, ThreadsHandOutAndWriteTheLargeObjectsOfOneDocumentAtOnce) {
+    std::mt19937 rng(7);
+    std::string text = "[";
+    constexpr int objects = 40, members = 300;
+    for (int o = 0; o < objects; ++o) {
+        text += o ? ",{" : "{";
+        for (int m = 0; m < members; ++m)
+            text += (m ? ",\"" : "\"") + std::to_string(rng() % 100000) + "_" + std::to_string(m) + "\":" +
+                    std::to_string(m);
+        text += "}";
+    }
+    text += "]";
+    const std::string expected = JSON::Stringify(JSON::Parse(text.c_str()));
+    const resptr<JSONValue> doc = JSON::Parse(text.c_str());
+    ASSERT_TRUE(doc);
+    constexpr int readers = 3;
+    std::string seen[readers], written;
+    std::latch start(readers + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < readers; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            const JSONValue::JSONArray& rows = std::as_const(*doc).AsArray();
+            for (int k = 0; k < objects; ++k) {
+                const JSONValue& row = *rows[size_t((k + 13 * t) % objects)];
+                const JSONValue::JSONObject& row_members = std::as_const(row).AsObject();
+                if (row_members.size() != size_t(members) ||
+                    !std::is_sorted(row_members.begin(), row_members.end(),
+                                    [](const JSONMember& a, const JSONMember& b) { return a.first < b.first; }))
+                    seen[t] += "row " + std::to_string(k) + " out of order; ";
+            }
+            seen[t] += describe(doc).substr(0, 40);
+        });
+    threads.emplace_back([&] {
+        start.arrive_and_wait();
+        written = JSON::Stringify(doc);
+    });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < readers; ++t) EXPECT_EQ(seen[t], describe(doc).substr(0, 40)) << t;
+    expect_same_text(written, expected);
+    expect_same_text(JSON::Stringify(doc), expected);
+}
+
+// Documents read one after another, and values made one by one, take their blocks from those the library kept of
+// the ones before, not from the heap: giving them back each time made the heap's top shrink and grow again every
+// few documents. What is kept stays bounded after a large document, and goes back when asked.
+TEST(JSONValues, DocumentsReadOneAfterAnotherTakeTheBlocksOfTheOnesBefore) {
+    std::string text = "[";
+    for (int i = 0; i < 2000; ++i)
+        text += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"name\":\"a name too long to be short\"}";
+    text += "]";
+    const auto read_and_drop = [&] {
+        const resptr<JSONValue> doc = JSON::Parse(text.c_str());
+        ASSERT_TRUE(doc);
+        resptr<JSONValue> loose;
+        loose.create(*doc->AsArray()[7]);
+        EXPECT_EQ(describe(loose), "{id:7,name:\"a name too long to be short\"}");
+    };
+    read_and_drop();
+    const uint64_t taken = json_blocks::taken_from_heap();
+    for (int i = 0; i < 50; ++i) read_and_drop();
+    EXPECT_EQ(json_blocks::taken_from_heap(), taken);
+    std::string large = "[";
+    for (int i = 0; i < 200000; ++i) large += std::to_string(i) + ",";
+    large += "0]";
+    ASSERT_TRUE(JSON::Parse(large.c_str()));
+    EXPECT_GT(json_blocks::kept_bytes(), 0u);
+    EXPECT_LE(json_blocks::kept_bytes(), size_t(1) << 20);
+    json_blocks::release_kept();
+    EXPECT_EQ(json_blocks::kept_bytes(), 0u);
+}

@@ -327,10 +327,13 @@ TEST(LoopbackPeerTagged, TheConnectionThatSentTheTagIsServedNotAStaleOneBeforeIt
 TEST(TcpServerSocket, AcceptsALoopbackClient) {
     ASSERT_EQ(SDLNet_Init(), 0);
     {
-        const uint16_t port = LoopbackPeer::free_port();
         kxnet::tcp::server_socket_t server;
         EXPECT_FALSE(server.accept().connected()); // not open
-        ASSERT_TRUE(server.open(port));
+        // Another program on the machine may take the free port between the look and the open: another is looked for.
+        uint16_t port = 0;
+        bool opened = false;
+        for (int tries = 0; tries < 20 && !opened; ++tries) opened = server.open(port = LoopbackPeer::free_port());
+        ASSERT_TRUE(opened);
         EXPECT_FALSE(server.open(port));
         EXPECT_FALSE(server.accept().connected()); // nothing pending: does not wait
 
@@ -352,10 +355,13 @@ TEST(TcpServerSocket, AcceptsALoopbackClient) {
 TEST(UdpSocket, DatagramsToItselfOnLoopback) {
     ASSERT_EQ(SDLNet_Init(), 0);
     {
-        const uint16_t port = LoopbackPeer::free_port(SOCK_DGRAM);
         kxnet::udp::socket_t s;
         EXPECT_EQ(s.recv(nullptr).host, 0u);
-        ASSERT_TRUE(s.open(port, 8));
+        // Another program on the machine may take the free port between the look and the open: another is looked for.
+        uint16_t port = 0;
+        bool opened = false;
+        for (int tries = 0; tries < 20 && !opened; ++tries) opened = s.open(port = LoopbackPeer::free_port(SOCK_DGRAM), 8);
+        ASSERT_TRUE(opened);
         EXPECT_FALSE(s.open(port, 8));
         IPaddress self;
         ASSERT_EQ(SDLNet_ResolveHost(&self, "127.0.0.1", port), 0);

@@ -392,6 +392,12 @@ TEST_F(StarmapPlay, AnAttackOnAFleetThatLeftSightTurnsIntoAMoveAndTheTopBarSaysS
     const int enemy = scenario_fleet(3631), home = own_planet(), fleet = own_fleet();
     ASSERT_GT(enemy, 0);
     ASSERT_GT(fleet, 0);
+    // The home fleet leaves its post for the space beside the home, so that the group comes to stand over it unmet.
+    ASSERT_NO_FATAL_FAILURE(select_fleet(*player, fleet));
+    const point_t off = on_map(Bolygok[home].px + 40, Bolygok[home].py);
+    ASSERT_TRUE(off.found()) << "space beside the home in view";
+    player->click(off, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(Flottak[fleet].fMozgasTipus, 1) << "the home fleet sent off";
     const auto over_home = [&] {
         const float dx = Flottak[enemy].fx - Bolygok[home].px, dy = Flottak[enemy].fy - Bolygok[home].py;
         return dx * dx + dy * dy < 3 * 3;
@@ -405,10 +411,11 @@ TEST_F(StarmapPlay, AnAttackOnAFleetThatLeftSightTurnsIntoAMoveAndTheTopBarSaysS
     ASSERT_EQ(AktKep, SCREEN_GALAXY_MAP);
     player->click(pause_icon);
     ASSERT_NO_FATAL_FAILURE(select_fleet(*player, fleet));
+    player->click(off, SDL_BUTTON_RIGHT);
     const point_t mark = farthest_mark_pixel(read_frame(), enemy);
     ASSERT_TRUE(mark.found());
     player->click(mark, SDL_BUTTON_RIGHT);
-    ASSERT_EQ(Flottak[fleet].fMozgasTipus, 2);
+    ASSERT_EQ(Flottak[fleet].fMozgasTipus, 2) << static_cast<const char*>(StarmapLastCommandString);
     ASSERT_EQ(Flottak[fleet].fCelTipus, 2);
 
     // The group gone far out of sight.

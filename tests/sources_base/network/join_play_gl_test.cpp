@@ -7,7 +7,9 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/galaxy/starmap.h"
 #include "sources_base/network/multi_join.h"
+#include "sources_base/network/multi_limits.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/network/seat_keys.h"
@@ -30,6 +32,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +43,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace join_play_gl_test {
 namespace {
 
@@ -48,6 +53,9 @@ using testsupport::player_t;
 using testsupport::side_link_t;
 
 using JoinPlayTwoPrograms = testsupport::two_programs_here_test_t;
+
+// The test's word to a side through a pipe it inherits: "storm" once the strangers' connections come.
+int storm_pipe[2] = {-1, -1};
 
 // Kate hosts, Lena is seated and Ready, Kate's Start begins the game on both.
 void host_starts(player_t& player, const side_link_t& link) {
@@ -108,9 +116,9 @@ void host_away(player_t& player, const side_link_t& link) {
             held |= MultiPlayer_JoinLock != 0;
             return !Multi_JoinQuestionOpen() && MultiPlayer_ClientJoinNo == 0;
         },
-        std::chrono::seconds(MULTI_JOIN_QUESTION_MS / 1000) + other_side_limit))
+        std::chrono::seconds(Multi_Waits.join_question_ms / 1000) + other_side_limit))
         << "the question never ended";
-    EXPECT_GE(int32_t(kxclock::ticks() - asked_at), int32_t(MULTI_JOIN_QUESTION_MS)) << "it ended by its time";
+    EXPECT_GE(int32_t(kxclock::ticks() - asked_at), int32_t(Multi_Waits.join_question_ms)) << "it ended by its time";
     const int question_turns = Multi_ido - asked_turn;
     // The storm goes on in the pause after it: still no hold.
     const int after = Multi_ido;
@@ -142,10 +150,20 @@ void friend_plays_on(player_t& player, const side_link_t& link) {
 }
 
 // Six relay clients of a stranger ask to join the running game one after another, again and again, while its host
-// is away. One question is put at a time and ends by itself; the game goes on beneath it on both programs (no turn
+// is away (the question's waits shortened to seconds). One question is put at a time and ends by itself; the game goes on beneath it on both programs (no turn
 // is held), and each refusal names its own reason: another player's join under way (3), the question's end (8), the
 // pause after it (19), the machine held off (20).
 TEST_F(JoinPlayTwoPrograms, AQuestionStormWhileTheHostIsAwayNeverStopsTheGame) {
+    // The question's end, the pause after it and the hold-off in seconds rather than minutes: the rules that use them
+    // are the same, and each still comes in turn (the program keeps 60 s, 30 s and 5 minutes).
+    struct short_question_t {
+        short_question_t() {
+            Multi_Waits.join_question_ms = 10000;
+            Multi_Waits.join_pause_ms = 5000;
+            Multi_Waits.join_hold_off_ms = 50000;
+        }
+        ~short_question_t() { Multi_Waits = multi_waits_t{}; }
+    } waits;
     if (!start(host_away, friend_plays_on)) return;
     const std::string game = host_line();
     ASSERT_EQ(game.rfind("game ", 0), 0u) << "host: " << game;
@@ -204,8 +222,9 @@ TEST_F(JoinPlayTwoPrograms, AQuestionStormWhileTheHostIsAwayNeverStopsTheGame) {
 // --- A newcomer let in ------------------------------------------------------------------------------------------
 
 // Kate hosts alone beside the computer's empires and starts. Lena's question comes with its buttons at once and holds
-// nothing: the game goes on ten turns beneath it. One click on LET HIM IN takes: the hold begins only then, Lena is
-// fed in, and the game goes on with two humans; each step logged.
+// nothing: the game goes on ten turns beneath it, and Kate's clicks meant for the map take none of its buttons. One
+// click on LET HIM IN once it lit takes: the hold begins only then, Lena is fed in, and the game goes on with two
+// humans; each step logged.
 void host_lets_the_newcomer_in(player_t& player, const side_link_t& link) {
     const testsupport::LogCapture log;
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
@@ -215,6 +234,8 @@ void host_lets_the_newcomer_in(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
                                     other_side_limit))
         << "the host's game did not start alone: screen " << AktKep;
+    // The host's pointer rests on the map where the question's LET HIM IN will lie.
+    player.move({320, 165});
     link.tell_other("started");
     ASSERT_TRUE(player.until_within(
         [] { return DrawOverMode == 2 && Multi_JoinQuestionOpen() && DrawOver_ButtonsShown(kxclock::ticks()); },
@@ -233,10 +254,36 @@ void host_lets_the_newcomer_in(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(Multi_JoinQuestionOpen()) << "the question ended before ten turns passed beneath it";
     player.frames(3);
     testsupport::save_screenshot(testsupport::read_frame(), "_newcomer_question");
-    // One click on LET HIM IN: its first press takes, and the hold begins with it.
-    player.click({320, 165});
+    // The host plays the map beneath the question: a click where the pointer rested as it opened (on LET HIM IN),
+    // one with the button down as the pointer comes, quick ones passing over it. None lets anyone in.
+    player.button(SDL_BUTTON_LEFT, true);
+    player.frames(3);
+    player.button(SDL_BUTTON_LEFT, false);
+    player.frames(4);
+    player.press({320, 165});
+    player.frames(30);
+    player.release();
+    // A quick click moves the pointer and presses at once, and lets go.
+    const auto quick_click = [&player](testsupport::point_t at) {
+        player.move(at);
+        player.button(SDL_BUTTON_LEFT, true);
+        player.frames(3);
+        player.button(SDL_BUTTON_LEFT, false);
+        player.frames(1);
+    };
+    for (int i = 0; i < 5; ++i) {
+        quick_click({320, 100 + 20 * i});
+        quick_click({320, 300});
+        quick_click({320, 165});
+        quick_click({320, 300});
+    }
+    player.frames(3);
+    const bool stray = log.count("NETWORK: the host lets Lena (relay client ") != 0 || !Multi_JoinQuestionOpen();
+    EXPECT_FALSE(stray) << "a click meant for the map answered the question";
+    // The pointer comes to LET HIM IN and rests until it lights: one click takes, and the hold begins with it.
+    ASSERT_TRUE(testsupport::press_question_button(player, {320, 165})) << "LET HIM IN never lit";
     ASSERT_TRUE(player.until([&] { return log.count("NETWORK: the host lets Lena (relay client ") == 1; }, 30))
-        << "the first click on LET HIM IN did not take";
+        << "the click on LET HIM IN did not take";
     EXPECT_EQ(DrawOverMode == 2 && Multi_JoinQuestionOpen(), false) << "the question stays open";
     ASSERT_TRUE(player.until_within(
         [&] { return PlayerKi[seat] == 1 && Start_HumanCount() == 2 && MultiPlayerJoinIdo == -1; },
@@ -257,7 +304,7 @@ void host_lets_the_newcomer_in(player_t& player, const side_link_t& link) {
                 " lets=" + std::to_string(log.count("NETWORK: the host lets Lena (relay client ")) + " released=" +
                 std::to_string(log.count(") is let in" + at)) + " in=" +
                 std::to_string(log.count("NETWORK: Lena is let in" + at)) + " turn=" + turn +
-                " name=" + PlayerNev[seat]);
+                " name=" + PlayerNev[seat] + " stray=" + std::to_string(stray));
 }
 
 // Lena's program finds Kate's running game in the list, is seated in its lobby without a key and says Ready; once
@@ -300,9 +347,11 @@ void newcomer_is_let_in(player_t& player, const side_link_t& link) {
                 " turn=" + turn);
 }
 
-// A newcomer for an empire that had no human: the host's question holds nothing, the first click on LET HIM IN takes
-// and begins the hold, and the newcomer plays in the running game.
-TEST_F(JoinPlayTwoPrograms, ANewcomersQuestionHoldsNothingAndTheFirstClickOnLetHimInBringsHimIn) {
+// A newcomer for an empire that had no human: the host's question holds nothing and takes no click meant for the map
+// beneath it (one where the pointer rested as it opened, one held as the pointer came, quick ones over its buttons);
+// a click on LET HIM IN once the pointer has come to it and it lit takes and begins the hold, and the newcomer plays in
+// the running game.
+TEST_F(JoinPlayTwoPrograms, ANewcomersQuestionHoldsNothingTakesNoClickMeantForTheMapAndLetHimInBringsHimIn) {
     if (!start(host_lets_the_newcomer_in, newcomer_is_let_in)) return;
     const std::string host = host_line();
     const std::string newcomer = client_line();
@@ -314,6 +363,7 @@ TEST_F(JoinPlayTwoPrograms, ANewcomersQuestionHoldsNothingAndTheFirstClickOnLetH
     for (const char* key : {"seated", "asked", "lets", "released", "in"})
         EXPECT_EQ(field(host, key), "1") << key << " logged: " << host;
     EXPECT_EQ(field(host, "name"), "Lena") << host;
+    EXPECT_EQ(field(host, "stray"), "0") << "a click meant for the map answered the question: " << host;
     EXPECT_EQ(field(newcomer, "en"), field(host, "seat")) << newcomer;
     EXPECT_EQ(field(newcomer, "human"), "1") << newcomer;
     EXPECT_EQ(field(newcomer, "entered"), "1") << newcomer;
@@ -431,6 +481,224 @@ TEST_F(JoinPlayTwoPrograms, AStrangerNamedLikeThePlayerWhoLeftIsRefusedAndThePla
     EXPECT_EQ(testsupport::report_field(back, "human"), "1") << back;
     EXPECT_EQ(testsupport::report_field(new_host, "asked"), "0") << new_host;
     EXPECT_EQ(testsupport::report_field(new_host, "seated"), "0") << new_host;
+    expect_clean_ends();
+}
+
+// --- A newcomer let in who does not take his empire ------------------------------------------------------------------
+
+// The join's waits in this test: a newcomer let in has 8 s to take his empire (the program keeps 30).
+struct short_take_t {
+    short_take_t() { Multi_Waits.joiner_take_ms = 8000; }
+    ~short_take_t() { Multi_Waits = multi_waits_t{}; }
+};
+
+// Kate plays with Lena. A stranger's program asks to join, Kate lets him in with a click on LET HIM IN, and his
+// program sends nothing after: within the bound he is dropped, Kate's map says so, and the date goes on.
+void host_lets_in_one_who_sends_nothing(player_t& player, const side_link_t& link) {
+    const testsupport::LogCapture log;
+    host_starts(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    link.report("game " + std::to_string(qtvserver::instance->myid));
+    ASSERT_TRUE(player.until_within([] { return DrawOverMode == 2 && Multi_JoinQuestionOpen(); }, other_side_limit))
+        << "no question came";
+    ASSERT_TRUE(testsupport::press_question_button(player, {320, 165})) << "LET HIM IN never lit";
+    ASSERT_TRUE(player.until([&] { return log.count("NETWORK: the host lets Zed (relay client ") == 1; }, 30))
+        << "the click on LET HIM IN did not take";
+    const uint32_t let_in = kxclock::ticks();
+    ASSERT_TRUE(player.until_within(
+        [&] { return log.count("), let in for empire ") == 1 && MultiPlayer_ClientJoinNo == 0; },
+        std::chrono::seconds(Multi_Waits.joiner_take_ms / 1000) + other_side_limit))
+        << "the newcomer who sends nothing was never dropped";
+    const int32_t took = int32_t(kxclock::ticks() - let_in);
+    const int from = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= from + 20; }, other_side_limit))
+        << "the date stands at turn " << Multi_ido;
+    bool told = false;
+    for (const CString& line : Szovegek) told |= std::string(line) == "Zed did not take his empire in time: the game goes on.";
+    player.frames(3);
+    testsupport::save_screenshot(testsupport::read_frame(), "_newcomer_dropped");
+    link.tell_other("done");
+    link.report("dropped ms=" + std::to_string(took) + " told=" + std::to_string(told) +
+                " humans=" + std::to_string(Start_HumanCount()));
+}
+
+// Lena plays on through it all: her date goes on after the stranger is dropped.
+void friend_plays_through(player_t& player, const side_link_t& link) {
+    client_starts(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    bool done = false;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            done = done || link.from_other(std::chrono::milliseconds(0)) == "done";
+            return done;
+        },
+        testsupport::side_report_limit));
+    const int from = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= from + 10; }, other_side_limit));
+    link.report("friend humans=" + std::to_string(Start_HumanCount()));
+}
+
+// A stranger's program asks to join, is let in by the host's click on LET HIM IN and then sends nothing (it loads no
+// game state and plays no turn): the host drops it within the bound (shortened to 8 s here), tells it why (the host
+// heard nothing from it in time), says so on his map, and the date goes on for both players.
+TEST_F(JoinPlayTwoPrograms, ANewcomerLetInWhoSendsNothingIsDroppedWithinTheBoundAndTheDateGoesOn) {
+    const short_take_t waits;
+    if (!start(host_lets_in_one_who_sends_nothing, friend_plays_through)) return;
+    const std::string game = host_line();
+    ASSERT_EQ(game.rfind("game ", 0), 0u) << "host: " << game;
+    testsupport::relay_stranger_t zed(relay_port(), std::stoi(game.substr(5)), "127.0.0.2");
+    ASSERT_TRUE(zed.greet_and_ask("Zed", 0, true));
+    // The end of his link, in the game's framing by then (the join state was sent him).
+    int reason = 0;
+    for (int waited = 0; reason == 0 && waited < 120; ++waited) reason = zed.next_refusal(1000);
+    const bool told = reason == MULTI_REASON_NO_ANSWER;
+    const std::string host = host_line();
+    const std::string friend_line = client_line();
+    release();
+    EXPECT_TRUE(told) << "the stranger was told reason " << reason;
+    const auto field = testsupport::report_field;
+    ASSERT_EQ(host.rfind("dropped ", 0), 0u) << "host: " << host;
+    // Counted from the host's line of the let-in, a few frames after it.
+    EXPECT_GE(std::stoi("0" + field(host, "ms")), int(Multi_Waits.joiner_take_ms) - 1000) << host;
+    EXPECT_LE(std::stoi("0" + field(host, "ms")), int(Multi_Waits.joiner_take_ms) + 15000) << "within the bound: " << host;
+    EXPECT_EQ(field(host, "told"), "1") << "the host's map says so: " << host;
+    EXPECT_EQ(field(host, "humans"), "2") << host;
+    EXPECT_EQ(field(friend_line, "humans"), "2") << friend_line;
+    expect_clean_ends();
+}
+
+// --- A friend back while strangers hold the links ------------------------------------------------------------------
+
+// Kate hosts and plays on: Lena leaves and comes back by her key twice, strangers' connections that prove nothing
+// coming in between; Kate's game goes on, and Lena is back in her empire each time, nobody asked.
+void host_plays_on_while_lena_comes_and_goes(player_t& player, const side_link_t& link) {
+    close(storm_pipe[0]);
+    close(storm_pipe[1]);
+    host_starts(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    link.report("game " + std::to_string(qtvserver::instance->myid));
+    bool asked = false;
+    for (int back = 1; back <= 2; ++back) {
+        ASSERT_TRUE(player.until_within(
+            [&] {
+                asked |= Multi_JoinQuestionOpen() || DrawOverMode == 2;
+                return Start_HumanCount() == 1;
+            },
+            other_side_limit))
+            << "Lena did not leave (" << back << ")";
+        ASSERT_TRUE(player.until_within(
+            [&] {
+                asked |= Multi_JoinQuestionOpen() || DrawOverMode == 2;
+                return Start_HumanCount() == 2 && MultiPlayerJoinIdo == -1;
+            },
+            testsupport::side_report_limit))
+            << "Lena did not come back (" << back << ")";
+    }
+    const int turn = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= turn + 5; }, other_side_limit));
+    link.report("host asked=" + std::to_string(asked));
+}
+
+// Lena: plays, leaves, tells the test, and once its strangers come (the test says so) joins Kate's game from the
+// Join list: seated on her own empire by her key, Ready, back in the game; twice.
+void lena_leaves_and_comes_back_through_strangers(player_t& player, const side_link_t& link) {
+    // Only the test writes: its closing ends a wait here.
+    close(storm_pipe[1]);
+    client_starts(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int mine = EN;
+    for (int back = 1; back <= 2; ++back) {
+        const int start = Multi_ido;
+        ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 5; }, other_side_limit));
+        ExitToMainScreen();
+        AktKep = SCREEN_MAIN_MENU;
+        Atlepes = true;
+        ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400));
+        link.report("left " + std::to_string(back));
+        ASSERT_EQ(testsupport::pipe_read_line(storm_pipe[0], testsupport::side_report_limit), "storm")
+            << "the strangers did not come";
+        ASSERT_TRUE(testsupport::open_join_list(player, "Lena"));
+        const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Kate");
+        ASSERT_TRUE(entry.at.found()) << "Kate's game is not in the list";
+        player.click(entry.at);
+        ASSERT_TRUE(player.until_within(
+            [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
+            other_side_limit))
+            << "no seat in Kate's game (" << back << "): screen " << AktKep << ", told " << YouAreDisconnectedReason;
+        EXPECT_EQ(EN, mine) << "her own empire";
+        ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
+                                        other_side_limit));
+        player.click(testsupport::zone_point(38));
+        ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                        other_side_limit))
+            << "the running game was not entered (" << back << "): screen " << AktKep;
+        link.report("back " + std::to_string(back) + " en=" + std::to_string(EN) + " human=" +
+                    std::to_string(PlayerKi[EN]));
+    }
+}
+
+// Lena leaves Kate's running game and comes back by her key while a stranger opens fifteen connections a second that
+// greet, name themselves and leave the host's challenge unanswered: first all from one address, then from ten. Each
+// time she is given a link (one that proved nothing gives way), seated on her own empire and back in it, nobody
+// asked. By the links alone (sixteen) she would be refused.
+TEST_F(JoinPlayTwoPrograms, AFriendComesBackIntoHisEmpireWhileFifteenUnprovedConnectionsASecondArrive) {
+    ASSERT_EQ(pipe(storm_pipe), 0);
+    struct pipe_end_t {
+        ~pipe_end_t() {
+            for (int& fd : storm_pipe)
+                if (fd >= 0) close(fd), fd = -1;
+        }
+    } pipe_end;
+    if (!start(host_plays_on_while_lena_comes_and_goes, lena_leaves_and_comes_back_through_strangers)) return;
+    close(storm_pipe[0]);
+    storm_pipe[0] = -1;
+    const std::string game = host_line();
+    ASSERT_EQ(game.rfind("game ", 0), 0u) << "host: " << game;
+    const int host = std::stoi(game.substr(5));
+    const int port = relay_port();
+    std::atomic<bool> stop{false};
+    std::atomic<int> addresses{1}, opened{0};
+    testsupport::scoped_thread_t storm(
+        [&] {
+            // Fifteen a second, each kept until thirty newer ones came (the relay keeps 32 of an address).
+            std::deque<std::unique_ptr<testsupport::relay_stranger_t>> open;
+            auto next = std::chrono::steady_clock::now();
+            for (int k = 0; !stop; ++k) {
+                const int n = addresses.load();
+                const std::string from = n == 1 ? "127.0.0.2" : "127.0.0." + std::to_string(10 + k % n);
+                auto stranger = std::make_unique<testsupport::relay_stranger_t>(port, host, from.c_str());
+                if (!stranger->greet(2000).empty() && stranger->name_only("Zed" + std::to_string(k % 100))) ++opened;
+                open.push_back(std::move(stranger));
+                if (open.size() > 30) open.pop_front();
+                next += std::chrono::milliseconds(1000 / 15);
+                std::this_thread::sleep_until(next);
+            }
+        },
+        [&] { stop = true; });
+    std::string lines;
+    for (int back = 1; back <= 2; ++back) {
+        const std::string left = client_line();
+        ASSERT_EQ(left, "left " + std::to_string(back)) << "client: " << left;
+        if (back == 2) addresses = 10;
+        // The strangers take the links first.
+        const int before = opened.load();
+        ASSERT_TRUE(testsupport::wait_until([&] { return opened.load() >= before + 30; })) << "the storm did not come";
+        testsupport::pipe_write_line(storm_pipe[1], "storm");
+        lines += "\n" + client_line();
+    }
+    const std::string host_done = host_line();
+    stop = true;
+    storm.join();
+    release();
+    EXPECT_NE(lines.find("back 1 en="), std::string::npos) << lines;
+    EXPECT_NE(lines.find("back 2 en="), std::string::npos) << lines;
+    for (const char* back : {"back 1 ", "back 2 "}) {
+        const size_t at = lines.find(back);
+        if (at == std::string::npos) continue;
+        const std::string line = lines.substr(at, lines.find('\n', at) - at);
+        EXPECT_EQ(testsupport::report_field(line, "human"), "1") << line;
+    }
+    EXPECT_EQ(testsupport::report_field(host_done, "asked"), "0") << host_done;
     expect_clean_ends();
 }
 

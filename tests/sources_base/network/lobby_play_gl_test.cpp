@@ -508,10 +508,10 @@ void host_side_against_a_stranger(player_t& player, const side_link_t& link) {
                                     other_side_limit));
     ASSERT_TRUE(Multi_JoinQuestionOpen()) << "the question ended before ten turns passed beneath it";
     const int left = DrawOver_JoinSecondsLeft(kxclock::ticks(), true);
-    // One click on Refuse: its first press takes.
-    player.click({320, 205});
+    // The pointer comes to Refuse and rests until it lights: one click takes.
+    ASSERT_TRUE(testsupport::press_question_button(player, {320, 205})) << "Refuse never lit";
     ASSERT_TRUE(player.until([] { return MultiPlayer_ClientJoinNo == 0 && DrawOverMode == 0; }, 30))
-        << "the first click on Refuse did not take";
+        << "the click on Refuse did not take";
     EXPECT_LT(int32_t(kxclock::ticks() - asked_at), int32_t(MULTI_JOIN_QUESTION_MS)) << "ended by the click";
     link.report("refused " + std::to_string(left));
     link.tell_other("refused");

@@ -10,6 +10,7 @@
 #include "sources_base/menus/mainscr_rings.h"
 #include "sources_base/menus/start_screen.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_limits.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/shell/keyboard.h"
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -132,11 +134,15 @@ std::string item(int type, int16_t sender, const std::string& payload) {
 // disconnect with its reason.
 class stranger_t {
   public:
-    stranger_t(int port, const std::string& host) : peer_(port, stranger_address), host_(host) {}
+    stranger_t(int port, const std::string& host, const char* from = stranger_address) : peer_(port, from), host_(host) {}
 
     bool connected() const { return peer_.id() != 0; }
     int reason() const { return reason_; }
     int16_t id() const { return id_; }
+    // The host's status record has come: the lobby seated this program.
+    bool seated() const { return seated_; }
+    // Ready, as a program's Ready button says it.
+    bool ready() { return send_bytes(item(LOBBY_ITEM_READY, id_, std::string(4, '\0'))); }
 
     // Greets the host and, once its hello names the client id, names the player; false when no hello came.
     bool greet_and_name(const std::string& name) {
@@ -192,6 +198,7 @@ class stranger_t {
             }
             const uint32_t length = uint32_t(le_get32(reinterpret_cast<const uint8_t*>(stream_.data()) + 2));
             if (stream_.size() < 8 + size_t(length)) return;
+            seated_ |= u16(0) == LOBBY_ITEM_STATUS;
             stream_.erase(0, 8 + size_t(length));
         }
     }
@@ -200,6 +207,7 @@ class stranger_t {
     std::string host_, stream_;
     int16_t id_ = -1;
     int reason_ = 0;
+    bool seated_ = false;
 };
 
 // The strangers' script on a thread of the test: what it is told to do, done between polls of every relay client.
@@ -208,10 +216,14 @@ class strangers_t {
     strangers_t(int port, std::string host) : port_(port), host_(std::move(host)) {}
 
     // n relay clients greet and name themselves NAME1 to NAMEn; each then reads and answers until its disconnect.
-    void come(const std::string& name, int n) {
+    // With first above 0 the k'th comes from an address of its own (k from first up), forty of a network.
+    void come(const std::string& name, int n, int first = 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         for (int i = 1; i <= n; ++i) {
-            auto s = std::make_unique<stranger_t>(port_, host_);
+            const int k = first + i - 2;
+            const std::string from = first > 0 ? "127.0." + std::to_string(3 + k / 40) + "." + std::to_string(1 + k % 40)
+                                               : std::string(stranger_address);
+            auto s = std::make_unique<stranger_t>(port_, host_, from.c_str());
             named_ += s->connected() && s->greet_and_name(n == 1 ? name : name + std::to_string(i));
             all_.push_back(std::move(s));
         }
@@ -221,6 +233,15 @@ class strangers_t {
         for (auto& s : all_) s->poll(2);
     }
     // How many of them (from the first one counted) were told the reason; how many named themselves.
+    // The reasons they were told (0 none yet), from the first one counted, as "reason:count" words.
+    std::string reasons(size_t from = 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::map<int, int> n;
+        for (size_t i = from; i < all_.size(); ++i) ++n[all_[i]->reason()];
+        std::string out;
+        for (const auto& [reason, count] : n) out += " " + std::to_string(reason) + ":" + std::to_string(count);
+        return out;
+    }
     int told(int reason, size_t from = 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         int n = 0;
@@ -234,6 +255,24 @@ class strangers_t {
     int named() {
         std::lock_guard<std::mutex> lock(mutex_);
         return named_;
+    }
+    // How many of them (from the first one counted) the lobby has seated and not sent out.
+    int seated(size_t from = 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int n = 0;
+        for (size_t i = from; i < all_.size(); ++i) n += all_[i]->seated() && all_[i]->reason() == 0;
+        return n;
+    }
+    // Those seated (from the first one counted) press Ready.
+    void ready(size_t from = 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (size_t i = from; i < all_.size(); ++i)
+            if (all_[i]->seated() && all_[i]->reason() == 0) all_[i]->ready();
+    }
+    // All of them leave (their programs end).
+    void leave() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        all_.clear();
     }
     // The first stranger floods the host's lobby with chat lines.
     bool flood(int lines) {
@@ -466,11 +505,11 @@ void read_notice(player_t& player, const side_link_t& link, const std::string& s
     ASSERT_TRUE(player.until([] { return !YouAreDisconnectedVolt; }, 20)) << "the notice's OK";
 }
 
-// Joins Ana's game from the Join list under the name.
-void join_from_list(player_t& player, const std::string& name) {
+// Joins the host's game (Ana's) from the Join list under the name.
+void join_from_list(player_t& player, const std::string& name, const std::string& host = "Ana") {
     ASSERT_TRUE(testsupport::open_join_list(player, name));
-    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Ana");
-    ASSERT_TRUE(entry.at.found()) << "Ana's game is not listed";
+    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, host);
+    ASSERT_TRUE(entry.at.found()) << host << "'s game is not listed";
     player.click(entry.at);
 }
 
@@ -535,6 +574,286 @@ TEST_F(LobbyRulePlay, ASecondAnaIsRefusedAFloodLeavesAFriendsLineInTheBoxAndTheR
     const std::string done = host_line();
     release();
     EXPECT_EQ(done, "done");
+    expect_clean_ends();
+}
+
+// --- A friend who chats and presses no Ready --------------------------------------------------------------------------
+
+// The lobby's waits in this test: a minute's worth of them in seconds (the program keeps five minutes and one).
+struct short_lobby_waits_t {
+    short_lobby_waits_t() {
+        Multi_Waits.lobby_quiet_ms = 20000;
+        Multi_Waits.lobby_quiet_warn_ms = 10000;
+    }
+    ~short_lobby_waits_t() { Multi_Waits = multi_waits_t{}; }
+};
+
+// The host Kate: Lena is seated and chats but chooses nothing and presses no Ready; the lobby tells her (and Kate) how
+// long she has, then frees her seat; she comes back at once from the same address, is seated, presses Ready, and the
+// game that Start begins runs its days.
+void host_with_a_silent_friend(player_t& player, const side_link_t& link) {
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
+    link.tell_other("hosted");
+    ASSERT_TRUE(player.until_within([] { return seat_of_named("Lena") != 0; }, other_side_limit)) << "no Lena";
+    ASSERT_TRUE(player.until_within([] { return chat_lines_starting("Lena is told to press Ready within ") == 1; },
+                                    other_side_limit))
+        << "Lena was not told:" << chat_lines();
+    EXPECT_NE(seat_of_named("Lena"), 0) << "freed before she was told";
+    ASSERT_TRUE(player.until_within([] { return seat_of_named("Lena") == 0; }, other_side_limit))
+        << "Lena's seat was not freed";
+    EXPECT_TRUE(chat_has("Lena pressed no Ready: the seat is free.")) << chat_lines();
+    link.report("freed");
+    int lena = 0;
+    ASSERT_TRUE(player.until_within([&] { return (lena = seat_of_named("Lena")) != 0; }, other_side_limit))
+        << "Lena did not come back";
+    ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[lena] != 0; }, other_side_limit));
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the host's game did not start: screen " << AktKep;
+    const int target = day_number() + 3;
+    link.tell_other(std::to_string(target));
+    report_days(player, link, target);
+}
+
+// Lena: joins, says a line every few seconds and nothing else; reads the lobby's warning in her chat box, then the
+// main menu's words of her freed seat; joins again at once and presses Ready; plays the days.
+void friend_who_only_chats(player_t& player, const side_link_t& link) {
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_EQ(link.from_other(), "hosted");
+    join_from_list(player, "Lena", "Kate");
+    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
+                                    other_side_limit))
+        << "Lena is not in the lobby: screen " << AktKep;
+    std::string warning;
+    int said = 0;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
+                if (std::string(StartChatSzovegek[i]).rfind("Kate: Press Ready: your seat goes in ", 0) == 0)
+                    warning = StartChatSzovegek[i];
+            if (warning.empty() && ++said % 120 == 0) say_in_lobby(player, "still here");
+            return !warning.empty();
+        },
+        other_side_limit))
+        << "no warning in Lena's chat:" << chat_lines();
+    player.frames(3);
+    save_screenshot(read_frame(), "_seat_warning");
+    link.report("warned " + warning);
+    for (said = 0; AktKep == SCREEN_MULTIPLAYER_SETUP && said < 3; ++said) {
+        say_in_lobby(player, "still here");
+        player.frames(60);
+    }
+    read_notice(player, link, "_seat_freed");
+    ASSERT_TRUE(player.until([] { return Mode_MultiPlayerSelected && MainKorokTavolsag == 1; }, 400));
+    join_from_list(player, "Lena", "Kate");
+    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
+                                    other_side_limit))
+        << "Lena was not seated again: screen " << AktKep;
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "Lena's game did not start: screen " << AktKep;
+    const std::string target = link.from_other();
+    ASSERT_FALSE(target.empty());
+    report_days(player, link, std::stoi(target));
+}
+
+// A friend who waits in the lobby chatting (the lobby's waits shortened: 20 s, told 10 s before) is told in his chat
+// and the host's how long he has, then freed and told why on his main menu; he joins again at once from the same
+// address, is seated, and plays.
+TEST_F(LobbyRulePlay, AFriendWhoOnlyChatsIsToldThenFreedAndJoinsAgainAtOnceFromTheSameAddress) {
+    const short_lobby_waits_t waits;
+    if (!start(host_with_a_silent_friend, friend_who_only_chats)) return;
+    const std::string warned = client_line();
+    EXPECT_EQ(warned.rfind("warned Kate: Press Ready: your seat goes in ", 0), 0u) << warned;
+    EXPECT_EQ(client_line(), "told " + std::to_string(MULTI_REASON_SEAT_FREED) +
+                                 " Your seat was freed: you did not press Ready.");
+    EXPECT_EQ(host_line(), "freed");
+    const std::string host_days = host_line();
+    const std::string client_days = client_line();
+    release();
+    int host_target = 0, host_day = 0, client_target = 0, client_day = 0;
+    ASSERT_EQ(std::sscanf(host_days.c_str(), "days %d %d", &host_target, &host_day), 2) << "host: " << host_days;
+    ASSERT_EQ(std::sscanf(client_days.c_str(), "days %d %d", &client_target, &client_day), 2)
+        << "client: " << client_days;
+    EXPECT_EQ(host_target, client_target);
+    EXPECT_GE(client_day, client_target);
+    expect_clean_ends();
+}
+
+// --- A household behind one router -----------------------------------------------------------------------------------
+
+// The host Kate: six friends behind one router are seated as those before them press Ready, and her friend Lena from
+// elsewhere fills the game's eighth seat; the six leave, and Kate and Lena play.
+void host_of_a_household(player_t& player, const side_link_t& link) {
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
+    link.report("lobby " + std::to_string(qtvserver::instance->myid));
+    const auto ready_clients = [] {
+        int n = 0;
+        for (int s = 1; s <= LOBBY_SEATS; ++s) n += Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && PlayerClientReady[s];
+        return n;
+    };
+    ASSERT_TRUE(player.until_within([&] { return client_seats() == 6 && ready_clients() == 6; }, other_side_limit))
+        << "the household's seats: " << client_seats() << ", Ready " << ready_clients();
+    link.tell_other("hosted");
+    ASSERT_TRUE(player.until_within([] { return seat_of_named("Lena") != 0; }, other_side_limit)) << "no Lena";
+    EXPECT_EQ(Start_HumanCount(), LOBBY_SEATS) << "the game is full";
+    player.frames(3);
+    save_screenshot(read_frame(), "_household_fills_the_lobby");
+    link.report("full " + std::to_string(Start_HumanCount()));
+    ASSERT_TRUE(player.until_within([] { return client_seats() == 1; }, other_side_limit)) << "the household stays";
+    const int lena = seat_of_named("Lena");
+    ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[lena] != 0; }, other_side_limit));
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the host's game did not start: screen " << AktKep;
+    const int target = day_number() + 3;
+    link.tell_other(std::to_string(target));
+    report_days(player, link, target);
+}
+
+// Lena: joins Kate's game once the household is seated, takes its last seat, presses Ready, plays.
+void friend_after_a_household(player_t& player, const side_link_t& link) {
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_EQ(link.from_other(), "hosted");
+    join_from_list(player, "Lena", "Kate");
+    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
+                                    other_side_limit))
+        << "Lena is not in the lobby: screen " << AktKep;
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "Lena's game did not start: screen " << AktKep;
+    const std::string target = link.from_other();
+    ASSERT_FALSE(target.empty());
+    report_days(player, link, std::stoi(target));
+}
+
+// Six friends behind one router (programs of the test's speaking the game's link from one loopback address): three
+// are seated, a fourth is refused while they wait and told why; once they press Ready the fourth, fifth and sixth are
+// seated and press Ready too, and a friend from elsewhere fills the game; they leave and the two play.
+TEST_F(LobbyRulePlay, AHouseholdOfSixBehindOneAddressIsSeatedAsItsPlayersPressReadyAndFillsTheGame) {
+    if (!start(host_of_a_household, friend_after_a_household)) return;
+    const std::string lobby = host_line();
+    ASSERT_EQ(lobby.rfind("lobby ", 0), 0u) << "host: " << lobby;
+    strangers_t household(relay_port(), lobby.substr(6));
+    std::atomic<bool> stop{false};
+    std::string full;
+    int refused = 0;
+    {
+        testsupport::scoped_thread_t polling(
+            [&] {
+                household.come("Home", 3);
+                if (!strangers_until(household, [&] { return household.seated() == 3 || stop; })) return;
+                household.come("Fourth", 1);
+                if (!strangers_until(household, [&] { return household.told(LOBBY_REFUSE_ADDRESS_FULL) == 1 || stop; }))
+                    return;
+                refused = household.told(LOBBY_REFUSE_ADDRESS_FULL);
+                household.ready();
+                // The three Ready now: the others come in turn, each seated before the next.
+                for (int k = 4; k <= 6 && !stop; ++k) {
+                    const size_t at = household.count();
+                    household.come("Home" + std::to_string(k), 1);
+                    if (!strangers_until(household, [&] { return household.seated(at) == 1 || stop; })) return;
+                    household.ready(at);
+                }
+                while (!stop) household.poll();
+            },
+            [&] { stop = true; });
+        full = host_line();
+        stop = true;
+    }
+    household.leave();
+    EXPECT_EQ(refused, 1) << "the fourth, while three waited";
+    EXPECT_EQ(full, "full 8") << "host: " << full;
+    const std::string host_days = host_line();
+    const std::string client_days = client_line();
+    release();
+    int host_target = 0, host_day = 0, client_target = 0, client_day = 0;
+    ASSERT_EQ(std::sscanf(host_days.c_str(), "days %d %d", &host_target, &host_day), 2) << "host: " << host_days;
+    ASSERT_EQ(std::sscanf(client_days.c_str(), "days %d %d", &client_target, &client_day), 2)
+        << "client: " << client_days;
+    EXPECT_EQ(host_target, client_target);
+    EXPECT_GE(client_day, client_target);
+    expect_clean_ends();
+}
+
+// --- Seventy strangers removed ----------------------------------------------------------------------------------------
+
+// The host Kate removes strangers seven at a time by their seats' remove buttons, seventy in all, each from an address
+// of his own; the test tells her when each seven have come.
+void host_removes_seventy(player_t& player, const side_link_t& link) {
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
+    link.report("lobby " + std::to_string(qtvserver::instance->myid));
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(player.until_within([] { return client_seats() == 7; }, other_side_limit))
+            << "round " << round << ": the strangers' seats: " << client_seats();
+        for (int s = 1; s <= LOBBY_SEATS; ++s) {
+            if (!Start_HumanSeat(s) || PlayerHanyasKliens[s] <= 0) continue;
+            player.move(remove_button(s));
+            player.frames(2);
+            player.click(remove_button(s));
+            ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(s); }, other_side_limit))
+                << "round " << round << ": seat " << s << " was not removed";
+        }
+        link.report("removed " + std::to_string(7 * (round + 1)));
+    }
+    // Her program serves on while they all come back (the side's program runs until the test releases it).
+}
+
+// The friend's program does nothing: this test is the host's.
+void friend_waits(player_t& player, const side_link_t& link) {
+    (void)player;
+    link.report("waits");
+}
+
+// Seventy strangers, each from an address of his own, come seven at a time into the host's lobby and are removed by
+// her remove buttons; all seventy coming back under new relay clients are refused and told that the host removed
+// them, the first as the last: the lobby keeps every removal for the game's life.
+TEST_F(LobbyRulePlay, SeventyRemovedStrangersStayOut) {
+    if (!start(host_removes_seventy, friend_waits)) return;
+    EXPECT_EQ(client_line(), "waits");
+    const std::string lobby = host_line();
+    ASSERT_EQ(lobby.rfind("lobby ", 0), 0u) << "host: " << lobby;
+    strangers_t strangers(relay_port(), lobby.substr(6));
+    std::atomic<bool> stop{false};
+    std::atomic<int> removed{0};
+    std::vector<std::string> rounds;
+    {
+        // Each seven come once the host has removed the seven before.
+        testsupport::scoped_thread_t polling(
+            [&] {
+                for (int round = 0; round < 10 && !stop; ++round) {
+                    strangers.come("S" + std::to_string(round) + "_", 7, 1 + 7 * round);
+                    if (!strangers_until(strangers, [&] { return removed.load() == 7 * (round + 1) || stop; })) return;
+                }
+                while (!stop) strangers.poll();
+            },
+            [&] { stop = true; });
+        for (int round = 0; round < 10; ++round) {
+            rounds.push_back(host_line());
+            if (rounds.back() != "removed " + std::to_string(7 * (round + 1))) break;
+            removed = 7 * (round + 1);
+        }
+        stop = true;
+    }
+    ASSERT_EQ(rounds.size(), 10u) << "host: " << rounds.back();
+    ASSERT_EQ(rounds.back(), "removed 70");
+    EXPECT_TRUE(strangers_until(strangers, [&] { return strangers.told(MULTI_REASON_KICKED_BY_HOST) == 70; }))
+        << "told they were removed:" << strangers.reasons();
+    const size_t first_again = strangers.count();
+    strangers.come("Again", 70, 1);
+    EXPECT_TRUE(strangers_until(strangers, [&] { return strangers.told(LOBBY_REFUSE_HELD_OFF, first_again) == 70; }))
+        << "held off: " << strangers.told(LOBBY_REFUSE_HELD_OFF, first_again) << " of 70;" << strangers.reasons(first_again);
+    EXPECT_EQ(strangers.seated(first_again), 0) << "a removed stranger was seated again";
+    release();
     expect_clean_ends();
 }
 

@@ -123,9 +123,32 @@ TEST_F(LobbyRules, TheThirtyFirstChatLinePushesOutTheFirstAndLinesKeepTheirColou
     EXPECT_EQ(StartChatColor[1], 2);
     EXPECT_STREQ(StartChatSzovegek[30], "line 31");
     EXPECT_EQ(StartChatColor[30], 31 % 7);
-    // A line keeps at most 100 characters.
+    // A line keeps at most 100 characters, shown whole in the rows they need.
     Start_NewChatText(std::string(150, 'x').c_str(), 3);
-    EXPECT_EQ(std::strlen(StartChatSzovegek[30]), 100u);
+    EXPECT_EQ(std::strlen(StartChatSzovegek[28]), size_t(LOBBY_CHAT_SHOWN));
+    EXPECT_EQ(std::strlen(StartChatSzovegek[29]), size_t(LOBBY_CHAT_SHOWN));
+    EXPECT_EQ(std::strlen(StartChatSzovegek[30]), 100u - 2 * LOBBY_CHAT_SHOWN);
+    EXPECT_STREQ(StartChatSzovegek[27], "line 31");
+}
+
+// A line longer than a row of the box goes on in the rows below, broken after a word where one ends in the row; each
+// row in the line's colour, and together they read the line whole.
+TEST_F(LobbyRules, AChatLineLongerThanARowGoesOnInTheRowsBelow) {
+    const std::string line = "Zedekiah10: every word of this line is one of forty-two";
+    ASSERT_GT(line.size(), size_t(LOBBY_CHAT_SHOWN));
+    Start_NewChatText(line.c_str(), 3);
+    ASSERT_EQ(StartHanyChatSzoveg, 2);
+    EXPECT_STREQ(StartChatSzovegek[1], "Zedekiah10: every word of this line is one");
+    EXPECT_STREQ(StartChatSzovegek[2], "of forty-two");
+    EXPECT_EQ(StartChatColor[1], 3);
+    EXPECT_EQ(StartChatColor[2], 3);
+    EXPECT_LE(std::strlen(StartChatSzovegek[1]), size_t(LOBBY_CHAT_SHOWN));
+    // A line without a space to break at is broken at the row's end; one that fits stays one row.
+    Start_NewChatText(std::string(50, 'y').c_str(), 1);
+    EXPECT_EQ(std::string(StartChatSzovegek[3]), std::string(LOBBY_CHAT_SHOWN, 'y'));
+    EXPECT_EQ(std::string(StartChatSzovegek[4]), std::string(50 - LOBBY_CHAT_SHOWN, 'y'));
+    Start_NewChatText(std::string(LOBBY_CHAT_SHOWN, 'z').c_str(), 1);
+    EXPECT_EQ(StartHanyChatSzoveg, 5);
 }
 
 TEST_F(LobbyRules, PlanetCountOnTheChosenValueSendsNothingTheOtherOptionsAlwaysSend) {
@@ -544,12 +567,16 @@ TEST_F(LobbyPeers, AGreetedConnectionThatSaysNoNameInTimeIsClosedAndOneThatDoesI
 }
 
 // A seat is held only while its program answers the lobby: a player whose program gives it no answer (no seat asked
-// for, no picture, no Ready) for LOBBY_QUIET_MS is freed and told why (reason 16), as is a stranger's program that
-// only greeted and named itself, and one that only chats (a chat line is no answer to the lobby); a player who asked
-// for a seat, or who is ready, keeps his seat. A freed program's address takes no seat of that lobby again.
-TEST_F(LobbyPeers, ASeatWhoseProgramGivesNoAnswerAndIsNotReadyIsFreedInTimeChatOrNotAndItsAddressStaysOut) {
+// for, no picture, no Ready) is told LOBBY_QUIET_WARN_MS before LOBBY_QUIET_MS that his seat goes (a line in his own
+// chat and one in the host's), then freed and told why (reason 28), as is a stranger's program that only greeted and
+// named itself, and one that only chats (a chat line is no answer to the lobby); a player who asked for a seat, or
+// who is ready, keeps his seat. Freeing holds nobody off: the freed player's program comes back at once and is seated.
+TEST_F(LobbyPeers, ASeatWhoseProgramGivesNoAnswerAndIsNotReadyIsToldThenFreedAndMayComeBackAtOnce) {
+    testsupport::string_entry(14, 5, 14, "Press Ready: your seat goes in %s s.");
+    testsupport::string_entry(14, 5, 15, "%s is told to press Ready within %s s.");
+    testsupport::string_entry(14, 5, 16, "%s pressed no Ready: the seat is free.");
     testsupport::FakeClock clock(100000);
-    lobby_peers_t peers;
+    lobby_peers_t peers("Kate");
     const int slow = peers.connect("Slow", "", "10.0.0.1");
     const int chatty = peers.connect("Chatty");
     const int mover = peers.connect("Mover");
@@ -560,7 +587,10 @@ TEST_F(LobbyPeers, ASeatWhoseProgramGivesNoAnswerAndIsNotReadyIsFreedInTimeChatO
     peers.as(ready, [] { Start_PressStart(); });
     peers.pump();
     peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 6); });
-    clock.advance(LOBBY_QUIET_MS - 1000);
+    testsupport::LogCapture log;
+    clock.advance(LOBBY_QUIET_MS - LOBBY_QUIET_WARN_MS - 1000);
+    peers.pump();
+    EXPECT_EQ(log.count("told that the seat is freed in"), 0) << "nobody is told yet";
     peers.as(chatty, [] { SendLine("still here"); });
     peers.as(mover, [] {
         for (int s = 8; s >= 1; --s)
@@ -570,36 +600,50 @@ TEST_F(LobbyPeers, ASeatWhoseProgramGivesNoAnswerAndIsNotReadyIsFreedInTimeChatO
             }
     });
     peers.pump();
-    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 6) << "nobody's time is up yet"; });
-    testsupport::LogCapture log;
-    clock.advance(1001);
+    clock.advance(2000);
     peers.pump();
-    EXPECT_TRUE(peers.kicked(slow, MULTI_REASON_NO_ANSWER));
-    EXPECT_TRUE(peers.kicked(chatty, MULTI_REASON_NO_ANSWER)) << "a chat line is no answer";
-    EXPECT_FALSE(peers.kicked(mover, MULTI_REASON_NO_ANSWER));
-    EXPECT_FALSE(peers.kicked(ready, MULTI_REASON_NO_ANSWER));
-    EXPECT_EQ(log.count("NETWORK: relay client 900 (seat "), 1);
-    EXPECT_EQ(log.count("gave the lobby no answer (no seat, picture or Ready) for too long; its seat is freed, and "
-                        "its address"),
+    EXPECT_EQ(log.count("has chosen no seat and pressed no Ready for 241 s; told that the seat is freed in 59 s"), 3)
+        << "Slow, Chatty and Zed";
+    const std::string warning = "Press Ready: your seat goes in 59 s.";
+    peers.as(slow, [&] { EXPECT_EQ(chat_lines_equal(("Kate: " + warning).c_str()), 1) << "on his own screen"; });
+    peers.as(mover, [&] { EXPECT_EQ(chat_lines_equal(("Kate: " + warning).c_str()), 0) << "to him alone"; });
+    peers.as(0, [] {
+        EXPECT_EQ(chat_lines_equal("Slow is told to press Ready within 59 s."), 1);
+        EXPECT_EQ(Start_HumanCount(), 6) << "nobody's time is up yet";
+    });
+    clock.advance(LOBBY_QUIET_WARN_MS - 3000);
+    peers.pump();
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 6) << "nobody's time is up yet"; });
+    EXPECT_EQ(log.count("told that the seat is freed in"), 3) << "told once";
+    clock.advance(3000);
+    peers.pump();
+    EXPECT_TRUE(peers.kicked(slow, MULTI_REASON_SEAT_FREED));
+    EXPECT_TRUE(peers.kicked(chatty, MULTI_REASON_SEAT_FREED)) << "a chat line is no answer";
+    EXPECT_FALSE(peers.kicked(mover, MULTI_REASON_SEAT_FREED));
+    EXPECT_FALSE(peers.kicked(ready, MULTI_REASON_SEAT_FREED));
+    EXPECT_EQ(peers.told(900, MULTI_REASON_SEAT_FREED), 1);
+    EXPECT_EQ(log.count("gave the lobby no answer (no seat, picture or Ready) for too long, told before; its seat is "
+                        "freed (nobody is held off)"),
               3);
-    EXPECT_EQ(log.count("its address 10.0.0.1 takes no seat of this game again"), 1);
     peers.as(0, [&] {
         EXPECT_EQ(Start_HumanCount(), 3) << "the host, Mover and Ready";
         EXPECT_EQ(Start_SeatOf(zed), 0);
         for (int s = 1; s <= 8; ++s) EXPECT_STRNE(PlayerNev[s], "Slow") << s;
+        EXPECT_EQ(chat_lines_equal("Slow pressed no Ready: the seat is free."), 1);
+        EXPECT_FALSE(Start_AddressHeldOff("10.0.0.1"));
     });
     peers.as(slow, [] {
         EXPECT_EQ(YouAreDisconnected, 1);
-        EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_NO_ANSWER);
+        EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_SEAT_FREED);
         EXPECT_EQ(MultiServer, nullptr);
         EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
     });
-    // Slow's program again, from its address under a new relay client: refused, told why, no seat.
+    // Slow's program again, from its address under a new relay client: seated at once.
     const int again = peers.connect("Slow", "", "10.0.0.1");
-    EXPECT_TRUE(peers.kicked(again, LOBBY_REFUSE_HELD_OFF));
-    EXPECT_EQ(log.count("(address 10.0.0.1) comes from an address whose seat the host removed or freed; refused"), 1);
-    peers.as(again, [] { EXPECT_EQ(YouAreDisconnectedReason, LOBBY_REFUSE_HELD_OFF); });
-    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 3); });
+    peers.pump();
+    EXPECT_FALSE(peers.kicked(again, LOBBY_REFUSE_HELD_OFF));
+    peers.as(again, [] { EXPECT_GE(EN, 1); });
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 4); });
 }
 
 // Once the host begins the start, a machine that does not answer it within LOBBY_START_ANSWER_MS loses its seat and
@@ -999,6 +1043,67 @@ TEST_F(LobbyPeers, APlayerBackWithHisKeyTakesHisEmpireWithoutAQuestionAndAStrang
     EXPECT_FALSE(asked) << "nobody asked the host";
 }
 
+// In a running game a link that has proved nothing (named, its challenge unanswered) holds no link another needs:
+// an address holds two such at most (its third pushes out its first, told that another joins), and with all sixteen
+// links taken by eight addresses' unanswered challenges a player back with his key takes the place of the oldest of
+// them (its address holding as many as any), is seated on his empire and takes it back; each link given way is a
+// log line and its program is told why.
+TEST_F(LobbyPeers, InARunningGameLinksThatProvedNothingGiveWayAndAPlayerBackByHisKeyIsServed) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    start_game(peers, alice);
+    int seat = 0;
+    peers.as(alice, [&] { seat = EN; });
+    ASSERT_GE(seat, 2);
+    peers.drop(alice);
+    peers.as(0, [&] {
+        PlayerKi[seat] = 2;
+        std::snprintf(PlayerNev[seat], sizeof PlayerNev[seat], "%s", "computer");
+    });
+    testsupport::LogCapture log;
+    // Eight addresses, two links each, named, their challenges unanswered: every link is taken.
+    for (int k = 0; k < 16; ++k) {
+        const int relay = 900 + k;
+        peers.set_address(relay, "10.0.0." + std::to_string(1 + k / 2));
+        const int16_t id = peers.greet(relay);
+        ASSERT_GT(id, 0) << k;
+        peers.send_item(relay, id, LOBBY_ITEM_NAME, name_payload(("Zed" + std::to_string(k)).c_str()));
+        clock.advance(10);
+    }
+    int listed = 0;
+    peers.as(0, [&] {
+        for (int i = 0; i < MultiListNum; ++i) listed += MultiList[i] != nullptr;
+    });
+    EXPECT_EQ(listed, MULTI_LIST_SIZE) << "every link taken";
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(peers.told(900 + k, MULTI_REASON_JOIN_BUSY), 0) << k;
+    // A third link of the first address pushes out its first.
+    peers.set_address(950, "10.0.0.1");
+    const int16_t third = peers.greet(950);
+    peers.send_item(950, third, LOBBY_ITEM_NAME, name_payload("Zed16"));
+    EXPECT_EQ(peers.told(900, MULTI_REASON_JOIN_BUSY), 1) << "the address's first gave way";
+    EXPECT_EQ(peers.told(901, MULTI_REASON_JOIN_BUSY), 0);
+    EXPECT_EQ(log.count("gives way to a newer connection of its address; its link is closed"), 1);
+    // Alice's program with her key: the oldest link that proved nothing gives way, she is seated and takes her empire.
+    clock.advance(10);
+    const int back = peers.connect("Alice", "", "", alice);
+    EXPECT_EQ(peers.told(901, MULTI_REASON_JOIN_BUSY), 1) << "the oldest left gave way";
+    EXPECT_EQ(log.count("gives way to a newcomer: every link is taken; its link is closed"), 1);
+    EXPECT_FALSE(peers.kicked(back, MULTI_REASON_FULL));
+    EXPECT_EQ(joining_empire(peers), seat);
+    peers.as(back, [&] {
+        EXPECT_EQ(EN, seat) << "her own empire";
+        Start_PressStart();
+    });
+    peers.as(0, [] { EXPECT_TRUE(Multi_JoinerReturning()); });
+    // Proved, she gives way to nobody: a newcomer now pushes out another that proved nothing.
+    peers.set_address(951, "10.0.0.9");
+    const int16_t late = peers.greet(951);
+    peers.send_item(951, late, LOBBY_ITEM_NAME, name_payload("Zed17"));
+    EXPECT_FALSE(peers.kicked(back, MULTI_REASON_JOIN_BUSY));
+    EXPECT_EQ(joining_empire(peers), seat);
+}
+
 // A player taking his own empire back goes before a newcomer's open question (which holds nothing): the newcomer is
 // told that another player joins, and may ask again later.
 TEST_F(LobbyPeers, APlayerTakingHisEmpireBackGoesBeforeANewcomersOpenQuestion) {
@@ -1233,10 +1338,11 @@ protected:
 };
 
 // A name is one player's: a second "Ana" beside the host Ana (letter case and spaces aside) is refused and told why,
-// as is a name that is empty or holds a control byte; neither takes a seat, and each refusal has its log line. A
+// as is a name that is empty, holds a control byte or a byte the font does not draw as itself ("Ana" with a no-break
+// space, a zero-width space, Cyrillic letters); none takes a seat, and each refusal has its log line. A
 // seated player who asks later for a name that is not his keeps his own. A chat line shows under the name of the
 // seat that sent it, whatever name its text claims.
-TEST_F(LobbyRule, ASecondAnaAnEmptyNameOrOneOfControlBytesIsRefusedWithWordsAndTakesNoSeat) {
+TEST_F(LobbyRule, ASecondAnaAnEmptyNameOrOneThatReadsAsAnotherIsRefusedWithWordsAndTakesNoSeat) {
     lobby_peers_t peers("Ana");
     testsupport::LogCapture log;
     const struct {
@@ -1246,9 +1352,15 @@ TEST_F(LobbyRule, ASecondAnaAnEmptyNameOrOneOfControlBytesIsRefusedWithWordsAndT
     } refused[] = {
         {"Ana", LOBBY_REFUSE_NAME_TAKEN, "names himself Ana, the name of a player here; refused"},
         {" aNA ", LOBBY_REFUSE_NAME_TAKEN, "names himself  aNA , the name of a player here; refused"},
-        {"\x01" "Bo", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds control bytes; refused"},
-        {"Bo\x7f", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds control bytes; refused"},
-        {"   ", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds control bytes; refused"},
+        {"\x01" "Bo", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
+        {"Bo\x7f", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
+        {"   ", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
+        // Names that read like another, or that the font draws as something else: a no-break space after "Ana",
+        // before it, a zero-width space, Cyrillic letters.
+        {"Ana\xc2\xa0", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
+        {"\xc2\xa0" "Ana", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
+        {"An\xe2\x80\x8b" "a", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
+        {"\xd0\x90na", LOBBY_REFUSE_NAME_UNSHOWN, "gives a name that is empty or holds bytes the font does not draw; refused"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -1267,8 +1379,8 @@ TEST_F(LobbyRule, ASecondAnaAnEmptyNameOrOneOfControlBytesIsRefusedWithWordsAndT
     // An empty name, which a program of ours never sends (it sends "Player" for none).
     const int16_t none = peers.greet(900);
     peers.send_item(900, none, LOBBY_ITEM_NAME, name_payload(""));
-    EXPECT_EQ(log.count("NETWORK: relay client 900 (address client_900) gives a name that is empty or holds control "
-                        "bytes; refused"),
+    EXPECT_EQ(log.count("NETWORK: relay client 900 (address client_900) gives a name that is empty or holds bytes the "
+                        "font does not draw; refused"),
               1);
     const int bo = peers.connect("Bo");
     const int cy = peers.connect("Cy");
@@ -1353,9 +1465,10 @@ TEST_F(LobbyRule, TheHostRemovesAPlayerByHisSeatOrByKickAndHisAddressTakesNoSeat
     peers.as(0, [] { EXPECT_FALSE(Start_AddressHeldOff("10.0.0.7")); });
 }
 
-// Players behind one router share an address: three of them are seated, a fourth is refused and told why, and a
-// player from elsewhere is seated after him.
-TEST_F(LobbyRule, OneAddressTakesAtMostThreeSeats) {
+// Players behind one router share an address: three of them wait (seated, not Ready), a fourth is refused and told
+// why, and a player from elsewhere is seated after him; as they press Ready, more of the household come, until they
+// fill the game beside the player from elsewhere.
+TEST_F(LobbyRule, OneAddressHoldsAtMostThreeSeatsNotReadyAndAHouseholdFillsTheGame) {
     lobby_peers_t peers;
     std::vector<int> home;
     for (const char* name : {"Ann", "Ben", "Cid", "Dot"}) home.push_back(peers.connect(name, "", "10.0.0.5"));
@@ -1366,11 +1479,30 @@ TEST_F(LobbyRule, OneAddressTakesAtMostThreeSeats) {
     peers.as(home[3], [] { EXPECT_EQ(YouAreDisconnectedReason, LOBBY_REFUSE_ADDRESS_FULL); });
     peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 5); });
     peers.as(far, [] { EXPECT_GE(EN, 1); });
-    // One of them leaves: another from that address has his seat.
-    peers.drop(home[0]);
-    const int fifth = peers.connect("Fay", "", "10.0.0.5");
+    // Two of them press Ready: Dot comes, and Fay; Gus would make four waiting.
+    for (int i = 0; i < 2; ++i) peers.as(home[size_t(i)], [] { Start_PressStart(); });
     peers.pump();
-    EXPECT_FALSE(peers.kicked(fifth, LOBBY_REFUSE_ADDRESS_FULL));
+    const int dot = peers.connect("Dot", "", "10.0.0.5");
+    const int fay = peers.connect("Fay", "", "10.0.0.5");
+    const int gus = peers.connect("Gus", "", "10.0.0.5");
+    peers.pump();
+    EXPECT_FALSE(peers.kicked(dot, LOBBY_REFUSE_ADDRESS_FULL));
+    EXPECT_FALSE(peers.kicked(fay, LOBBY_REFUSE_ADDRESS_FULL));
+    EXPECT_TRUE(peers.kicked(gus, LOBBY_REFUSE_ADDRESS_FULL));
+    // Cid is Ready too: Gus fills the game, six of the household beside the host and Eve.
+    peers.as(home[2], [] { Start_PressStart(); });
+    peers.pump();
+    const int gus_again = peers.connect("Gus", "", "10.0.0.5");
+    peers.pump();
+    EXPECT_FALSE(peers.kicked(gus_again, LOBBY_REFUSE_ADDRESS_FULL));
+    peers.as(gus_again, [] { EXPECT_GE(EN, 1); });
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 8); });
+    // One of the waiting leaves: another from that address has his seat (the game full, it is the seat's own).
+    peers.drop(dot);
+    const int hal = peers.connect("Hal", "", "10.0.0.5");
+    peers.pump();
+    EXPECT_FALSE(peers.kicked(hal, LOBBY_REFUSE_ADDRESS_FULL));
+    peers.as(0, [] { EXPECT_EQ(Start_HumanCount(), 8); });
 }
 
 // A flood of chat from one seat: the lobby takes LOBBY_CHAT_BURST lines of it, shows them and passes them on, drops
@@ -1433,6 +1565,86 @@ TEST_F(LobbyRule, TheLobbysChatTakesAFewLinesASecondFromASeatAndPassesOnNoItemLa
     int to_lena_after = 0;
     for (const auto& item : peers.items()) to_lena_after += item.to == lena && item.type == LOBBY_ITEM_CHAT;
     EXPECT_EQ(to_lena_after, to_lena);
+}
+
+// One seat floods the lobby with what a seat may repeat, over 20 s of the host's clock: 2,000 seat requests that
+// would each move it (between two free seats), 200 names, 600 Readys and 600 pictures of 251 kB. What it costs
+// another seat (Bob's) is bounded per second: the moves and names the host takes, LOBBY_CHAT_BURST at once and then
+// one a second of each, each a status record; one Ready line; the flooder's picture once (the host keeps it, writes
+// it once and passes it on once). An honest seat's own move is taken all the same.
+TEST_F(LobbyRule, ASeatsFloodOfSeatRequestsNamesReadysAndPicturesCostsTheOthersABoundedRate) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers("Kate");
+    const int bob = peers.connect("Bob");
+    const std::string first = testsupport::bmp8(500, 500); // 251 kB, as large as the lobby takes
+    const int zed = peers.connect("Zed", first);
+    peers.pump();
+    int zed_picture = 0, free_a = 0, free_b = 0, free_c = 0;
+    peers.as(0, [&] {
+        for (int s = 1; s <= 8; ++s)
+            if (std::string(PlayerNev[s]) == "Zed") zed_picture = Start_PictureOf(s);
+        for (int s = 8; s >= 1; --s) {
+            if (Start_HumanSeat(s)) continue;
+            int& free = !free_a ? free_a : !free_b ? free_b : free_c;
+            if (!free) free = s;
+        }
+    });
+    ASSERT_GE(zed_picture, 1);
+    ASSERT_NE(free_c, 0);
+    const size_t before = peers.items().size();
+    std::string other = first;
+    other[60] = char(0x55); // another picture of the same size
+    for (int step = 0; step < 2000; ++step) {
+        peers.as(zed, [&] {
+            int32_t seat = step % 2 ? free_a : free_b;
+            Newgame_Send(LOBBY_ITEM_SEAT, GetMyID(), 4, &seat, -1);
+            if (step % 10 == 0) {
+                char name[LOBBY_NAME_SIZE] = {};
+                std::snprintf(name, sizeof name, "Zed%d", step % 7);
+                Newgame_Send(LOBBY_ITEM_NAME, GetMyID(), LOBBY_NAME_SIZE, name, -1);
+            }
+            if (step % 10 < 3) {
+                const int32_t zero = 0;
+                Newgame_Send(LOBBY_ITEM_READY, GetMyID(), 4, &zero, -1);
+                std::string item(2, '\0');
+                item[0] = char(zed_picture);
+                item += step % 2 ? other : first;
+                Newgame_Send(LOBBY_ITEM_PICTURE, GetMyID(), int(item.size()), item.data(), -1);
+            }
+        });
+        peers.pump();
+        clock.advance(10);
+    }
+    // 20 s: at most the burst and one a second of moves and of names, each a status record of 676 bytes on the wire.
+    size_t statuses = 0, status_bytes = 0, pictures = 0, picture_bytes = 0, lines = 0;
+    for (size_t i = before; i < peers.items().size(); ++i) {
+        const auto& item = peers.items()[i];
+        if (item.to != bob) continue;
+        statuses += item.type == LOBBY_ITEM_STATUS;
+        status_bytes += item.type == LOBBY_ITEM_STATUS ? item.bytes : 0;
+        pictures += item.type == LOBBY_ITEM_PICTURE;
+        picture_bytes += item.type == LOBBY_ITEM_PICTURE ? item.bytes : 0;
+        lines += item.type == LOBBY_ITEM_CHAT;
+    }
+    const size_t most = 2 * (LOBBY_CHAT_BURST + 20 + 1);
+    EXPECT_LE(statuses, most) << "status records to Bob";
+    EXPECT_GE(statuses, size_t(LOBBY_CHAT_BURST + 20)) << "the moves the host takes";
+    EXPECT_LE(status_bytes, most * (8 + STATUS_RECORD_SIZE));
+    EXPECT_LE(pictures, 0u) << "Zed's picture reached Bob before the flood, once";
+    EXPECT_EQ(picture_bytes, 0u);
+    EXPECT_EQ(lines, 0u) << "Ready says nothing on a client's screen";
+    peers.as(0, [&] {
+        int ready_lines = 0;
+        for (int i = 1; i <= StartHanyChatSzoveg; ++i) ready_lines += std::string(StartChatSzovegek[i]).rfind("Player Zed", 0) == 0;
+        EXPECT_LE(ready_lines, 1) << "one Ready line";
+    });
+    EXPECT_TRUE(testsupport::read_file(peers.folder(0) + "/extpic" + std::to_string(zed_picture) + ".bmp") == first)
+        << "the host kept the first picture";
+    EXPECT_TRUE(testsupport::read_file(peers.folder(bob) + "/extpic" + std::to_string(zed_picture) + ".bmp") == first);
+    // Bob's own move is taken all the same.
+    peers.as(bob, [&] { Start_ChooseSeat(free_c); });
+    peers.pump();
+    peers.as(0, [&] { EXPECT_STREQ(PlayerNev[free_c], "Bob"); });
 }
 
 // The running game's host asks whether a stranger may join for a computer's empire: the host's tables show him on

@@ -141,9 +141,10 @@ void seat_newcomer(bool ready) {
     }
 }
 
-// The host's question comes while the game runs (no wait), with its buttons at once: the first press over one
-// answers it. Before the newcomer's program is ready there is nothing to ask; once the host let him in, the question
-// is over and a press changes nothing.
+// The host's question comes while the game runs (no wait), with its buttons at once; each takes a press only once
+// the pointer has rested on it DRAWOVER_ARM_MS with no button held (a map click's pointer passing over it, or resting
+// there as the question opened under it with the button down, arms nothing). Before the newcomer's program is ready
+// there is nothing to ask; once the host let him in, the question is over and a press changes nothing.
 TEST_F(WaitOverlayRules, TheHostsQuestionOpensWhileTheGameRunsWithItsButtonsAtOnce) {
     WaitingForVector.Disable();
     SocketBlock = false;
@@ -157,10 +158,32 @@ TEST_F(WaitOverlayRules, TheHostsQuestionOpensWhileTheGameRunsWithItsButtonsAtOn
     ASSERT_EQ(DrawOverMode, 2) << "the question opens while the game runs";
     EXPECT_TRUE(DrawOver_StaysOpen(false));
     EXPECT_TRUE(DrawOver_ButtonsShown(10000)) << "the buttons at once";
-    EXPECT_EQ(DrawOver_Select(320, 160, 10000, true, false), DRAWOVER_ACCEPT);
-    EXPECT_EQ(DrawOver_Select(320, 200, 10000, true, false), DRAWOVER_REFUSE);
-    EXPECT_EQ(DrawOver_Select(320, 160, 10000, false, false), 0) << "another player answers nothing";
-    EXPECT_EQ(DrawOver_Select(320, 250, 10000, true, false), DRAWOVER_EXIT);
+    // Opened under a pointer resting there, held down or not: nothing arms, however long it rests.
+    EXPECT_EQ(DrawOver_Select(320, 160, 10000, true, false, true), 0);
+    EXPECT_EQ(DrawOver_Select(320, 160, 10000 + 2 * DRAWOVER_ARM_MS, true, false, true), 0);
+    EXPECT_EQ(DrawOver_Select(320, 160, 10000 + 3 * DRAWOVER_ARM_MS, true, false), 0);
+    EXPECT_EQ(DrawOver_Select(320, 160, 10000 + 9 * DRAWOVER_ARM_MS, true, false), 0) << "it never came to it";
+    // Off it and back, held down: nothing; released there, it rests: armed once the time has passed.
+    EXPECT_EQ(DrawOver_Select(100, 300, 10990, true, false), 0);
+    EXPECT_EQ(DrawOver_Select(320, 160, 10995, true, false, true), 0);
+    const uint32_t at = 11000;
+    EXPECT_EQ(DrawOver_Select(320, 160, at, true, false), 0);
+    EXPECT_EQ(DrawOver_Select(320, 160, at + DRAWOVER_ARM_MS - 1, true, false), 0) << "not yet";
+    EXPECT_EQ(DrawOver_Select(320, 160, at + DRAWOVER_ARM_MS, true, false), DRAWOVER_ACCEPT);
+    EXPECT_EQ(DrawOver_Select(320, 160, at + DRAWOVER_ARM_MS + 5, true, false, true), DRAWOVER_ACCEPT)
+        << "a press on it keeps it";
+    // Rests that a press cut short do not add up: each begins as the button is let go.
+    EXPECT_EQ(DrawOver_Select(320, 200, at + 1000, true, false), 0);
+    EXPECT_EQ(DrawOver_Select(320, 200, at + 1000 + DRAWOVER_ARM_MS - 10, true, false, true), 0);
+    EXPECT_EQ(DrawOver_Select(320, 200, at + 1000 + DRAWOVER_ARM_MS + 10, true, false), 0) << "the press cut it";
+    // Passed over on the way elsewhere: each button arms afresh.
+    EXPECT_EQ(DrawOver_Select(320, 200, at + 500, true, false), 0);
+    EXPECT_EQ(DrawOver_Select(320, 160, at + 600, true, false), 0) << "moved off and back: not armed";
+    EXPECT_EQ(DrawOver_Select(320, 200, at + 700, true, false), 0);
+    EXPECT_EQ(DrawOver_Select(320, 200, at + 700 + DRAWOVER_ARM_MS, true, false), DRAWOVER_REFUSE);
+    EXPECT_EQ(DrawOver_Select(320, 160, at + 2000, false, false), 0) << "another player answers nothing";
+    EXPECT_EQ(DrawOver_Select(320, 250, at + 3000, true, false), 0);
+    EXPECT_EQ(DrawOver_Select(320, 250, at + 3000 + DRAWOVER_ARM_MS, true, false), DRAWOVER_EXIT);
     // The host is still asked when the game waits too.
     WaitingForVector.Enable();
     EXPECT_TRUE(DrawOver_StaysOpen(false));

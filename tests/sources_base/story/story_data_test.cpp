@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ TEST_F(StoryDataFiles, DesignWordsGiveAStoryDesignIdOrADesignIndex) {
         {"8021 HOSHAJO(9) 1 1 1 1", 1},  {"8021 hoshajo(5) 1 1 1 1", -3}, {"8021 Hoshajo+17 1 1 1 1", 9},
         {"8021 fighter3 1 1 1 1", -12},  {"8021 SZALLITO 1 1 1 1", -8},   {"8021 57 1 1 1 1", 57},
         {"8021 -4 1 1 1 1", -4},         {"8021 UNKNOWN 1 1 1 1", 0},
+        // Past the 32-bit range a number stops where its negation still holds.
+        {"8021 -99999999999 1 1 1 1", -INT_MAX}, {"8021 99999999999 1 1 1 1", INT_MAX},
     };
     for (const auto& c : cases) {
         StoryData_Clear();
@@ -81,6 +84,7 @@ TEST_F(StoryDataFiles, ObjectWordsTakeTheirConditionAndLinesWithoutAnObjectAreIg
     } cases[] = {
         {"  801/8011 3 1 1 1 1", 1, 801, 8011},
         {"801/-8040 3 1 1 1 1", 1, 801, -8040},
+        {"801/-2147483648 3 1 1 1 1", 1, 801, -INT_MAX},
         {"0/8011 3 1 1 1 1", 0, 0, 0}, // without a condition story there is no object
         {"8011", 0, 0, 0},             // nothing follows the object
         {"", 0, 0, 0},
