@@ -171,11 +171,12 @@ void two_programs_test_t::expect_days_played(const std::string& host_days,
         ADD_FAILURE() << "no days played: host: " << host_days << "; client: " << client_days;
         return;
     }
-    EXPECT_EQ(host.seed, client.seed) << "one game";
-    EXPECT_NE(host.seed, 0);
-    EXPECT_EQ(host.target, client.target);
-    EXPECT_GE(host.reached, host.target);
-    EXPECT_GE(client.reached, client.target);
+    const std::string both = "host: " + host_days + "; client: " + client_days;
+    EXPECT_EQ(host.seed, client.seed) << "one game: " << both;
+    EXPECT_NE(host.seed, 0) << both;
+    EXPECT_EQ(host.target, client.target) << both;
+    EXPECT_GE(host.reached, host.target) << both;
+    EXPECT_GE(client.reached, client.target) << both;
 }
 
 int day_number() {
