@@ -52,8 +52,20 @@ bool relay_stranger_t::ask(const std::string& name, int empire, bool ready) {
     std::string claim = le32(empire) + std::string(SEAT_SIGNATURE_SIZE, empire ? '\x5a' : '\0') +
                         std::string(SEAT_PUBLIC_KEY_SIZE, '\0');
     const std::string head = "cmd:send,fp:105200,tc:" + host_ + ",tp:5200|";
-    bool ok = peer_.send(head + b64(item(LOBBY_ITEM_NAME, id_, padded))) &&
-              peer_.send(head + b64(item(LOBBY_ITEM_SEAT_CLAIM, id_, claim)));
+    bool ok = peer_.send(head + b64(item(LOBBY_ITEM_NAME, id_, padded)));
+    if (ok && empire == 0) {
+        // A newcomer's key, proved over the host's challenge on this link (none came: the host refused him first).
+        const std::string record = challenge();
+        std::string secret, public_key;
+        if (!record.empty() && StringEncoder::ed25519_make_key(secret, public_key)) {
+            const auto* r = reinterpret_cast<const uint8_t*>(record.data());
+            const std::string signature = StringEncoder::ed25519_sign(
+                secret, SeatKeys_ClaimText(r, r + offsetof(SeatChallengeRecord, nonce), 0, std::stoi(host_), id()));
+            claim.replace(offsetof(SeatClaimRecord, signature), SEAT_SIGNATURE_SIZE, signature);
+            claim.replace(offsetof(SeatClaimRecord, publicKey), SEAT_PUBLIC_KEY_SIZE, public_key);
+        }
+    }
+    ok = ok && peer_.send(head + b64(item(LOBBY_ITEM_SEAT_CLAIM, id_, claim)));
     if (ready) ok = ok && peer_.send(head + b64(item(LOBBY_ITEM_JOIN_READY, id_, le32(0))));
     return ok;
 }
@@ -84,6 +96,11 @@ bool relay_stranger_t::next_message(std::string& m, int ms) {
 }
 
 bool relay_stranger_t::next_from_host(std::string& bytes, int ms) {
+    if (!pending_.empty()) {
+        bytes.swap(pending_);
+        pending_.clear();
+        return true;
+    }
     const std::string head = "fc:" + host_ + ",fp:5200,tp:105200|";
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     std::string m;
@@ -104,12 +121,20 @@ std::string relay_stranger_t::challenge(int ms) {
         // Items as the host's link frames them: type, length, sender, body.
         while (stream.size() >= 8) {
             const int type = uint8_t(stream[0]) | uint8_t(stream[1]) << 8;
+            // The end of the link instead: left for the next read (told(), next_refusal()).
+            if (type == 99) {
+                pending_ = stream;
+                return "";
+            }
             const uint32_t length = uint32_t(uint8_t(stream[2])) | uint32_t(uint8_t(stream[3])) << 8 |
                                     uint32_t(uint8_t(stream[4])) << 16 | uint32_t(uint8_t(stream[5])) << 24;
             if (stream.size() < 8 + size_t(length)) break;
             const std::string body = stream.substr(8, length);
             stream.erase(0, 8 + size_t(length));
-            if (type == LOBBY_ITEM_SEAT_CHALLENGE && length == uint32_t(SEAT_CHALLENGE_RECORD_SIZE)) return body;
+            if (type == LOBBY_ITEM_SEAT_CHALLENGE && length == uint32_t(SEAT_CHALLENGE_RECORD_SIZE)) {
+                pending_ = stream;
+                return body;
+            }
         }
         const int left =
             int(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());

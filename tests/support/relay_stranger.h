@@ -19,8 +19,10 @@ class relay_stranger_t {
     // Connects to the host's game port and greets; the host's hello (the client id it gives), or "" when none came
     // within ms (or a refusal came instead: then refusal() names it).
     std::string greet(int ms = 60000);
-    // Under the id of the last hello: the player's name, then a claim of no seat's key (empire 0) or of the empire
-    // with a signature of his own making, then, when ready, Ready. False when the relay took none of it.
+    // Under the id of the last hello: the player's name, then a claim: for empire 0 a newcomer's, as a program of this
+    // build makes it (a key pair of his own, its public half and its signature over the host's challenge on this
+    // link), or of the empire with a signature of his own making; then, when ready, Ready. False when the relay took
+    // none of it.
     bool ask(const std::string& name, int empire = 0, bool ready = true);
     // Under the id of the last hello: only the player's name, as a program that then leaves the host's challenge
     // unanswered. False when the relay took none of it.
@@ -50,6 +52,7 @@ class relay_stranger_t {
     RelayPeer peer_;
     std::string host_;
     std::string id_; // the two bytes of the client id the last hello gave
+    std::string pending_; // what the host sent that a look for its challenge read past: the next read's
 };
 
 } // namespace testsupport
