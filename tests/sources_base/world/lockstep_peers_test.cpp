@@ -2,8 +2,8 @@
 // transport will carry them: the host forwards each client the whole turn, its own records as the host took them,
 // a command of turn 20 replays at turn 24 on every peer, a client paces its ticks by the host's data held ahead,
 // the waiting indicator switches on after 5 s (1 s while a join is announced), a player whose link is gone is
-// replaced, a host change takes the turns the new host lacked as most of their holders held them, and every peer
-// replays the same turns, so that the worlds they build are the same.
+// replaced, a host change takes the turns the new host lacked only as the old host sealed them (whatever liars among
+// their holders say), and every peer replays the same turns, so that the worlds they build are the same.
 #include "sources_base/diplomacy/diplomac_messages.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/espionage/spy.h"
