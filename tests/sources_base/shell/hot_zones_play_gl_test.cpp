@@ -14,6 +14,8 @@
 #include "sources_base/messages/messages_screen.h"
 #include "sources_base/research/research.h"
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/space_battle/spacewar_battles.h"
+#include "sources_base/space_battle/spwc.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/options_screen.h"
 #include "sources_base/shell/view_state.h"
@@ -121,6 +123,32 @@ std::vector<BoxType*> backdrop_meshes() {
     walk(mainxvb);
     read_frame();
     return found;
+}
+
+// The space battle's view: every model of its scene but the control bar, the selection's close-up and the weapon
+// and formation buttons (their icon, clock and bar) at the right edge.
+std::vector<BoxType*> battle_view() {
+    std::set<const BoxType*> buttons;
+    std::set<const XVBStruct*> holding;
+    for (const fegyverpaneltipus& panel : AktSpaceWarp->fegyverPanelek)
+        for (const meshid* h : {&panel.iconMesh, &panel.clockMesh, &panel.barMesh})
+            if (const BoxType* box = slot_of(*h)) {
+                buttons.insert(box);
+                for (const XVBStruct* up = h->xvbp; up; up = up->parent) holding.insert(up);
+            }
+    std::vector<BoxType*> view;
+    std::function<void(XVBStruct*)> walk = [&](XVBStruct* node) {
+        for (int i = 0; node && i < node->hanybox; ++i) {
+            BoxType& box = node->boxes[i];
+            if (!box.mesh || box.hidden || buttons.count(&box)) continue;
+            const std::string name = box.mesh->name;
+            if (node == mainxvb && (name == "kezel.xvb" || name.rfind("bolygo_", 0) == 0)) continue;
+            if (holding.count(box.mesh)) walk(box.mesh);
+            else view.push_back(&box);
+        }
+    };
+    walk(mainxvb);
+    return view;
 }
 
 struct screen_case_t {
@@ -260,6 +288,29 @@ TEST_F(HotZones, EveryZoneOfEveryScreenLiesOnWhatTheScreenDrawsThere) {
         if (HasFatalFailure()) return;
         for (const std::string& line : zones_larger_than_drawn(s)) ADD_FAILURE() << line;
     }
+}
+
+// The space battle's zones, in the first battle of Intruders as the explorer plays to it, its flight in over: the
+// battle's view is every model of its scene but the control bar, the selection's close-up and the buttons.
+TEST_F(HotZones, TheSpaceBattlesZonesLieOnWhatItDraws) {
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_MAIN_MENU; }, 200));
+    ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "intruders"), "");
+    testsupport::explorer_play_t play(*player);
+    ASSERT_TRUE(play.until(testsupport::battle_screen_opened, 360)) << "the raiders met in a space battle";
+    ASSERT_TRUE(host->frames_until([] { return AktSpaceWarp && AktSpaceWarp->latszik && !AktSpaceWarp->entryFlight; },
+                                   2000));
+    // The formation buttons slide in from the right edge: the zones are measured where they come to rest.
+    SpwC& s = *AktSpaceWarp;
+    ASSERT_TRUE(host->frames_until([&] { return s.fegyverPanelek[9].appear == 50; }, 400)) << "the formations offered";
+    player->move({639, 479});
+    player->frames(10);
+    // The map's own zone (46); the weapon and formation buttons (3 to 12) are a ring with words beside it, a drawing
+    // with a hole in the middle that the measure through the middle cannot follow: BattlePlay's test finds the start
+    // button drawn under its zone.
+    std::vector<int> battle_own = {46};
+    for (int z = 3; z <= 12; ++z) battle_own.push_back(z);
+    const screen_case_t battle = {"space_battle", 0, SCREEN_SPACE_BATTLE, [] { return true; }, battle_own, battle_view};
+    for (const std::string& line : zones_larger_than_drawn(battle)) ADD_FAILURE() << line;
 }
 
 // The top bar's pause and three speed icons, each clicked by the pointer in its zone: the icon lit is the one
