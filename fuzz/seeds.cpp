@@ -979,7 +979,8 @@ seeds_t relay_messages() {
                                    fuzz::file_separator + "fc:4,fp:5200,tp:105200|aGk=" + fuzz::file_separator +
                                    "fc:7,fp:105200,tp:5200|!connect!" + fuzz::file_separator + "fc:8,fp:105200,tp:5200,fa:0123456789abcdef|!connect!" +
                                    fuzz::file_separator + "fc:9,fp:5202,tp:5202|eA==" +
-                                   fuzz::file_separator + "ack:ok" + fuzz::file_separator + "disconnected:4";
+                                   fuzz::file_separator + "ack:ok" + fuzz::file_separator + "lost:4,5200,105200" +
+                                   fuzz::file_separator + "fc:4,fp:0,tp:105200|" + fuzz::file_separator + "disconnected:4";
     return {{"both", "\x01" + to_relay + fuzz::file_separator + from_relay}};
 }
 

@@ -306,10 +306,7 @@ void newcomer_is_let_in(player_t& player, const side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
     ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_EQ(link.from_other(), "started");
-    ASSERT_TRUE(testsupport::open_join_list(player, "Lena"));
-    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Kate");
-    ASSERT_TRUE(entry.at.found()) << "Kate's running game is not in the list";
-    player.click(entry.at);
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "Lena", "Kate"));
     ASSERT_TRUE(player.until_within(
         [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
         other_side_limit))
@@ -363,15 +360,6 @@ TEST_F(JoinPlayTwoPrograms, ANewcomersQuestionHoldsNothingTakesNoClickMeantForTh
 
 // --- A stranger under the name of the player who left --------------------------------------------------------------
 
-// Kate's program after she left the game: Join, the game under Lena's name, clicked. True once it is clicked.
-bool join_lenas_game(player_t& player) {
-    if (!testsupport::open_join_list(player)) return false;
-    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Lena");
-    if (!entry.at.found()) return false;
-    player.click(entry.at);
-    return true;
-}
-
 // Kate hosts and leaves; Lena hosts herself. Strangers of Kate's relay (her own script) name themselves Kate, or show
 // a key of their own making for Kate's empire: each is refused at once, told why. Kate's program without her key is
 // refused in words on her screen; with it she is back in her own empire.
@@ -401,7 +389,7 @@ void host_leaves_and_comes_back(player_t& player, const side_link_t& link) {
     ASSERT_FALSE(seats.empty());
     const std::string aside = seats.substr(0, seats.size() - 1) + ".aside";
     std::filesystem::rename(seats, aside);
-    ASSERT_TRUE(join_lenas_game(player)) << "Lena's game is not in the list";
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "", "Lena"));
     ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && YouAreDisconnectedVolt; },
                                     other_side_limit))
         << "not told: screen " << AktKep;
@@ -414,7 +402,7 @@ void host_leaves_and_comes_back(player_t& player, const side_link_t& link) {
 
     // With her key she is seated on her own empire, Ready, and back in the game.
     std::filesystem::rename(aside, seats);
-    ASSERT_TRUE(join_lenas_game(player)) << "Lena's game is not in the list";
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "", "Lena"));
     ASSERT_TRUE(player.until_within(
         [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
         other_side_limit))
@@ -604,10 +592,7 @@ void lena_leaves_and_comes_back_through_strangers(player_t& player, const side_l
         link.report("left " + std::to_string(back));
         ASSERT_EQ(testsupport::pipe_read_line(storm_pipe[0], testsupport::side_report_limit), "storm")
             << "the strangers did not come";
-        ASSERT_TRUE(testsupport::open_join_list(player, "Lena"));
-        const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Kate");
-        ASSERT_TRUE(entry.at.found()) << "Kate's game is not in the list";
-        player.click(entry.at);
+        ASSERT_TRUE(testsupport::join_game_in_list(player, "Lena", "Kate"));
         ASSERT_TRUE(player.until_within(
             [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
             other_side_limit))
@@ -627,13 +612,8 @@ void lena_leaves_and_comes_back_through_strangers(player_t& player, const side_l
 // time she is given a link (one that proved nothing gives way), seated on her own empire and back in it, nobody
 // asked. By the links alone (sixteen) she would be refused.
 TEST_F(JoinPlayTwoPrograms, AFriendComesBackIntoHisEmpireWhileFifteenUnprovedConnectionsASecondArrive) {
-    ASSERT_EQ(pipe(storm_pipe), 0);
-    struct pipe_end_t {
-        ~pipe_end_t() {
-            for (int& fd : storm_pipe)
-                if (fd >= 0) close(fd), fd = -1;
-        }
-    } pipe_end;
+    const testsupport::inherited_pipe_t pipe_end(storm_pipe);
+    ASSERT_TRUE(pipe_end.opened());
     if (!start(host_plays_on_while_lena_comes_and_goes, lena_leaves_and_comes_back_through_strangers)) return;
     close(storm_pipe[0]);
     storm_pipe[0] = -1;

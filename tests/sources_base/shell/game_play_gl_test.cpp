@@ -915,12 +915,8 @@ void host_side(player_t& player, const testsupport::side_link_t& link) {
         other_side_limit))
         << "the client's seat never showed with its name";
     EXPECT_EQ(Start_HumanCount(), 2);
-    const auto chat_has = [](const char* text) {
-        for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
-            if (std::strcmp(StartChatSzovegek[i], text) == 0) return true;
-        return false;
-    };
-    ASSERT_TRUE(player.until_within([&] { return chat_has("Lena: hello Kate"); }, other_side_limit))
+    ASSERT_TRUE(
+        player.until_within([] { return testsupport::lobby_chat_has("Lena: hello Kate"); }, other_side_limit))
         << "the client's chat line";
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client_seat()] != 0; }, other_side_limit))
         << "the client's Ready";
