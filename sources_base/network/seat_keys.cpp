@@ -4,7 +4,6 @@
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
-#include "sources_base/save/loadsave.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
@@ -16,15 +15,10 @@
 #include "kxlib/stdh/log_file.h"
 
 #include <SDL_log.h>
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 
 uint8_t SeatGameId[SEAT_GAME_ID_SIZE];
@@ -34,14 +28,6 @@ char SeatKeyName[SEAT_KEY_SEATS][LOBBY_NAME_SIZE];
 SeatOwnKeys SeatOwn;
 
 namespace {
-
-constexpr char STORE_MAGIC[8] = {'Q', 'T', 'V', 's', 'e', 'a', 't', '2'};
-// The magic, the game's id, the seat, the player's name, the seats' held marks and public keys; then the secret.
-constexpr size_t STORE_SIZE = sizeof STORE_MAGIC + SEAT_GAME_ID_SIZE + 4 + LOBBY_NAME_SIZE + SEAT_KEY_SEATS +
-                              SEAT_KEY_SEATS * SEAT_PUBLIC_KEY_SIZE + SEAT_SECRET_KEY_SIZE;
-// The store keeps the keys of this many games the player played, the newest (a player comes back to a game that
-// still runs). Only a game's start or its join state puts a key there, so no host can crowd a played game out.
-constexpr int STORE_GAMES_KEPT = 64;
 
 // A challenge the host sent, with the name of the program that asked.
 struct challenge_t {
@@ -72,16 +58,6 @@ challenge_t* challenge_of(int16_t client) {
     return nullptr;
 }
 
-std::string hex(const uint8_t* bytes, size_t n) {
-    std::string out;
-    char two[3];
-    for (size_t i = 0; i < n; ++i) {
-        std::snprintf(two, sizeof two, "%02x", bytes[i]);
-        out += two;
-    }
-    return out;
-}
-
 // The bytes of 2n hex digits; false for any other text.
 bool unhex(const std::string& text, uint8_t* out, size_t n) {
     if (text.size() != 2 * n) return false;
@@ -96,11 +72,6 @@ bool unhex(const std::string& text, uint8_t* out, size_t n) {
         out[i] = uint8_t(v);
     }
     return true;
-}
-
-// "<folder><game>-<seat>.key": a key a seat, so that programs sharing one user data folder keep each its own.
-std::string store_path(const std::string& folder, const uint8_t* game, int empire) {
-    return folder + hex(game, SEAT_GAME_ID_SIZE) + "-" + std::to_string(empire) + ".key";
 }
 
 // A name of at most 10 characters from a field that may lack its NUL; the rest of the entry cleared.
@@ -135,16 +106,6 @@ int own_relay() { return qtvserver::instance ? int(qtvserver::instance->myid) : 
 
 // The relay client of this client's host, as its relay link stamps what the host sends.
 int host_relay() { return MultiServer && MultiServer->socket ? int(MultiServer->socket->peerclient) : 0; }
-
-// The secret half as the key pair made it: its seed gives its public half again (a damaged file does not).
-bool secret_whole(const std::string& secret, const uint8_t* publicKey) {
-    if (secret.size() != size_t(SEAT_SECRET_KEY_SIZE)) return false;
-    if (std::memcmp(secret.data() + SEAT_SECRET_KEY_SIZE - SEAT_PUBLIC_KEY_SIZE, publicKey, SEAT_PUBLIC_KEY_SIZE) != 0)
-        return false;
-    const std::string probe = "QTV seat key probe";
-    return StringEncoder::ed25519_verify(text_of(publicKey, SEAT_PUBLIC_KEY_SIZE), probe,
-                                         StringEncoder::ed25519_sign(secret, probe));
-}
 
 // The record as the wire carries it: the game's id, the receiving seat, the seats' public keys and names.
 std::vector<uint8_t> keys_record(int empire) {
@@ -190,28 +151,6 @@ void adopt_record(const uint8_t* record) {
                   reinterpret_cast<const char*>(record + offsetof(SeatKeysRecord, names) + size_t(s) * LOBBY_NAME_SIZE),
                   LOBBY_NAME_SIZE);
     }
-}
-
-// Oldest games beyond the kept games' count go, every seat's file of each.
-void prune_store(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::map<std::string, std::filesystem::file_time_type> newest;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.path().extension() != ".key") continue;
-        const std::string game = entry.path().filename().string().substr(0, 2 * SEAT_GAME_ID_SIZE);
-        const auto when = entry.last_write_time(ec);
-        auto [at, fresh] = newest.emplace(game, when);
-        if (!fresh && at->second < when) at->second = when;
-        files.push_back(entry.path());
-    }
-    if (int(newest.size()) <= STORE_GAMES_KEPT) return;
-    std::vector<std::pair<std::filesystem::file_time_type, std::string>> games;
-    for (const auto& [game, when] : newest) games.push_back({when, game});
-    std::sort(games.begin(), games.end());
-    for (size_t i = 0; i + STORE_GAMES_KEPT < games.size(); ++i)
-        for (const auto& path : files)
-            if (path.filename().string().rfind(games[i].second, 0) == 0) std::filesystem::remove(path, ec);
 }
 
 // The client leaves the game it was entering, told why: the reason its main menu shows.
@@ -301,7 +240,7 @@ bool SeatKeys_IssueAtStart() {
     }
     for (bool& offered : SeatOwn.offered) offered = false;
     SDL_Log("NETWORK: game %s: each human seat is known by the key its program made%s%s",
-            hex(SeatGameId, SEAT_GAME_ID_SIZE).c_str(), unkeyed.empty() ? "" : "; no key came for seat",
+            SeatKeys_GameHex(SeatGameId).c_str(), unkeyed.empty() ? "" : "; no key came for seat",
             unkeyed.c_str());
     return true;
 }
@@ -535,7 +474,7 @@ void SeatKeys_AnswerChallenge(const uint8_t* record, int length) {
     SeatOwn.challengeSeen = true;
     const uint8_t* game = record;
     const uint8_t* nonce = record + offsetof(SeatChallengeRecord, nonce);
-    const std::string game_hex = hex(game, SEAT_GAME_ID_SIZE);
+    const std::string game_hex = SeatKeys_GameHex(game);
     char name[LOBBY_NAME_SIZE];
     Start_OwnName(name);
     SeatKept kept;
@@ -566,7 +505,7 @@ void SeatKeys_AnswerChallenge(const uint8_t* record, int length) {
     } else if (SeatOwn.listedOwn && std::memcmp(SeatOwn.listedGame, game, SEAT_GAME_ID_SIZE) != 0) {
         // The row chosen listed this program's game; the host challenges for another.
         SDL_Log("NETWORK: relay client %d listed game %s, this program's, and challenges for game %s; not answered",
-                host_relay(), hex(SeatOwn.listedGame, SEAT_GAME_ID_SIZE).c_str(), game_hex.c_str());
+                host_relay(), SeatKeys_GameHex(SeatOwn.listedGame).c_str(), game_hex.c_str());
         leave_refusing(MULTI_REASON_NOT_YOUR_GAME);
         return;
     } else if (make_own_key()) {
@@ -636,111 +575,18 @@ bool SeatKeys_SignedBy(int seat, const std::string& text, const uint8_t* signatu
 // --- The Join list ---------------------------------------------------------------------------------------------------
 
 std::string SeatKeys_ListedId() {
-    return SeatKeys_Held(EN) && !all_zero(SeatGameId, SEAT_GAME_ID_SIZE) ? hex(SeatGameId, SEAT_GAME_ID_SIZE) : "";
+    return SeatKeys_Held(EN) && !all_zero(SeatGameId, SEAT_GAME_ID_SIZE) ? SeatKeys_GameHex(SeatGameId) : "";
 }
 
 bool SeatKeys_HoldsListed(const std::string& listedGame) {
     uint8_t game[SEAT_GAME_ID_SIZE];
-    if (!unhex(listedGame, game, SEAT_GAME_ID_SIZE)) return false;
-    const std::string folder = SeatKeys_Folder();
-    if (folder.empty()) return false;
-    std::error_code ec;
-    for (int e = 1; e <= 8; ++e)
-        if (std::filesystem::exists(store_path(folder, game, e), ec)) return true;
-    return false;
+    return unhex(listedGame, game, SEAT_GAME_ID_SIZE) && SeatKeys_HasFileOf(game);
 }
 
-// --- The store -----------------------------------------------------------------------------------------------------
-
-std::string SeatKeys_Folder() {
-    constexpr size_t direct = 8; // ":direct:"
-    const std::string folder = GetSavePath() ? GetSavePath() : "";
-    if (folder.size() <= direct + 1) return {};
-    return folder.substr(direct) + "seats/";
-}
+// --- The store (seat_key_store) and the signed texts ------------------------------------------------------------
 
 bool SeatKeys_Store(const uint8_t* game, int empire, const char* name, const std::string& secret) {
-    const std::string folder = SeatKeys_Folder();
-    if (folder.empty() || !game || !player_seat(empire) || secret.size() != size_t(SEAT_SECRET_KEY_SIZE)) {
-        SDL_Log("NETWORK: the key of seat %d is not kept: no user data folder", empire);
-        return false;
-    }
-    ::mkdir(folder.c_str(), 0700);
-    std::string bytes(STORE_MAGIC, sizeof STORE_MAGIC);
-    bytes += text_of(game, SEAT_GAME_ID_SIZE);
-    put_word(bytes, empire);
-    char player[LOBBY_NAME_SIZE] = {};
-    if (name) std::memcpy(player, name, strnlen(name, LOBBY_NAME_SIZE - 1));
-    bytes.append(player, LOBBY_NAME_SIZE);
-    for (int e = 0; e < SEAT_KEY_SEATS; ++e) bytes += char(SeatKeyHeld[e] ? 1 : 0);
-    for (int e = 0; e < SEAT_KEY_SEATS; ++e) bytes += text_of(SeatPublicKey[e], SEAT_PUBLIC_KEY_SIZE);
-    bytes += secret;
-    const std::string path = store_path(folder, game, empire);
-    // Another program of this user may keep its own seat's key of the same game at the same moment.
-    const std::string temp = path + ".new" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
-        SDL_Log("NETWORK: the key of seat %d could not be written to %s", empire, path.c_str());
-        return false;
-    }
-    prune_store(folder);
-    SDL_Log("NETWORK: the key of seat %d of game %s is kept in the user data folder", empire,
-            hex(game, SEAT_GAME_ID_SIZE).c_str());
-    return true;
-}
-
-SeatKeyFile SeatKeys_Load(const uint8_t* game, const char* name, SeatKept* out) {
-    const std::string folder = SeatKeys_Folder();
-    if (folder.empty() || !game) return SeatKeyFile::none;
-    struct kept_t {
-        std::string player;
-        SeatKept key;
-    };
-    std::vector<kept_t> kept;
-    bool damaged = false;
-    for (int e = 1; e <= 8; ++e) {
-        const std::string path = store_path(folder, game, e);
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) continue;
-        uint8_t bytes[STORE_SIZE + 1];
-        const size_t n = std::fread(bytes, 1, sizeof bytes, f);
-        std::fclose(f);
-        const uint8_t* at = bytes + sizeof STORE_MAGIC;
-        kept_t k;
-        bool ok = n == STORE_SIZE && std::memcmp(bytes, STORE_MAGIC, sizeof STORE_MAGIC) == 0 &&
-                  std::memcmp(at, game, SEAT_GAME_ID_SIZE) == 0 && le_get32(at + SEAT_GAME_ID_SIZE) == e;
-        if (ok) {
-            at += SEAT_GAME_ID_SIZE + 4;
-            const char* player = reinterpret_cast<const char*>(at);
-            k.player.assign(player, strnlen(player, LOBBY_NAME_SIZE - 1));
-            at += LOBBY_NAME_SIZE;
-            for (int s = 0; s < SEAT_KEY_SEATS; ++s) k.key.held[s] = at[s] != 0;
-            at += SEAT_KEY_SEATS;
-            std::memcpy(k.key.publicKey, at, sizeof k.key.publicKey);
-            at += sizeof k.key.publicKey;
-            k.key.secret = text_of(at, SEAT_SECRET_KEY_SIZE);
-            k.key.empire = e;
-            ok = k.key.held[e] && secret_whole(k.key.secret, k.key.publicKey[e]);
-        }
-        if (!ok) {
-            SDL_Log("NETWORK: %s is no whole seat key of ours; not used", path.c_str());
-            damaged = true;
-            continue;
-        }
-        kept.push_back(std::move(k));
-    }
-    // One key of the game is this program's whatever it is named now; of several (players who share the user data
-    // folder) the one kept under its name.
-    const kept_t* mine = kept.size() == 1 ? &kept[0] : nullptr;
-    for (const kept_t& k : kept)
-        if (!mine && name && k.player == name) mine = &k;
-    if (!mine) return damaged ? SeatKeyFile::damaged : SeatKeyFile::none;
-    if (out) *out = mine->key;
-    return SeatKeyFile::found;
+    return SeatKeys_Keep(game, empire, name, SeatKeyHeld, SeatPublicKey, secret);
 }
 
 std::string SeatKeys_ChallengeText(const uint8_t* game, const uint8_t* nonce, int signer, int hostRelay,

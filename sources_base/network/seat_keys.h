@@ -10,18 +10,15 @@
 #pragma once
 
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/seat_key_store.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr int SEAT_GAME_ID_SIZE = 16;
-constexpr int SEAT_PUBLIC_KEY_SIZE = 32; // Ed25519
-constexpr int SEAT_SECRET_KEY_SIZE = 64; // libsodium's: the seed, then the public half
 constexpr int SEAT_NONCE_SIZE = 32;
 constexpr int SEAT_SIGNATURE_SIZE = 64;
-constexpr int SEAT_KEY_SEATS = 9; // entries 1 to 8, as the seats; 0 unused
 
 // Every peer's, with the game: its id and each seat's public key (none for a seat no human has played, or whose
 // program sent none), and the name its player had when the seat was keyed (the empire's own name goes when he leaves).
@@ -214,30 +211,11 @@ std::string SeatKeys_ListedId();
 // Whether this program holds a key of the listed game (its "gid" as listed).
 bool SeatKeys_HoldsListed(const std::string& listedGame);
 
-// --- The store -----------------------------------------------------------------------------------------------------
+// --- The store (seat_key_store) and the signed texts ------------------------------------------------------------
 
-// "<user data folder>/seats/"; empty when there is no user data folder.
-std::string SeatKeys_Folder();
-// What the store holds of one seat of a game: the seat, the secret half, and the seats' public keys as the game
-// had them when it was kept.
-struct SeatKept {
-    int empire = 0;
-    std::string secret;
-    bool held[SEAT_KEY_SEATS] = {};
-    uint8_t publicKey[SEAT_KEY_SEATS][SEAT_PUBLIC_KEY_SIZE] = {};
-};
-// Keeps the seat's secret key for the game with its player's name and the game's public keys (SeatKeyHeld,
-// SeatPublicKey), readable by this user alone (a file a seat); false when it could not be written. The keys of the
-// newest STORE_GAMES_KEPT games this user played are kept, every seat of each.
+// Keeps the seat's secret key for the game with its player's name and the game's public keys as this peer holds them
+// (SeatKeyHeld, SeatPublicKey); false when it could not be written.
 bool SeatKeys_Store(const uint8_t* game, int empire, const char* name, const std::string& secret);
-enum class SeatKeyFile {
-    none,    // no key of the game
-    damaged, // a file of the game that is not whole or not a key of ours (logged with its path)
-    found,
-};
-// The seat this program holds for the game: its only one, or of several (players who share the user data folder) the
-// one kept under the name.
-SeatKeyFile SeatKeys_Load(const uint8_t* game, const char* name, SeatKept* kept);
 // The texts the signatures are made over, each with its purpose first, so that no signature of one serves as another.
 std::string SeatKeys_ChallengeText(const uint8_t* game, const uint8_t* nonce, int signer, int hostRelay,
                                    int clientRelay);
