@@ -303,12 +303,12 @@ TEST_F(NetLinks, AProgramOfAnotherBuildIsRefusedAndItsPlayerIsToldWhy) {
 // is part of it as it stands, and the wire's is raised by hand. The facts of the wire are pinned here beside it, so
 // that a change of one of them fails this test until the wire version is raised and the new facts are pinned.
 TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
-    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp730");
+    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp830");
     const struct {
         const char* what;
         long long value, pinned;
     } facts[] = {
-        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 7},
+        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 8},
         {"MULTI_BUILD_DIGEST_SIZE", MULTI_BUILD_DIGEST_SIZE, 8},
         {"SAVE_VERSION", SAVE_VERSION, 108},
         {"STATUS_RECORD_SIZE", STATUS_RECORD_SIZE, 668},
@@ -333,6 +333,10 @@ TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
         {"SEAT_PUBLIC_RECORD_SIZE", SEAT_PUBLIC_RECORD_SIZE, 36},
         {"MULTI_PACKET_SEAT_KEY", MULTI_PACKET_SEAT_KEY, 33},
         {"SEAT_KEY_PACKET_SIZE", SEAT_KEY_PACKET_SIZE, 48},
+        {"MULTI_PACKET_JOIN_RULE", MULTI_PACKET_JOIN_RULE, 42},
+        {"MULTI_JOIN_RULE_SIZE", MULTI_JOIN_RULE_SIZE, 140},
+        {"MULTI_PACKET_REMOVALS", MULTI_PACKET_REMOVALS, 43},
+        {"LOBBY_REMOVALS_PACKET_SIZE", LOBBY_REMOVALS_PACKET_SIZE, 772},
     };
     for (const auto& f : facts)
         EXPECT_EQ(f.value, f.pinned) << f.what << " changed: a peer of the old build reads the wire otherwise; raise "
@@ -550,7 +554,9 @@ TEST_F(NetLinks, AClientMaySendItemsOnlyAsItself) {
 TEST_F(NetLinks, AFaultyGamePacketIsRefused) {
     const struct {
         int type, length;
-    } cases[] = {{10, 3}, {10, -4}, {21, 0}, {31, 8}, {31, 10}, {32, 71}, {30, 0}, {30, -1}, {55, 0}, {1, 4}};
+    } cases[] = {{10, 3}, {10, -4}, {21, 0}, {31, 8}, {31, 10}, {32, 71}, {30, 0}, {30, -1}, {55, 0}, {1, 4},
+                 // the host's rule and removals, which no client sends, in their sizes
+                 {42, MULTI_JOIN_RULE_SIZE}, {43, LOBBY_REMOVALS_PACKET_SIZE}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << "/" << c.length);
         Legacy_ResetAll();
