@@ -819,11 +819,18 @@ seeds_t host_change_turns() {
     const auto mark = [&u16](int empire, int value) {
         return u16(1500) + u16(empire) + u16(4) + testsupport::le32(uint32_t(value)) + u16(0);
     };
-    // A turn packet of empire 3 or 4, framed with the byte that names the empire and its length.
-    const auto packet = [&u16](int empire, int type, int turn, const std::string& records) {
+    // A turn packet of empire 3 or 4 as it comes, framed with the byte that names the empire and its length.
+    const auto raw_packet = [&u16](int empire, int type, int turn, const std::string& records, int marks = 0) {
         const std::string p = u16(type) + u16(int(4 + records.size())) + u16(empire) +
                               testsupport::le32(uint32_t(turn)) + records;
-        return std::string(1, char(empire - 3)) + u16(int(p.size())) + p;
+        return std::string(1, char((empire - 3) | marks)) + u16(int(p.size())) + p;
+    };
+    // The same as an honest program sends it: a whole turn under the old host's seal, a share signed by its seat
+    // (the harness makes both, the framing byte's bits 7 and 6).
+    const auto packet = [&raw_packet](int empire, int type, int turn, const std::string& records) {
+        if (type == 21) return raw_packet(empire, 22, turn, records, 0x80);
+        if (type == 10) return raw_packet(empire, 11, turn, records, 0x40);
+        return raw_packet(empire, type, turn, records);
     };
     // Turn t as the old host merged it: his record, the new host's own share as it sent it, the two others'.
     const auto held = [&mark](int t, int old_host_mark) {
@@ -906,7 +913,12 @@ seeds_t host_change_turns() {
             {"made_up_beside_its_player", std::string(1, '\0') + made_up_beside_its_player},
             {"after_the_last_turn",
              std::string(1, '\0') + packet(4, 21, 35, held(35, 35)) + packet(3, 10, 35, mark(3, 35))},
-            {"damaged", std::string(1, '\0') + packet(3, 21, 29, mark(1, 1).substr(0, 7))}};
+            {"damaged", std::string(1, '\0') + packet(3, 21, 29, mark(1, 1).substr(0, 7))},
+            {"unsealed", std::string(1, '\0') + raw_packet(3, 21, 29, held(29, 29)) + raw_packet(4, 10, 29, mark(4, 29))},
+            {"seal_that_fails",
+             std::string(1, '\0') + raw_packet(3, 22, 29, held(29, 29) + std::string("\0\0\0\0\1\0\0\0", 8) + std::string(64, '\x55')) +
+                 packet(4, 21, 29, held(29, 29))},
+            {"share_signed_twice", std::string(1, '\0') + packet(4, 10, 29, mark(4, 900029)) + packet(3, 21, 29, held(29, 29))}};
 }
 
 seeds_t lobby_items() {

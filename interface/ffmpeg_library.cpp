@@ -49,7 +49,9 @@ namespace {
 std::mutex holds_lock;
 int holds = 0;
 bool open_failed = false;
-std::unique_ptr<ffmpeg_library_t> held;
+// A plain pointer: a process that ends while a video still decodes keeps the libraries to its very end, as a
+// linked library would be (a static owner's destructor would close them under the decoder thread).
+ffmpeg_library_t* held = nullptr;
 std::atomic<const ffmpeg_library_t*> current{nullptr};
 
 } // namespace
@@ -64,11 +66,11 @@ const ffmpeg_library_t* ffmpeg_library_hold() {
     std::lock_guard<std::mutex> guard(holds_lock);
     ++holds;
     if (!held && !open_failed) {
-        held = ffmpeg_library_open(names, int(std::size(names)));
+        held = ffmpeg_library_open(names, int(std::size(names))).release();
         open_failed = !held;
-        current.store(held.get());
+        current.store(held);
     }
-    return held.get();
+    return held;
 }
 
 void ffmpeg_library_release() {
@@ -76,7 +78,8 @@ void ffmpeg_library_release() {
     if (holds == 0 || --holds > 0) return;
     // Every decoder context, and with it every thread of FFmpeg's, is gone: nothing of the libraries runs.
     current.store(nullptr);
-    held.reset();
+    delete held;
+    held = nullptr;
 }
 
 const ffmpeg_library_t* ffmpeg_library() {

@@ -6,10 +6,14 @@
 // floods both players' game ports through the relay at the rate loopback takes, with 6-byte and with 1 MB
 // messages: nobody honest is dropped, the worlds stay one, the relay's memory stays bounded, and the game takes at
 // most half as long again as the same game played just before without the flood; and a game whose host is away
-// under a stranger's questions, whose date never stands still for them.
+// under a stranger's questions, whose date never stands still for them; and what signing and checking the turns
+// costs the host and a client of eight players at the fastest speed.
 #include "bench/goal.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl.h"
+#include "tests/support/lockstep_peers.h"
 #include "tests/support/lockstep_soak.h"
 #include "tests/support/relay_process.h"
 #include "tests/support/relay_stranger.h"
@@ -457,5 +461,76 @@ void BM_RelayUnderHostileConnections(benchmark::State& state) {
 BENCHMARK(BM_RelayUnderHostileConnections)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 QTV_BENCH_GOAL("BM_RelayUnderHostileConnections/iterations:1/real_time", "relay_peak_MB", at_most, 200, "MB",
                "the relay's memory under 400 hostile connections (unfinished messages, slow readers, squatters)");
+
+// Signing and checking turns at the fastest speed (a turn a tick, twenty a second) with eight human players: one
+// game of 300 turns, each player giving a command a turn, played by eight peers in one process (their engines and
+// packets as the network carries them, tests/support/lockstep_peers), once with the seats' keys and once without;
+// each peer's processor time is its own. The difference on the host and on a client is what the signatures cost a
+// turn there, given as a share of one core at twenty turns a second. The host makes one seal a turn and checks no
+// share (the new host of a change checks them); a client signs its share and checks the host's seal: those counts
+// a turn CI holds.
+void BM_TurnSignatures(benchmark::State& state) {
+    constexpr int PEERS = 8, TURNS = 300, TURNS_A_SECOND = 20, FROM = 14;
+    double host_cost = 0, client_cost = 0;
+    uint64_t host_made = 0, host_checked = 0, client_made = 0, client_checked = 0;
+    for (auto _ : state) {
+        double cpu[2][2] = {};
+        for (const bool keyed : {false, true}) {
+            Legacy_ResetAll();
+            testsupport::lockstep_peers_t peers(PEERS, PEERS, keyed);
+            if (!peers.run_to(FROM)) {
+                state.SkipWithError("the game did not start");
+                return;
+            }
+            const double host_from = peers.cpu_seconds(0), client_from = peers.cpu_seconds(1);
+            const uint64_t made_from[2] = {peers.signatures_made(0), peers.signatures_made(1)};
+            const uint64_t checked_from[2] = {peers.signatures_checked(0), peers.signatures_checked(1)};
+            for (int t = FROM; t < FROM + TURNS; ++t) {
+                // A command of the size of a fleet order, which nothing replays.
+                for (int p = 0; p < PEERS; ++p)
+                    peers.as(p, [t] {
+                        const int32_t fields[5] = {EN, 1, 0, t, t};
+                        Multi_Send(1500, EN, int(sizeof fields), fields, 0);
+                    });
+                if (!peers.run_to(t + 1)) {
+                    state.SkipWithError("the game stopped");
+                    return;
+                }
+            }
+            cpu[keyed][0] = peers.cpu_seconds(0) - host_from;
+            cpu[keyed][1] = peers.cpu_seconds(1) - client_from;
+            if (keyed) {
+                host_made = peers.signatures_made(0) - made_from[0];
+                client_made = peers.signatures_made(1) - made_from[1];
+                host_checked = peers.signatures_checked(0) - checked_from[0];
+                client_checked = peers.signatures_checked(1) - checked_from[1];
+            }
+        }
+        host_cost = (cpu[1][0] - cpu[0][0]) / TURNS;
+        client_cost = (cpu[1][1] - cpu[0][1]) / TURNS;
+    }
+    Legacy_ResetAll();
+    state.counters["host_us_per_turn"] = host_cost * 1e6;
+    state.counters["client_us_per_turn"] = client_cost * 1e6;
+    state.counters["host_core_percent"] = host_cost * TURNS_A_SECOND * 100;
+    state.counters["client_core_percent"] = client_cost * TURNS_A_SECOND * 100;
+    state.counters["host_signatures_per_turn"] = double(host_made) / TURNS;
+    state.counters["host_checks_per_turn"] = double(host_checked) / TURNS;
+    state.counters["client_signatures_per_turn"] = double(client_made) / TURNS;
+    state.counters["client_checks_per_turn"] = double(client_checked) / TURNS;
+}
+BENCHMARK(BM_TurnSignatures)->Unit(benchmark::kMillisecond);
+QTV_BENCH_GOAL("BM_TurnSignatures", "host_core_percent", at_most, 1, "%",
+               "the host's signing and checking of turns, 8 players at a turn a tick, as a share of one core");
+QTV_BENCH_GOAL("BM_TurnSignatures", "client_core_percent", at_most, 1, "%",
+               "a client's signing and checking of turns, 8 players at a turn a tick, as a share of one core");
+QTV_BENCH_CHECK("BM_TurnSignatures", "host_signatures_per_turn", at_most, 1, 0.1, "",
+                "signatures the host makes a turn of 8 players");
+QTV_BENCH_CHECK("BM_TurnSignatures", "host_checks_per_turn", at_most, 0, 0, "",
+                "signatures the host checks a turn of 8 players (the new host of a change checks them)");
+QTV_BENCH_CHECK("BM_TurnSignatures", "client_signatures_per_turn", at_most, 1, 0.1, "",
+                "signatures a client makes a turn");
+QTV_BENCH_CHECK("BM_TurnSignatures", "client_checks_per_turn", at_most, 1, 0.1, "",
+                "signatures a client checks a turn (its host's seal)");
 
 } // namespace

@@ -452,9 +452,17 @@ void halozati_sebesseg() {
 
 void kilepett() {
     int S, E;
+    if (!rekord(MULTI_PLAYER_LEFT, S, {{&E, 4}}) || E < 1 || E > 8) return;
+    // The new host's record of the old host's leaving replays at one turn on every peer, which the moment each peer
+    // found its host gone is not (the clients run up to a few turns apart): the change is logged at it.
+    if ((Multi_HostChangesToLog >> E & 1u) && S == ServerBirodalom) {
+        SDL_Log("NETWORK: host change at turn %d: %.10s (empire %d) left, %.10s (empire %d) hosts now",
+                int(datarecv_ido), PlayerNev[E], E, PlayerNev[S], S);
+        Multi_HostChangesToLog &= ~(1u << E);
+    }
     // Only a human player leaves, and once: a second record (the old host's and a new host's for the same empire)
     // would count the machines down again.
-    if (!rekord(MULTI_PLAYER_LEFT, S, {{&E, 4}}) || E < 1 || E > 8 || PlayerKi[E] != 1) return;
+    if (PlayerKi[E] != 1) return;
     SDL_Log("NETWORK: %.10s (empire %d) has left the game; the computer plays the empire", PlayerNev[E], E);
     PlayerKi[E] = 2;
     --ProgramMachines;

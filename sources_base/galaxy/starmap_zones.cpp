@@ -187,8 +187,10 @@ void Starmap_MouseInit() {
     smzone_set(2, 16, 0, 20, 640, 440, 2, false, 1);
     smzone_set(3, 17, 0, 20, 640, 440, 3, false, 1);
     smzone_set(4, 18, 0, 20, 640, 440, 4, true, 1);
-    smzone_set(5, 11, 212, 377, 40, 32, 5, false, 1);
-    smzone_set(6, 12, 212, 377, 40, 32, 6, false, 1);
+    // The zoom and pitch buttons of the control bar, where its model draws them and the hit map keys them (the shared
+    // rectangle lay half over the map above the bar; the keys decide the hit).
+    smzone_set(5, 11, 440, 400, 27, 26, 5, false, 1);
+    smzone_set(6, 12, 238, 400, 26, 26, 6, false, 1);
     // The radar map's drawn window (its dark backdrop): the zone reached 18 pixels higher, over the map above the bar.
     smzone_set(7, 13, 271, 385, 98, 71, 7, false, 1);
     smzone_set(8, 0, 0, 424, 166, 56, 8, false, 1);

@@ -615,7 +615,10 @@ void MultiPlayer::read_game_header(const uint8_t* chunk) {
         }
         return;
     case MULTI_PACKET_TURN:
+    case MULTI_PACKET_SIGNED_TURN:
+    case MULTI_PACKET_SEALED_TURN:
     case MULTI_PACKET_WHOLE_TURN:
+    case MULTI_PACKET_SEALED_WHOLE_TURN:
         if (word < 4) {
             faulty("a turn packet length", word, type);
             return;
@@ -623,7 +626,9 @@ void MultiPlayer::read_game_header(const uint8_t* chunk) {
         packetSender = int16_t(sender);
         packetLength = int16_t(word);
         header.assign(chunk, chunk + 6);
-        expect(type == MULTI_PACKET_TURN ? MultiLinkState::turn_body : MultiLinkState::whole_turn_body, word);
+        expect(type == MULTI_PACKET_WHOLE_TURN || type == MULTI_PACKET_SEALED_WHOLE_TURN ? MultiLinkState::whole_turn_body
+                                                                                     : MultiLinkState::turn_body,
+               word);
         return;
     case MULTI_PACKET_WAIT_NAMES:
     case MULTI_PACKET_WAIT_VECTOR:

@@ -35,7 +35,7 @@ constexpr int MULTI_PENDING_SIZE = 16;
 constexpr int MULTI_UNPROVED_PER_ADDRESS = 2;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
-constexpr int MULTI_WIRE_VERSION = 8;
+constexpr int MULTI_WIRE_VERSION = 9;
 // The greeting's seven bytes: "QTVp", the wire version as one base-36 digit and the save stream's version (which
 // the join state a joining player loads shares) as two: a peer of another build refuses the link (reason 12).
 const char* Multi_ProtocolIdentity();
@@ -113,8 +113,8 @@ enum class MultiLinkState : int {
     build_digest = 3,     // the build's digest after the greeting
     item_dropped = 4,     // the body of an item no lobby takes, or sent before the link's name: read past
     game_header = 10,     // a game-phase packet's 6-byte header
-    turn_body = 11,       // MULTI_PACKET_TURN's body
-    whole_turn_body = 13, // MULTI_PACKET_WHOLE_TURN's body
+    turn_body = 11,       // the body of a share or of the host's merged turn (MULTI_PACKET_TURN, _SIGNED_, _SEALED_)
+    whole_turn_body = 13, // the body of a turn held whole (MULTI_PACKET_WHOLE_TURN, _SEALED_WHOLE_TURN)
     wait_names = 30,      // MULTI_PACKET_WAIT_NAMES's body
     wait_vector = 31,     // MULTI_PACKET_WAIT_VECTOR's body
     join_record = 32,     // MULTI_PACKET_JOIN_RECORD's body

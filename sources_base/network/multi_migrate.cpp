@@ -84,16 +84,22 @@ void take_over() {
             Start_RemovalCount(), Multi_JoinRuleHeld(now), Multi_JoinRulePauseLeft(now));
 }
 
-// One line in the log for a bug report: who left, who hosts now.
-void log_change(int old_host, int new_host) {
-    SDL_Log("NETWORK: host change at turn %d: %s (empire %d) left, %s (empire %d) hosts now", int(Multi_ido),
-            static_cast<const char*>(name_of(old_host)), old_host, static_cast<const char*>(name_of(new_host)),
-            new_host);
+// One line in the log for a bug report: who left, who hosts now. The turn is this peer's own (the clients run up to
+// a few turns apart); the turn every peer shares is logged as the new host's record of the old host's leaving replays
+// (the galaxy's replay of it). A player left alone is the only peer: his turn is the change's.
+void log_change(int old_host, int new_host, bool alone) {
+    if (alone)
+        SDL_Log("NETWORK: host change at turn %d: %s (empire %d) left, %s (empire %d) hosts now", int(Multi_ido),
+                static_cast<const char*>(name_of(old_host)), old_host, static_cast<const char*>(name_of(new_host)),
+                new_host);
+    else
+        SDL_Log("NETWORK: the host went at this player's turn %d: %s (empire %d) left, %s (empire %d) is to host",
+                int(Multi_ido), static_cast<const char*>(name_of(old_host)), old_host,
+                static_cast<const char*>(name_of(new_host)), new_host);
 }
 
-// A turn cannot be replayed here without a split (Multi_HostChangeConflict): whichever version were replayed, some
-// player would play on in another world. A new host ends the game for everyone, a client leaves it; each is told
-// why.
+// A turn cannot be replayed here without a split (Multi_HostChangeConflict): this player would play on in another
+// world than the others. He leaves the game (a host, were it one, would end it for everyone); each is told why.
 void end_out_of_step() {
     SDL_Log("NETWORK: the game ends out of step after the host change: %s",
             Multi_HostChangeConflictCause.c_str());
@@ -107,7 +113,7 @@ void end_out_of_step() {
     Multi_HostChangeConflict = 0;
 }
 
-// A returning player who held or sent a turn of the change otherwise than the others (Multi_HostChangeLiars) is
+// A returning player whose signatures prove he lied about a turn of the change (Multi_HostChangeLiars) is
 // sent out, told why; his link's closing makes his empire leave the game on every peer, as any closed link does.
 // Only once this peer hosts: during its wait a link's closing only counts the player as not back.
 void send_out_liars() {
@@ -116,9 +122,8 @@ void send_out_liars() {
     Multi_HostChangeLiars = 0;
     for (int e = 1; e <= players(); ++e) {
         if (!(liars >> e & 1u)) continue;
-        SDL_Log("NETWORK: %s (empire %d) held the turns of the host change otherwise than the other players; he is "
-                "sent out of the game",
-                static_cast<const char*>(name_of(e)), e);
+        SDL_Log("NETWORK: %s (empire %d) %s; he is sent out of the game", static_cast<const char*>(name_of(e)), e,
+                Multi_HostChangeLiarCause[e].c_str());
         for (int i = 0; i < MultiListNum; ++i)
             if (MultiList[i] && !MultiList[i]->closed && MultiList[i]->id >= 0 &&
                 MultiList[i]->id == PlayerHanyasKliens[e]) {
@@ -156,8 +161,8 @@ bool new_host_answers() {
 
 // A player cut off from the new host before it took him back tries it again, and failing that leaves with reason
 // 9: he never changes hosts on his own, which would have him play on alone while the others play on without him.
-bool reconnect(int new_host, int16_t my_id) {
-    Multi_HostChangeRing(false, 0);
+bool reconnect(int new_host, int old_host, int16_t my_id) {
+    Multi_HostChangeRing(false, old_host);
     SuperVisorLesz = false;
     for (int attempt = 1; attempt <= RECONNECT_TRIES && !YouAreDisconnected; ++attempt) {
         WaitForFlag(MULTI_RECONNECT_PAUSE_MS, 2);
@@ -246,7 +251,7 @@ void Multi_HandleHostLost() {
     for (int e = 1; e <= players(); ++e) ProgramMachines += human(e) && PlayerHanyasKliens[e] >= 0;
     if (ProgramMachines <= 1) {
         delete old_link;
-        log_change(old_host, EN);
+        log_change(old_host, EN, true);
         alone(old_host);
         return;
     }
@@ -258,7 +263,7 @@ void Multi_HandleHostLost() {
         failure();
         return;
     }
-    log_change(old_host, new_host);
+    log_change(old_host, new_host, false);
     ServerBirodalom = new_host;
     PlayerHanyasKliens[new_host] = 0;
     Reconnecting = ReconnectIdNum = 1;
@@ -268,7 +273,7 @@ void Multi_HandleHostLost() {
     } else {
         delete old_link;
         old_link = nullptr;
-        ok = reconnect(new_host, my_id);
+        ok = reconnect(new_host, old_host, my_id);
     }
     delete old_link;
     if (ok) {

@@ -13,12 +13,11 @@ extern int32_t MultiPlayerReconnectingMode; // 1 while the new host waits for th
 // (Multi_HandleHostLost): the close arrives inside the relay client's delivery of socket events, whose sockets the
 // change closes and opens, and whose waits would pump that same delivery again.
 void Multi_HostLost();
-// Runs a host change that is due; the game does not advance meanwhile. A new host whose returning players held a
-// turn in versions that disagree (Multi_HostChangeConflict) ends the game for everyone with reason
-// MULTI_REASON_OUT_OF_STEP instead of playing on; a client that holds a turn otherwise than its host sent it leaves
-// with that reason. A new host sends out, with that reason too, each returning player who held or sent a turn of the
-// change otherwise than the others (Multi_HostChangeLiars), and plays on with the rest. Each change writes one log
-// line: who left, who hosts now; an end out of step one with its cause; a player sent out one with his name.
+// Runs a host change that is due; the game does not advance meanwhile. A client that holds a turn otherwise than its
+// host sent it (Multi_HostChangeConflict) leaves with reason MULTI_REASON_OUT_OF_STEP. A new host sends out, with
+// that reason too, each returning player whose signatures prove he lied about a turn of the change
+// (Multi_HostChangeLiars), and plays on with the rest. Each change writes one log line: who left, who hosts now; an
+// end out of step one with its cause; a player sent out one with his name and what proves his lie.
 void Multi_HandleHostLost();
 // Waits until wait_flag[index] is set or the time has passed, pumping the relay client and sleeping 20 ms between
 // looks; a time-out of index 1 (the others' return to the new host) is logged. Answers the flag.

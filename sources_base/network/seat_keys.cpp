@@ -60,6 +60,7 @@ std::map<int16_t, std::string> newcomer_keys;
 
 QTV_AT_START(Legacy_RegisterReset([] {
     SeatKeys_Clear();
+    SeatKeys_SignaturesMade = SeatKeys_SignaturesChecked = 0;
     SeatOwn = SeatOwnKeys{};
     for (challenge_t& c : challenges) c = challenge_t{};
     newcomer_keys.clear();
@@ -586,6 +587,49 @@ void SeatKeys_EnteringFromJoin(const std::string& listedGame) {
 
 void SeatKeys_NotFromJoin() {
     SeatOwn.fromJoin = SeatOwn.listedOwn = SeatOwn.challengeSeen = false;
+}
+
+// --- Turns ---------------------------------------------------------------------------------------------------------
+
+namespace {
+std::string turn_text(const char* purpose, int turn, int seat, const uint8_t* data, size_t size) {
+    std::string text = purpose;
+    text.reserve(text.size() + SEAT_GAME_ID_SIZE + 8 + size);
+    text += text_of(SeatGameId, SEAT_GAME_ID_SIZE);
+    put_word(text, turn);
+    put_word(text, seat);
+    if (data && size) text += text_of(data, size);
+    return text;
+}
+} // namespace
+
+std::string SeatKeys_TurnText(int turn, int signer, const uint8_t* data, size_t size) {
+    return turn_text("QTV turn", turn, signer, data, size);
+}
+
+std::string SeatKeys_ShareText(int turn, int empire, const uint8_t* data, size_t size) {
+    return turn_text("QTV turn share", turn, empire, data, size);
+}
+
+uint64_t SeatKeys_SignaturesMade = 0;
+uint64_t SeatKeys_SignaturesChecked = 0;
+
+bool SeatKeys_SignAsOwnSeat(const std::string& text, uint8_t* signature) {
+    if (!SeatOwn.made || !SeatKeys_Held(EN) ||
+        std::memcmp(SeatPublicKey[EN], SeatOwn.publicKey, SEAT_PUBLIC_KEY_SIZE) != 0)
+        return false;
+    ++SeatKeys_SignaturesMade;
+    const std::string made = StringEncoder::ed25519_sign(own_secret(), text);
+    if (made.size() != size_t(SEAT_SIGNATURE_SIZE)) return false;
+    std::memcpy(signature, made.data(), SEAT_SIGNATURE_SIZE);
+    return true;
+}
+
+bool SeatKeys_SignedBy(int seat, const std::string& text, const uint8_t* signature) {
+    if (!SeatKeys_Held(seat)) return false;
+    ++SeatKeys_SignaturesChecked;
+    return StringEncoder::ed25519_verify(text_of(SeatPublicKey[seat], SEAT_PUBLIC_KEY_SIZE), text,
+                                         text_of(signature, SEAT_SIGNATURE_SIZE));
 }
 
 // --- The Join list ---------------------------------------------------------------------------------------------------

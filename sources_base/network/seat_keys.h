@@ -190,6 +190,21 @@ void SeatKeys_EnteringFromJoin(const std::string& listedGame);
 // A new link to a host that is not from Join (the lobby's own, the chat's): no challenge is answered on it.
 void SeatKeys_NotFromJoin();
 
+// --- Turns ---------------------------------------------------------------------------------------------------------
+
+// The texts a host's merged turn and a player's share of one are signed over: the purpose, the game's id, the turn,
+// the seat (the signing host's; the share's empire) and the bytes, so that no signature serves another game, turn or
+// seat.
+std::string SeatKeys_TurnText(int turn, int signer, const uint8_t* data, size_t size);
+std::string SeatKeys_ShareText(int turn, int empire, const uint8_t* data, size_t size);
+// Signs the text with this program's own seat key, the one the game knows for its seat; false when it holds none.
+bool SeatKeys_SignAsOwnSeat(const std::string& text, uint8_t* signature);
+// Whether the signature is the seat's over the text; false for a seat the game knows no key of.
+bool SeatKeys_SignedBy(int seat, const std::string& text, const uint8_t* signature);
+// The signatures this program made and checked with those two (what its turns cost it, counted).
+extern uint64_t SeatKeys_SignaturesMade;
+extern uint64_t SeatKeys_SignaturesChecked;
+
 // --- The Join list ---------------------------------------------------------------------------------------------------
 
 // The game id as the host lists it ("gid"): 32 hex digits; empty without keys.

@@ -340,8 +340,10 @@ void SpwC::SpaceWarFrissit2() {
         if (!viewMoving) {
             kameraTav -= kameraTav / 25 * zoomInput;
             kameraTav -= kameraTav / 100 * zoomHeld; // a held key: about 2.7 times closer or farther a second
+            // The control bar's zoom button, held: it set its speed, which no step read, so the button did nothing.
+            kameraTav -= kameraTav / 25 * zoomSpeed;
             kameraTav = std::max(kameraTav, 5.0f);
-            if (zoomInput < 0 || zoomHeld < 0) kameraTav = std::min(kameraTav, 400.0f);
+            if (zoomInput < 0 || zoomHeld < 0 || zoomSpeed < 0) kameraTav = std::min(kameraTav, 400.0f);
             const auto tart = [](float& v, float lo, float hi) { v = lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) / 2; };
             // The target is held inside too, or the glide would carry the pivot out again after each clamp.
             const auto bent = [&](float& x, float& y, float& z) {
@@ -432,6 +434,7 @@ void SpaceWar_MouseInit() {
         const char* text;
         bool once;
     };
+    // Zones 44 and 45: the control bar's zoom and pitch buttons as drawn (the galaxy map's bar and hit map).
     const Zona zonak[] = {
         {1, 0, 274, 388, 94, 67, t(1), false}, {2, 0, 4, 24, 151, 63, t(2), true},
         {13, 0, 0, 0, 0, 0, "", false},       {14, 0, 0, 0, 80, 32, "View ship", true},
@@ -449,8 +452,8 @@ void SpaceWar_MouseInit() {
         {37, 0, 0, 0, 0, 0, "Rotate 1", false},      {38, 0, 0, 0, 0, 0, "Rotate 2", false},
         {39, 0, 0, 0, 0, 0, "Rotate 3", true},       {40, 15, 0, 20, 640, 440, t(6), true},
         {41, 16, 0, 20, 640, 440, t(7), false},      {42, 17, 0, 20, 640, 440, t(8), false},
-        {43, 18, 0, 20, 640, 440, t(9), true},       {44, 11, 212, 377, 40, 32, t(10), false},
-        {45, 12, 212, 377, 40, 32, t(11), false},    {46, 0, 0, 0, 640, 480, "", false},
+        {43, 18, 0, 20, 640, 440, t(9), true},       {44, 11, 440, 400, 27, 26, t(10), false},
+        {45, 12, 238, 400, 26, 26, t(11), false},    {46, 0, 0, 0, 640, 480, "", false},
     };
     for (const Zona& z : zonak) {
         if (z.n >= 40 && z.n <= 45 && ControlConfig.gesture_enabled) continue;

@@ -109,7 +109,9 @@ void SpwC::main() {
         case VEZERLO_FORGAT1:
         case VEZERLO_FORGAT2: {
             tartott(AktIkon == VEZERLO_FORGAT1 ? 5 : 2);
-            const float irany = AktIkon == VEZERLO_FORGAT1 ? -1.0f : 1.0f;
+            // The control bar's button 5 turns the galaxy map anticlockwise on the screen, and its pictogram says
+            // so: here it turned the battle clockwise, against its arrow, so each turns the way the map's does.
+            const float irany = AktIkon == VEZERLO_FORGAT1 ? 1.0f : -1.0f;
             if (Mouse_Bal)
                 kameraSzog[0] += irany * 0.1f;
             else if (Mouse_Jobb)

@@ -65,6 +65,26 @@ size_t Multi_RecordEnd(const uint8_t* data, size_t size, size_t at);
 const char* Multi_ContributionFault(const uint8_t* data, size_t size, int empire,
                                     const char* (*record_fault)(const uint8_t* data, size_t at, int type) = nullptr);
 
+// A signature of a seat (Ed25519), over a turn or a share of one.
+constexpr int MULTI_SIGNATURE_SIZE = 64;
+
+// The signatures that come with a turn: the host seat's over the merged data, and each player's seat's over his
+// share as he handed it over (carried in the merged turn, so that a holder can show what a player signed).
+struct MultiTurnSeal {
+    int32_t signer = 0; // the empire of the host seat whose signature is over the whole data; 0 none
+    uint8_t signature[MULTI_SIGNATURE_SIZE] = {};
+    uint32_t shares = 0; // bit e: share[e] is empire e's signature over its share
+    uint8_t share[9][MULTI_SIGNATURE_SIZE] = {};
+};
+
+// A returning player's version of a turn the new host of a host change lacked: the old host's merged data as he
+// holds it, under the old host's seal.
+struct MultiHeldVersion {
+    int holder;
+    std::vector<uint8_t> data;
+    MultiTurnSeal seal;
+};
+
 // All players' data of one turn as known here.
 class MultiGameFullData {
 public:
@@ -80,10 +100,13 @@ public:
     std::vector<MultiIndexTipus> index;   // built by Decomp; its size is the entries in use
     MultiContribution contributions[CONTRIBUTIONS] = {};
     std::vector<uint8_t> data;            // the records of every sender, concatenated in the order added
-    // The new host of a host change: the whole turns the returning players sent of this turn (the sender's empire
-    // and the records), kept until the turn is complete; the departed host's share is taken from them when they
-    // agree.
-    std::vector<std::pair<int, std::vector<uint8_t>>> wholeReports;
+    // The host: the shares' signatures as they came, and once it sends the turn its own seal (or the seal of the
+    // departed host whose turn it is). A client: its own share's signature until the host's turn comes, then the
+    // host's seal as it came and passed its check (none when it did not).
+    MultiTurnSeal seal;
+    // The new host of a host change: the versions of this turn under the old host's valid seal that the returning
+    // players sent, kept until the turn is complete; the turn is then the old host's as they hold it.
+    std::vector<MultiHeldVersion> wholeReports;
 
     // Builds the index once: the records of every contribution that passes its checks (the whole data as one
     // when none is marked), in data order, then stably sorted by empire, highest first. A contribution of sender e

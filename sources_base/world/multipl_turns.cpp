@@ -6,14 +6,17 @@
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
+#include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
 
 #include "kxlib/stdh/clock.h"
+#include "kxlib/stdh/log_file.h"
 
 #include <SDL_log.h>
 
@@ -58,10 +61,14 @@ int32_t last_ok = -1;
 int32_t Multi_HostChangeTurn = INT32_MIN;
 int32_t Multi_HostChangeOldHost = 0;
 uint32_t Multi_HostChangeStandIns = 0;
-int32_t Multi_HostChangeLastTurn = INT32_MIN;
+uint32_t Multi_DepartedHosts = 0;
+uint32_t Multi_HostChangesToLog = 0;
 int32_t Multi_HostChangeConflict = 0;
 std::string Multi_HostChangeConflictCause;
 uint32_t Multi_HostChangeLiars = 0;
+std::string Multi_HostChangeLiarCause[9];
+
+static_assert(MULTI_SIGNATURE_SIZE == SEAT_SIGNATURE_SIZE);
 
 namespace {
 
@@ -154,13 +161,33 @@ bool split_by_empire(const std::vector<uint8_t>& data, std::vector<uint8_t> (&sh
     return true;
 }
 
-bool stood_in(int e) { return e >= 1 && e <= 8 && (Multi_HostChangeStandIns >> e & 1u) != 0; }
-
 bool in_host_change() { return Multi_HostChangeTurn != INT32_MIN; }
 
-// The turn cannot be replayed here as it stands: the versions the returning players held of it disagree, or this
-// peer holds it otherwise than its host sent it; taking any one of them would leave a player replaying another
-// turn than the rest. The turn never completes; the network ends the game (Multi_HostChangeConflict).
+// The turns of the host change at the new host, whose shares count only signed: those its returning players hand on.
+bool turn_of_change(int turn) { return in_host_change() && turn <= Multi_HostChangeTurn + MULTI_TURN_WINDOW; }
+
+// A host of the game that left it in a host change and is not back: a seal of his is that of a turn he merged.
+bool departed_host(int e) {
+    return e >= 1 && e <= 8 && (Multi_DepartedHosts >> e & 1u) != 0 && PlayerHanyasKliens[e] < 0;
+}
+
+// Why the seal is not the signature of a host that merged the turn over its data, empty when it is: of a host of the
+// game that left, or (current) of the host this peer plays with now.
+std::string seal_fault(int turn, const std::vector<uint8_t>& data, const MultiTurnSeal& seal, bool current) {
+    const int s = seal.signer;
+    const std::string seat = "empire " + std::to_string(s);
+    if (s < 1 || s > 8) return "it is signed by no seat";
+    if (!departed_host(s) && !(current && s == ServerBirodalom))
+        return "its signer, " + seat + (current ? ", is not the host" : ", is no host of the game that left");
+    if (!SeatKeys_Held(s)) return "its signer, " + seat + ", has no key";
+    if (!SeatKeys_SignedBy(s, SeatKeys_TurnText(turn, s, data.data(), data.size()), seal.signature))
+        return "its signature is not " + seat + "'s over it";
+    return {};
+}
+
+// The turn cannot be replayed here as it stands: this peer holds it otherwise than its host sent it; taking either
+// would leave a player replaying another turn than the rest. The turn never completes; the client leaves
+// (Multi_HostChangeConflict).
 bool out_of_step(const MultiGameFullData* full, const std::string& why) {
     if (Multi_HostChangeConflict != 0) return false;
     SDL_Log("Multi_HostChange: turn %d %s; the game is out of step", int(full->ido), why.c_str());
@@ -169,179 +196,98 @@ bool out_of_step(const MultiGameFullData* full, const std::string& why) {
     return false;
 }
 
-// Why a returning player's version of a turn cannot be the turn the old host merged, empty when it can. The old
-// host merged this peer's share and every client's as they sent it (the holder's own among them), a client's only
-// when it passed a client's checks (so a share of a player who did not come back holds nothing a client may not
-// send), no share of an empire that gives none to the turn, and no share of his own that a host's turn may not hold
-// (Multi_DepartedDataFault).
-std::string version_fault(const MultiGameFullData* full, const std::vector<uint8_t> (&version)[9], int old_host,
-                          int holder) {
-    for (int e = 1; e <= 8; ++e) {
-        const std::vector<uint8_t>& share = version[e];
-        const MultiContribution* c = contribution_of(full, e);
-        const std::string whose = "empire " + std::to_string(e) + "'s share";
-        if (e == old_host) {
-            if (const char* fault = Multi_DepartedDataFault(share.data(), share.size(), e))
-                return std::string("holds, in the old host's share, ") + fault;
-        } else if (!c) {
-            if (!share.empty()) return "holds records of empire " + std::to_string(e) + ", who gives none to the turn";
-        } else if (stood_in(e)) {
-            if (const char* fault = Multi_ClientDataFault(share.data(), share.size(), e))
-                return "holds, in " + whose + " (who did not come back), " + fault;
-        } else if ((e == EN || e == holder) && share != contribution_bytes(full, *c)) {
-            return "does not hold " + whose + " as he sent it";
-        }
-    }
-    return {};
-}
-
-// The value that more than half of the voices hold, null when none does.
-const std::vector<uint8_t>* majority_of(const std::vector<const std::vector<uint8_t>*>& voices) {
-    for (const std::vector<uint8_t>* v : voices) {
-        size_t alike = 0;
-        for (const std::vector<uint8_t>* w : voices) alike += *w == *v;
-        if (2 * alike > voices.size()) return v;
-    }
-    return nullptr;
-}
-
-std::string empires_named(const std::vector<int>& empires) {
-    std::string names;
-    for (size_t i = 0; i < empires.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == empires.size() ? " and " : ", ") + std::to_string(empires[i]);
-    return names;
-}
-
-// A returning player who held or sent a turn of the change otherwise than it can have been merged, or otherwise than
-// most of those who held it: the new host's network sends him out (Multi_HostChangeLiars).
-void found_liar(int empire, int turn, const std::string& why) {
+// A returning player whose signatures, or a seal that fails, prove he lied about a turn of the change: the new host's
+// network sends him out (Multi_HostChangeLiars), the cause in words.
+void found_liar(int empire, const std::string& why) {
     if (empire < 1 || empire > 8 || empire == EN) return;
-    SDL_Log("Multi_HostChange: empire %d %s turn %d; he leaves the game", empire, why.c_str(), turn);
+    SDL_Log("Multi_HostChange: empire %d %s; he leaves the game", empire, why.c_str());
+    if (!(Multi_HostChangeLiars >> empire & 1u)) Multi_HostChangeLiarCause[empire] = why;
     Multi_HostChangeLiars |= 1u << empire;
 }
 
-// The new host, as a turn it did not hold whole becomes complete: the returning players who held it whole sent it
-// (which only the old host's merged turn could have made; an old host that goes in the middle of sending a turn on
-// leaves some players holding it whole and others not). Nothing is signed: what this peer knows is its own share,
-// and each returning player's word for his own (his share as he sends it now); the rest comes from the holders'
-// versions. A version that cannot be the old host's turn (version_fault) is dropped. Of each share, the value more
-// than half of its voices hold is taken: the voices are the versions left, and for a returning player who held no
-// version his own word; where no value has more than half, a returning player's word stands, and a departed
-// player's share (the old host's, or of a player who did not come back) cannot be taken without a split: the
-// change stops out of step. Every player whose version or word differs from a value taken held or sent the turn
-// otherwise than the others: he leaves, and the shares are weighed again without him, until none is left over. So
-// with three holders or more one liar changes nothing for the others, whatever he lies about; two holders who
-// disagree on a departed share stop the change. A turn no version is left of is replayed without the old host's
-// records, as one nobody held whole. Answers whether the turn may complete.
+// A player of whom two signatures over different shares of the turn are here signed two versions of his share: his
+// own signed share as he sent it now (checked as it came) and those the held versions' seals carry (checked here,
+// only where they differ from another). His signature proves it.
+void find_double_signers(const MultiGameFullData* full, const std::vector<std::vector<uint8_t>> (&version_shares)[9]) {
+    struct claim_t {
+        const std::vector<uint8_t>* bytes;
+        const uint8_t* signature;
+        int proved; // 1 yes, 0 no, -1 not checked yet
+    };
+    for (int e = 1; e <= 8; ++e) {
+        if (e == EN) continue;
+        std::vector<claim_t> claims;
+        std::vector<uint8_t> own;
+        if (const MultiContribution* c = contribution_of(full, e); c && (full->seal.shares >> e & 1u)) {
+            own = contribution_bytes(full, *c);
+            claims.push_back({&own, full->seal.share[e], 1});
+        }
+        for (size_t v = 0; v < full->wholeReports.size(); ++v)
+            if (full->wholeReports[v].seal.shares >> e & 1u)
+                claims.push_back({&version_shares[e][v], full->wholeReports[v].seal.share[e], -1});
+        const auto proved = [&](claim_t& c) {
+            if (c.proved < 0)
+                c.proved = SeatKeys_SignedBy(e, SeatKeys_ShareText(full->ido, e, c.bytes->data(), c.bytes->size()),
+                                             c.signature)
+                               ? 1
+                               : 0;
+            return c.proved == 1;
+        };
+        bool twice = false;
+        for (size_t i = 0; i < claims.size() && !twice; ++i)
+            for (size_t j = i + 1; j < claims.size() && !twice; ++j)
+                twice = *claims[i].bytes != *claims[j].bytes && proved(claims[i]) && proved(claims[j]);
+        if (twice)
+            found_liar(e, "signed two versions of his share of turn " + std::to_string(full->ido) +
+                              ": his signature proves it");
+    }
+}
+
+// The new host, as a turn it did not hold whole becomes complete. What it believes is signed: a returning player's
+// own share of it counted only with his seat's signature (Multi_ReceivePacket), and the versions the returning players
+// held whole only under the seal of the host that left (take_whole_turn). A version is the turn as the old host merged
+// it, which its holders replayed or will: the turn becomes it, with its seal, whatever the shares say (a lone holder
+// can add, drop or change nothing in it, and two honest holders hold the same). Two versions under valid seals that
+// differ (a host who signed two turns before he went) are settled alike on every peer: the one whose signature is
+// lowest. A player who signed two versions of his own share is sent out. A turn of which no version is held is
+// replayed without the old host's records, as nobody held it whole. Answers whether the turn may complete.
 bool settle_held_turn(MultiGameFullData* full) {
-    // Once the change has stopped, no held turn is settled any more.
-    if (Multi_HostChangeConflict != 0 && !full->wholeReports.empty()) return false;
     const int old_host = Multi_HostChangeOldHost;
-    if (old_host < 1 || old_host > 8 || !in_host_change() || full->wholeReports.empty() ||
-        has_contribution(full, old_host)) {
+    if (old_host < 1 || old_host > 8 || !in_host_change() || full->wholeReports.empty()) {
         full->wholeReports.clear();
         return true;
     }
-    struct version_t {
-        int holder;
-        std::vector<uint8_t> share[9];
-    };
-    std::vector<version_t> versions;
-    for (const auto& [reporter, data] : full->wholeReports) {
-        version_t v{reporter, {}};
-        if (!split_by_empire(data, v.share)) continue;
-        if (const std::string fault = version_fault(full, v.share, old_host, reporter); !fault.empty()) {
-            SDL_Log("Multi_HostChange: empire %d's version of turn %d %s; it is dropped", reporter, int(full->ido),
-                    fault.c_str());
-            found_liar(reporter, full->ido, "held a version that cannot be the old host's of");
-            continue;
-        }
-        versions.push_back(std::move(v));
+    std::vector<std::vector<uint8_t>> version_shares[9];
+    for (const MultiHeldVersion& v : full->wholeReports) {
+        std::vector<uint8_t> shares[9];
+        split_by_empire(v.data, shares);
+        for (int e = 1; e <= 8; ++e) version_shares[e].push_back(std::move(shares[e]));
     }
-    // The players who are no voice any more: their version or word differed from a value taken.
-    uint32_t out = 0;
-    std::vector<uint8_t> taken[9];
-    for (bool again = !versions.empty(); again;) {
-        again = false;
-        std::vector<const version_t*> left;
-        std::vector<int> holders;
-        for (const version_t& v : versions)
-            if (!(out >> v.holder & 1u)) {
-                left.push_back(&v);
-                holders.push_back(v.holder);
-            }
-        if (left.empty()) break;
-        std::vector<uint8_t> words[9];
-        bool has_word[9] = {};
-        for (int e = 1; e <= 8; ++e) {
-            const MultiContribution* c = contribution_of(full, e);
-            if (e != old_host && !c) continue;
-            const bool departed = e == old_host || stood_in(e);
-            std::vector<const std::vector<uint8_t>*> voices;
-            for (const version_t* v : left) voices.push_back(&v->share[e]);
-            if (!departed && !(out >> e & 1u) && std::find(holders.begin(), holders.end(), e) == holders.end()) {
-                words[e] = contribution_bytes(full, *c);
-                has_word[e] = true;
-                voices.push_back(&words[e]);
-            }
-            const std::vector<uint8_t>* value = majority_of(voices);
-            if (!value && !departed && !(out >> e & 1u)) {
-                // A returning player's share is his word unless most voices hold it otherwise.
-                words[e] = contribution_bytes(full, *c);
-                has_word[e] = true;
-                value = &words[e];
-            }
-            if (!value)
-                return out_of_step(full, "was held whole by empires " + empires_named(holders) +
-                                             " in versions that pass every check and differ in empire " +
-                                             std::to_string(e) + "'s share, none held by more than half of them");
-            taken[e] = *value;
-        }
-        for (const version_t* v : left)
-            for (int e = 1; e <= 8; ++e)
-                if (v->share[e] != taken[e] && !(out >> v->holder & 1u)) {
-                    found_liar(v->holder, full->ido,
-                               "held empire " + std::to_string(e) + "'s share otherwise than most of those who held");
-                    out |= 1u << v->holder;
-                    again = true;
-                }
-        for (int e = 1; e <= 8; ++e)
-            if (has_word[e] && words[e] != taken[e] && !(out >> e & 1u)) {
-                found_liar(e, full->ido, "sent his share otherwise than most of those who held");
-                out |= 1u << e;
-                again = true;
-            }
+    find_double_signers(full, version_shares);
+    const MultiHeldVersion* taken = &full->wholeReports.front();
+    bool differ = false;
+    for (const MultiHeldVersion& v : full->wholeReports) {
+        differ = differ || v.data != taken->data;
+        if (std::memcmp(v.seal.signature, taken->seal.signature, MULTI_SIGNATURE_SIZE) < 0) taken = &v;
     }
-    const bool any_left = std::any_of(versions.begin(), versions.end(),
-                                      [out](const version_t& v) { return !(out >> v.holder & 1u); });
-    if (any_left && full->contributionCount >= MultiGameFullData::CONTRIBUTIONS)
-        return out_of_step(full, "has no room for the old host's share");
-    full->wholeReports.clear();
-    if (!any_left) {
-        SDL_Log("Multi_HostChange: no version of turn %d is left; it is replayed without the old host's records",
+    if (differ)
+        SDL_Log("Multi_HostChange: turn %d is held in versions that differ, each under a valid seal of a host that "
+                "left; the one whose signature is lowest is the turn, on every peer",
                 int(full->ido));
-        return true;
-    }
-    // Every share as taken: the stand-ins' empty data gives way to what the holders hold of those players, a liar's
-    // word to what the others hold of his share.
-    std::vector<uint8_t> data;
-    for (int i = 0; i < full->contributionCount; ++i) {
-        MultiContribution& c = full->contributions[i];
-        const std::vector<uint8_t> bytes =
-            c.empire >= 1 && c.empire <= 8 ? taken[c.empire] : contribution_bytes(full, c);
-        c.start = int32_t(data.size());
-        data.insert(data.end(), bytes.begin(), bytes.end());
-        c.end = int32_t(data.size());
-    }
-    full->data = std::move(data);
-    if (datarecv_lasts[old_host] < full->ido) datarecv_lasts[old_host] = full->ido;
-    add_share(full, old_host, taken[old_host].data(), taken[old_host].size());
+    full->data = taken->data;
+    full->seal = taken->seal;
+    full->contributionCount = 1;
+    full->contributions[0] = {0, 0, int32_t(full->data.size())};
+    full->decomposed = false;
+    full->FreeIndex();
+    full->wholeReports.clear();
     return true;
 }
 
 // The gatherer's test of a turn: every awaited player's data is here, and around a host change what the returning
-// players held of it is settled first.
-bool gathered(MultiGameFullData* full, int t) { return everyone_here(t) && settle_held_turn(full); }
+// players held of it is settled first, once every one of them who comes back is back (a player's share and a
+// holder's version of one turn may come one after the other).
+bool gathered(MultiGameFullData* full, int t) { return !SuperVisorLesz && everyone_here(t) && settle_held_turn(full); }
 
 // A client's turn is complete with the host's merged data, which holds every player's share as the host took it,
 // the client's own among them: only that is kept, and it is what this peer replays.
@@ -376,11 +322,71 @@ std::vector<uint8_t> in_replay_order(const std::vector<uint8_t>& data) {
     return out;
 }
 
-// A client, as its host sends a turn held here whole already (a new host sends on the turns around its change):
-// a turn the host replays otherwise than this peer would leave it playing on in another world than the others.
-void check_held_turn(const MultiGameFullData* full, const std::vector<uint8_t>& sent) {
-    if (in_replay_order(full->data) != in_replay_order(sent))
-        out_of_step(full, "is held here otherwise than the host sent it");
+// A client, as its host sends a turn held here whole already (a new host sends on the turns around its change),
+// under the seal given (checked; null none): a turn the host replays otherwise than this peer would leave it playing
+// on in another world than the others. Two versions under valid seals of hosts that left are a host who signed two
+// turns before he went: every peer takes the one whose signature is lowest, as the new host did, and so does this
+// one while it has not replayed its own.
+void check_held_turn(MultiGameFullData* full, const std::vector<uint8_t>& sent, const MultiTurnSeal* seal) {
+    if (in_replay_order(full->data) == in_replay_order(sent)) {
+        // The same bytes: a seal that came with them serves where none was held.
+        if (seal && full->seal.signer == 0 && full->data == sent) full->seal = *seal;
+        return;
+    }
+    if (seal && full->seal.signer != 0 && departed_host(seal->signer) && departed_host(full->seal.signer) &&
+        full->ido >= Multi_ido && std::memcmp(seal->signature, full->seal.signature, MULTI_SIGNATURE_SIZE) < 0) {
+        SDL_Log("Multi_HostChange: turn %d is held here and sent by the host in versions that differ, each under a "
+                "valid seal of a host that left; the one whose signature is lowest, the host's, is taken",
+                int(full->ido));
+        full->data = sent;
+        full->seal = *seal;
+        full->contributionCount = 1;
+        full->contributions[0] = {0, 0, int32_t(full->data.size())};
+        full->decomposed = false;
+        full->FreeIndex();
+        return;
+    }
+    out_of_step(full, "is held here otherwise than the host sent it");
+}
+
+// The seal a turn goes out under: the one it holds (of the host that left, whose turn it is; or this host's, made
+// once), or this host's, made now over the turn as it stands with the shares' signatures as they came; null when
+// this host's seat has no key.
+const MultiTurnSeal* seal_to_send(MultiGameFullData* turn) {
+    if (turn->seal.signer != 0) return &turn->seal;
+    MultiTurnSeal made;
+    made.signer = EN;
+    if (!SeatKeys_SignAsOwnSeat(SeatKeys_TurnText(turn->ido, EN, turn->data.data(), turn->data.size()),
+                                made.signature))
+        return nullptr;
+    for (int e = 1; e <= 8; ++e)
+        if ((turn->seal.shares >> e & 1u) && has_contribution(turn, e)) {
+            made.shares |= 1u << e;
+            std::memcpy(made.share[e], turn->seal.share[e], MULTI_SIGNATURE_SIZE);
+        }
+    turn->seal = made;
+    return &turn->seal;
+}
+
+// A share that came with its seat's signature: kept with the turn (as it came) until its seal is made.
+void note_share_signature(int sender, int turn, const uint8_t* signature) {
+    MultiGameFullData* full = GetFullDataByIdo(turn);
+    if (!signature || !full || full->complete || has_contribution(full, sender) || sender < 1 || sender > 8) return;
+    full->seal.shares |= 1u << sender;
+    std::memcpy(full->seal.share[sender], signature, MULTI_SIGNATURE_SIZE);
+}
+
+// A client: the host's turn, merged or whole, under the seal given (checked; null none), which it is then held with.
+void take_from_host(const MultiGameData& data, int turn, bool whole, const MultiTurnSeal* seal) {
+    MultiGameFullData* held = datarecv_list[ring_slot(turn)];
+    if (held && held->ido == turn && held->complete) {
+        check_held_turn(held, data.data, seal);
+        return;
+    }
+    if (whole) Multi_ReceiveFullGameData(data, turn);
+    else Multi_ReceiveGameData(data, turn);
+    MultiGameFullData* full = datarecv_list[ring_slot(turn)];
+    if (full && full->ido == turn && full->complete) full->seal = seal ? *seal : MultiTurnSeal{};
 }
 
 bool has_link(int empire) {
@@ -474,8 +480,15 @@ void Multi_SendOk(int turn) {
         SDL_Log("Multi_SendOk: the own data of turn %d holds %s; all of it is dropped", turn, fault);
         own.data.clear();
     }
+    // Signed by the own seat, so that after a host change the share counts as this player's own.
+    uint8_t signature[MULTI_SIGNATURE_SIZE];
+    const bool signed_share =
+        SeatKeys_SignAsOwnSeat(SeatKeys_ShareText(turn, EN, own.data.data(), own.data.size()), signature);
+    std::vector<uint8_t> body = turn_body(turn, own.data.data(), own.data.size());
+    if (signed_share) body.insert(body.end(), signature, signature + MULTI_SIGNATURE_SIZE);
     const std::vector<uint8_t> packet =
-        packet_of(MULTI_PACKET_TURN, EN, turn_body(turn, own.data.data(), own.data.size()));
+        packet_of(signed_share ? MULTI_PACKET_SIGNED_TURN : MULTI_PACKET_TURN, EN, body);
+    if (signed_share) note_share_signature(EN, turn, signature);
     Multi_ReceiveGameData(own, turn);
     MultiLink_SendToServer(packet);
 }
@@ -491,7 +504,7 @@ void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
     MultiGameFullData* full = GetFullDataByIdo(turn);
     if (!full) return;
     if (full->complete) {
-        if (MultiPlayerMode && !gathers() && data.id == 0) check_held_turn(full, data.data);
+        if (MultiPlayerMode && !gathers() && data.id == 0) check_held_turn(full, data.data, nullptr);
         return;
     }
     // A network game files every sender's data apart, so that each is checked and cut out alone. One share a
@@ -567,13 +580,18 @@ void SendFullDataTo(MultiGameFullData* turn, int ido, int empire) {
     if (!MultiLink_Connected(client)) return;
     // The whole turn, the client's own share included: the client replays the turn as the host took it, so that
     // a share the host refused or stood in for is refused or stood in for on that client too.
-    const int type = turn->resent ? MULTI_PACKET_WHOLE_TURN : MULTI_PACKET_TURN;
-    MultiLink_SendToClient(client, packet_of(type, EN, turn_body(ido, turn->data.data(), turn->data.size())));
+    const MultiTurnSeal* seal = seal_to_send(turn);
+    std::vector<uint8_t> body = turn_body(ido, turn->data.data(), turn->data.size());
+    if (seal) Multi_AppendSeal(body, *seal);
+    const int type = turn->resent ? (seal ? MULTI_PACKET_SEALED_WHOLE_TURN : MULTI_PACKET_WHOLE_TURN)
+                                  : (seal ? MULTI_PACKET_SEALED_TURN : MULTI_PACKET_TURN);
+    MultiLink_SendToClient(client, packet_of(type, EN, body));
 }
 
 void Multi_ReceiveFullGameData(const MultiGameData& data, int turn) {
     MultiGameFullData*& slot = datarecv_list[ring_slot(turn)];
-    if (slot && slot->ido == turn && slot->complete && MultiPlayerMode && !gathers()) check_held_turn(slot, data.data);
+    if (slot && slot->ido == turn && slot->complete && MultiPlayerMode && !gathers())
+        check_held_turn(slot, data.data, nullptr);
     if (slot && (slot->ido != turn || slot->complete)) return;
     delete slot;
     slot = new MultiGameFullData;
@@ -587,22 +605,27 @@ void Multi_ReceiveFullGameData(const MultiGameData& data, int turn) {
 }
 
 void Multi_HostChangeRing(bool newHost, int oldHost) {
-    int32_t last_whole = INT32_MIN, last_handed = INT32_MIN;
+    if (oldHost >= 1 && oldHost <= 8) Multi_DepartedHosts |= 1u << oldHost;
+    if (oldHost >= 1 && oldHost <= 8) Multi_HostChangesToLog |= 1u << oldHost;
+    int32_t last_whole = INT32_MIN;
     for (MultiGameFullData* turn : datarecv_list) {
         if (!turn) continue;
         turn->wholeReports.clear();
         if (turn->complete) {
             if (newHost) turn->resent = true;
             last_whole = std::max(last_whole, turn->ido);
-            last_handed = std::max(last_handed, turn->ido);
             continue;
         }
         std::vector<uint8_t> own_bytes;
         const MultiContribution* own = contribution_of(turn, EN);
-        if (own) {
-            own_bytes = contribution_bytes(turn, *own);
-            last_handed = std::max(last_handed, turn->ido);
+        if (own) own_bytes = contribution_bytes(turn, *own);
+        const bool own_signed = own && (turn->seal.shares >> EN & 1u) != 0;
+        MultiTurnSeal kept;
+        if (own_signed) {
+            kept.shares = 1u << EN;
+            std::memcpy(kept.share[EN], turn->seal.share[EN], MULTI_SIGNATURE_SIZE);
         }
+        turn->seal = kept;
         turn->data = std::move(own_bytes);
         turn->contributionCount = 0;
         if (own) turn->contributions[turn->contributionCount++] = {int16_t(EN), 0, int32_t(turn->data.size())};
@@ -619,11 +642,10 @@ void Multi_HostChangeRing(bool newHost, int oldHost) {
     datarecv_lasts[0] = last_whole == INT32_MIN ? Multi_ido - 10 : last_whole;
     for (int e = 0; e < 9; ++e) datarecv_sents[e] = Multi_ido - 6;
     Multi_HostChangeTurn = Multi_ido;
-    // The old host could merge no turn whose share of this peer he never had.
-    Multi_HostChangeLastTurn = last_handed == INT32_MIN ? Multi_ido - 1 : last_handed;
     Multi_HostChangeConflict = 0;
     Multi_HostChangeConflictCause.clear();
     Multi_HostChangeLiars = 0;
+    for (std::string& cause : Multi_HostChangeLiarCause) cause.clear();
     Multi_HostChangeOldHost = oldHost >= 1 && oldHost <= 8 ? oldHost : 0;
     Multi_HostChangeStandIns = 0;
 }
@@ -659,8 +681,18 @@ void MultiSendAllFullData() {
         // A turn not yet whole goes as this player's data only when it holds it: the data of a turn still to be
         // handed over goes with its own step, and an empty stand-in would complete the turn without it.
         if (!turn->complete && !has_contribution(turn, EN)) continue;
-        MultiLink_SendToServer(packet_of(turn->complete ? MULTI_PACKET_WHOLE_TURN : MULTI_PACKET_TURN, EN,
-                                      turn_body(turn->ido, turn->data.data(), turn->data.size())));
+        // A whole turn goes under the seal it came with: only that shows the new host what the old host merged. The
+        // own share goes with the own signature: only that makes it this player's.
+        std::vector<uint8_t> body = turn_body(turn->ido, turn->data.data(), turn->data.size());
+        int type = MULTI_PACKET_TURN;
+        if (turn->complete) {
+            type = turn->seal.signer != 0 ? MULTI_PACKET_SEALED_WHOLE_TURN : MULTI_PACKET_WHOLE_TURN;
+            if (turn->seal.signer != 0) Multi_AppendSeal(body, turn->seal);
+        } else if (turn->seal.shares >> EN & 1u) {
+            type = MULTI_PACKET_SIGNED_TURN;
+            body.insert(body.end(), turn->seal.share[EN], turn->seal.share[EN] + MULTI_SIGNATURE_SIZE);
+        }
+        MultiLink_SendToServer(packet_of(type, EN, body));
     }
 }
 
@@ -772,10 +804,12 @@ void MultiStartGame(bool join) {
     Multi_HostChangeTurn = INT32_MIN;
     Multi_HostChangeOldHost = 0;
     Multi_HostChangeStandIns = 0;
-    Multi_HostChangeLastTurn = INT32_MIN;
+    Multi_DepartedHosts = 0;
+    Multi_HostChangesToLog = 0;
     Multi_HostChangeConflict = 0;
     Multi_HostChangeConflictCause.clear();
     Multi_HostChangeLiars = 0;
+    for (std::string& cause : Multi_HostChangeLiarCause) cause.clear();
     if (IrcEntered) {
         Irc_Disconnect(false);
         IrcEntered = false;
@@ -814,13 +848,11 @@ void SendClientLeaving(int empire) {
 
 namespace {
 
-// A returning player's whole turn at the new host. It never replaces what is held: the sender's own records count
-// as its share of the turn (checked as a share is, taken when it has none yet), and the rest is kept as the
-// sender's version of the turn until the turn is complete (settle_held_turn, which weighs it against the others). A
-// version is kept only of a turn the old host can have merged (this peer handed him its share of it, up to the last
-// he can have merged), and only from a sender that did not send its share of the turn before as a turn it did not
-// hold whole: any other is made up, and the old host's records in it are not taken.
-void take_whole_turn(int sender, int turn, const uint8_t* bytes, size_t size) {
+// A returning player's whole turn at the new host. It never replaces what is held: under a valid seal of the host
+// that left it is his version of the turn, kept until the turn is complete (settle_held_turn, which makes the turn
+// the old host's), and its records of the sender's own empire are his share meanwhile; without a seal nothing in it
+// counts (his share is empty); under a seal that fails it is made up, and he leaves the game.
+void take_whole_turn(int sender, int turn, const uint8_t* bytes, size_t size, const MultiTurnSeal* seal) {
     std::vector<uint8_t> report(bytes, bytes + size);
     std::vector<uint8_t> shares[9];
     if (!split_by_empire(report, shares)) {
@@ -833,30 +865,26 @@ void take_whole_turn(int sender, int turn, const uint8_t* bytes, size_t size) {
     if (turn < Multi_ido) return;
     MultiGameFullData* full = GetFullDataByIdo(turn);
     if (!full || full->complete) return;
-    for (const auto& held : full->wholeReports)
-        if (held.first == sender) {
+    for (const MultiHeldVersion& held : full->wholeReports)
+        if (held.holder == sender) {
             SDL_Log("Multi_ReceivePacket: empire %d sent turn %d whole again; dropped", sender, turn);
             return;
         }
-    const MultiContribution* own = contribution_of(full, EN);
-    if (has_contribution(full, sender)) {
-        SDL_Log("Multi_HostChange: empire %d sent turn %d whole after its share of it, which it did not hold whole; the "
-                "old host's records in it are not taken",
-                sender, turn);
+    bool version = false;
+    if (!seal) {
+        SDL_Log("Multi_HostChange: the whole turn %d from empire %d carries no seal: nothing in it is taken", turn,
+                sender);
+    } else if (const std::string fault = seal_fault(turn, report, *seal, false); !fault.empty()) {
+        found_liar(sender, "sent turn " + std::to_string(turn) + " whole under a seal that is not the old host's (" +
+                               fault + ")");
         return;
+    } else if (full->wholeReports.size() < MultiGameFullData::CONTRIBUTIONS) {
+        full->wholeReports.push_back({sender, std::move(report), *seal});
+        version = true;
     }
-    if (turn > Multi_HostChangeLastTurn) {
-        SDL_Log("Multi_HostChange: the whole turn %d from empire %d comes after turn %d, the last the old host can "
-                "have merged; his records in it are not taken",
-                turn, sender, int(Multi_HostChangeLastTurn));
-    } else if (!own) {
-        SDL_Log("Multi_HostChange: the whole turn %d from empire %d is one whose share of this player the old host "
-                "never had; his records in it are not taken",
-                turn, sender);
-    } else if (full->wholeReports.size() < 8) {
-        full->wholeReports.emplace_back(sender, std::move(report));
-    }
-    std::vector<uint8_t>& sender_share = shares[sender];
+    if (has_contribution(full, sender)) return;
+    std::vector<uint8_t> sender_share;
+    if (version) sender_share = shares[sender];
     if (const char* fault = Multi_ClientDataFault(sender_share.data(), sender_share.size(), sender)) {
         SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped", sender, turn,
                 fault);
@@ -892,7 +920,10 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
         }
         return;
     }
-    if ((type != MULTI_PACKET_TURN && type != MULTI_PACKET_WHOLE_TURN) || body_length < 4) {
+    const bool whole = type == MULTI_PACKET_WHOLE_TURN || type == MULTI_PACKET_SEALED_WHOLE_TURN;
+    const bool sealed = type == MULTI_PACKET_SEALED_TURN || type == MULTI_PACKET_SEALED_WHOLE_TURN;
+    const bool share = type == MULTI_PACKET_TURN || type == MULTI_PACKET_SIGNED_TURN;
+    if (!(whole || sealed || share) || body_length < 4) {
         SDL_Log("Multi_ReceivePacket: packet %d of %zu bytes from link %d is no turn; dropped", type, body_length,
                 client);
         return;
@@ -905,18 +936,36 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
                 client, MULTI_TURN_WINDOW, int(Multi_ido));
         return;
     }
-    int sender = 0;
     const uint8_t* turn_data = body + 4;
     size_t turn_size = body_length - 4;
+    const uint8_t* signature = nullptr;
+    if (type == MULTI_PACKET_SIGNED_TURN) {
+        if (turn_size < size_t(MULTI_SIGNATURE_SIZE)) {
+            SDL_Log("Multi_ReceivePacket: the signed turn %d from link %d has no whole signature; dropped", int(turn),
+                    client);
+            return;
+        }
+        turn_size -= MULTI_SIGNATURE_SIZE;
+        signature = turn_data + turn_size;
+    }
+    MultiTurnSeal seal;
+    if (sealed && !Multi_ReadSeal(turn_data, turn_size, &turn_size, &seal)) {
+        SDL_Log("Multi_ReceivePacket: the sealed turn %d from link %d has no whole seal; dropped", int(turn), client);
+        return;
+    }
     if (gathers()) {
-        sender = empire_of_client(client);
+        const int sender = empire_of_client(client);
         if (sender == 0 || sender != named_sender) {
             SDL_Log("Multi_ReceivePacket: turn %d from link %d names empire %d, the link's player is empire %d; "
                     "dropped",
                     int(turn), client, named_sender, sender);
             return;
         }
-        if (type == MULTI_PACKET_WHOLE_TURN) {
+        if (!share && !whole) {
+            SDL_Log("Multi_ReceivePacket: a host's sealed turn %d from empire %d; dropped", int(turn), sender);
+            return;
+        }
+        if (whole) {
             // Only the turns a client held whole when the old host went: a whole turn holds every player's
             // records, which no client may speak for otherwise.
             if (Multi_HostChangeTurn == INT32_MIN || turn < Multi_HostChangeTurn - MULTI_TURN_WINDOW ||
@@ -925,24 +974,82 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
                         int(turn), sender);
                 return;
             }
-            take_whole_turn(sender, int(turn), turn_data, turn_size);
+            take_whole_turn(sender, int(turn), turn_data, turn_size, sealed ? &seal : nullptr);
             return;
-        } else {
-            const MultiGameFullData* full = datarecv_list[ring_slot(int(turn))];
-            if (full && full->ido == int(turn) && has_contribution(full, sender)) {
-                SDL_Log("Multi_ReceivePacket: empire %d sent turn %d again; dropped", sender, int(turn));
-                return;
-            }
-            if (const char* fault = Multi_ClientDataFault(turn_data, turn_size, sender)) {
-                SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped",
-                        sender, int(turn), fault);
-                turn_size = 0;
-            }
         }
+        const MultiGameFullData* full = datarecv_list[ring_slot(int(turn))];
+        if (full && full->ido == int(turn) && has_contribution(full, sender)) {
+            SDL_Log("Multi_ReceivePacket: empire %d sent turn %d again; dropped", sender, int(turn));
+            return;
+        }
+        if (const char* fault = Multi_ClientDataFault(turn_data, turn_size, sender)) {
+            SDL_Log("Multi_ReceivePacket: the data of empire %d for turn %d holds %s; all of it is dropped", sender,
+                    int(turn), fault);
+            turn_size = 0;
+            signature = nullptr;
+        } else if (turn_of_change(int(turn)) &&
+                   !(signature &&
+                     SeatKeys_SignedBy(sender, SeatKeys_ShareText(int(turn), sender, turn_data, turn_size), signature))) {
+            // The new host lacked the old host's word for this share: only the player's own signature makes it his.
+            KXLOG_REPEATED("Multi_HostChange: the data of empire %d for turn %d is %s; it is taken as empty", sender,
+                           int(turn), signature ? "not signed by his seat" : "not signed");
+            turn_size = 0;
+            signature = nullptr;
+        }
+        note_share_signature(sender, int(turn), signature);
+        Multi_ReceiveGameData(MultiGameData(sender, turn_size, turn_data), int(turn));
+        return;
     }
-    const MultiGameData data(sender, turn_size, turn_data);
-    if (type == MULTI_PACKET_WHOLE_TURN) Multi_ReceiveFullGameData(data, int(turn));
-    else Multi_ReceiveGameData(data, int(turn));
+    if (type == MULTI_PACKET_SIGNED_TURN) {
+        SDL_Log("Multi_ReceivePacket: a player's signed turn %d from the host's link; dropped", int(turn));
+        return;
+    }
+    const MultiTurnSeal* held_seal = nullptr;
+    if (sealed) {
+        const std::vector<uint8_t> merged(turn_data, turn_data + turn_size);
+        if (const std::string fault = seal_fault(int(turn), merged, seal, true); !fault.empty())
+            KXLOG_REPEATED("Multi_ReceivePacket: the seal of turn %d from the host is refused: %s; the turn is held "
+                           "without it",
+                           int(turn), fault.c_str());
+        else
+            held_seal = &seal;
+    }
+    take_from_host(MultiGameData(0, turn_size, turn_data), int(turn), whole, held_seal);
+}
+
+bool Multi_ReadSeal(const uint8_t* data, size_t size, size_t* turnSize, MultiTurnSeal* seal) {
+    if (!data || size < sizeof(MultiSealFooter)) return false;
+    const uint8_t* footer = data + size - sizeof(MultiSealFooter);
+    const size_t count = footer[offsetof(MultiSealFooter, shares)];
+    if (count > 8 || size - sizeof(MultiSealFooter) < count * sizeof(MultiSealShare)) return false;
+    MultiTurnSeal read;
+    read.signer = le_get32(footer + offsetof(MultiSealFooter, signer));
+    std::memcpy(read.signature, footer + offsetof(MultiSealFooter, signature), MULTI_SIGNATURE_SIZE);
+    const uint8_t* at = footer - count * sizeof(MultiSealShare);
+    for (size_t i = 0; i < count; ++i, at += sizeof(MultiSealShare)) {
+        const int e = at[offsetof(MultiSealShare, empire)];
+        if (e < 1 || e > 8 || (read.shares >> e & 1u)) return false;
+        read.shares |= 1u << e;
+        std::memcpy(read.share[e], at + offsetof(MultiSealShare, signature), MULTI_SIGNATURE_SIZE);
+    }
+    if (turnSize) *turnSize = size - sizeof(MultiSealFooter) - count * sizeof(MultiSealShare);
+    if (seal) *seal = read;
+    return true;
+}
+
+void Multi_AppendSeal(std::vector<uint8_t>& to, const MultiTurnSeal& seal) {
+    uint8_t count = 0;
+    for (int e = 1; e <= 8; ++e) {
+        if (!(seal.shares >> e & 1u)) continue;
+        to.push_back(uint8_t(e));
+        to.insert(to.end(), seal.share[e], seal.share[e] + MULTI_SIGNATURE_SIZE);
+        ++count;
+    }
+    uint8_t footer[sizeof(MultiSealFooter)] = {};
+    footer[offsetof(MultiSealFooter, shares)] = count;
+    le_put32(footer + offsetof(MultiSealFooter, signer), seal.signer);
+    std::memcpy(footer + offsetof(MultiSealFooter, signature), seal.signature, MULTI_SIGNATURE_SIZE);
+    to.insert(to.end(), footer, footer + sizeof footer);
 }
 
 namespace {
@@ -979,27 +1086,6 @@ const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire) 
 }
 
 namespace {
-// Why one whole record of the old host's share, as the returning players pass it on, cannot be his: a host gives
-// any command, but the leaving of a player only once he lost him, and a player who came back to the new host was
-// not lost to him (a holder could otherwise take any player's empire away).
-const char* departed_record_fault(const uint8_t* data, size_t at, int type) {
-    if (type != MULTI_PLAYER_LEFT) return nullptr;
-    const int16_t length = int16_t(uint16_t(data[at + 4] | (data[at + 5] << 8)));
-    int32_t e = 0;
-    if (length == 4) std::memcpy(&e, data + at + 6, 4);
-    if (length != 4) return "a damaged leaving record";
-    return e != checked_empire && human_player(e) && !stood_in(e) ? "the leaving of a player who is in the game"
-                                                             : nullptr;
-}
-} // namespace
-
-const char* Multi_DepartedDataFault(const uint8_t* data, size_t size, int empire) {
-    if (size > MULTI_SAJAT_KORLAT) return "more than a player's share of a turn";
-    checked_empire = empire;
-    return Multi_ContributionFault(data, size, empire, departed_record_fault);
-}
-
-namespace {
 QTV_AT_START(Legacy_RegisterReset([] {
     GameStarted = KapcsolatEl = MultiPlayerMode = SuperVisor = OnlyServerCanModifyTime = false;
     Multiplayer_speed = 0;
@@ -1020,10 +1106,12 @@ QTV_AT_START(Legacy_RegisterReset([] {
     Multi_HostChangeTurn = INT32_MIN;
     Multi_HostChangeOldHost = 0;
     Multi_HostChangeStandIns = 0;
-    Multi_HostChangeLastTurn = INT32_MIN;
+    Multi_DepartedHosts = 0;
+    Multi_HostChangesToLog = 0;
     Multi_HostChangeConflict = 0;
     Multi_HostChangeConflictCause.clear();
     Multi_HostChangeLiars = 0;
+    for (std::string& cause : Multi_HostChangeLiarCause) cause.clear();
     __X__X__X__SpWar_MultiCsata_folyamatban__X__X__X__ = 0;
     __X__X__X__GrWar_MultiCsata_folyamatban__X__X__X__ = 0;
     for (int32_t& v : __X__X__X__SpWar_MultiCsata_vegetert__X__X__X__) v = 0;

@@ -8,8 +8,10 @@
 
 #include "sources_base/world/multipl.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // --- The switches of a game ----------------------------------------------------------------------------------------
 
@@ -70,23 +72,49 @@ public:
 extern WaitingForVectorClass WaitingForVector;
 
 // A game-phase packet's head: u16 type, u16 length of the body, u16 sender; the turn packets' body is the u32
-// turn and the turn data.
+// turn and the turn data. A signed share ends with its seat's signature over it (SeatKeys_ShareText); a sealed turn
+// with the host's seal (MultiSealFooter and the share signatures before it).
 enum : int {
-    MULTI_PACKET_TURN = 10,
-    MULTI_PACKET_WHOLE_TURN = 21,
+    MULTI_PACKET_TURN = 10,              // a share without a signature; the host's merged turn without a seal
+    MULTI_PACKET_SIGNED_TURN = 11,       // a player's share of a turn, signed by his seat
+    MULTI_PACKET_SEALED_TURN = 12,       // the host's merged turn under its seal
+    MULTI_PACKET_WHOLE_TURN = 21,        // a turn held whole, around a host change, without a seal
+    MULTI_PACKET_SEALED_WHOLE_TURN = 22, // a turn held whole under the seal of the host that merged it
     MULTI_PACKET_WAIT_NAMES = 30,
     MULTI_PACKET_WAIT_VECTOR = 31,
 };
+
+// The seal at the end of a sealed turn's body: as many share signatures as its count (each the empire and its
+// seat's signature over that empire's records in the turn, SeatKeys_ShareText), then the footer: the count, the host
+// seat that signed and its signature over the whole turn data (SeatKeys_TurnText). Carried whole.
+struct MultiSealShare {
+    uint8_t empire;
+    uint8_t signature[MULTI_SIGNATURE_SIZE];
+};
+static_assert(sizeof(MultiSealShare) == 65);
+static_assert(offsetof(MultiSealShare, signature) == 1);
+struct MultiSealFooter {
+    uint8_t shares;
+    uint8_t unused[3];
+    int32_t signer;
+    uint8_t signature[MULTI_SIGNATURE_SIZE];
+};
+static_assert(sizeof(MultiSealFooter) == 72);
+static_assert(offsetof(MultiSealFooter, signer) == 4);
+static_assert(offsetof(MultiSealFooter, signature) == 8);
+// The most a seal takes: a share signature for each player empire, and the footer.
+constexpr size_t MULTI_SEAL_MAX = 8 * sizeof(MultiSealShare) + sizeof(MultiSealFooter);
 // The sender field of the packets the host sends to every client.
 constexpr int MULTI_FROM_SERVER = 13330;
-// The own data handed over in one turn: nine senders' data of one turn stays within the 16-bit offsets of the
-// wire. Records past it wait for the next turn; the host refuses a client's data of a turn that is longer.
-constexpr size_t MULTI_SAJAT_KORLAT = 32760 / MultiGameFullData::CONTRIBUTIONS;
+// The own data handed over in one turn: nine senders' data of one turn and its seal stay within the 16-bit offsets
+// of the wire. Records past it wait for the next turn; the host refuses a client's data of a turn that is longer.
+constexpr size_t MULTI_SAJAT_KORLAT = (32760 - MULTI_SEAL_MAX) / MultiGameFullData::CONTRIBUTIONS;
 // A game-phase packet's head (u16 type, u16 length, u16 sender) and a turn packet's (the head and the u32 turn).
 constexpr size_t MULTI_PACKET_HEAD = 6, MULTI_TURN_HEAD = 10;
 // The merged turn the host forwards is framed with a u16 length that the receiver reads as an i16: it holds the
-// turn word and every other sender's share.
-static_assert(MULTI_TURN_HEAD - MULTI_PACKET_HEAD + MultiGameFullData::CONTRIBUTIONS * MULTI_SAJAT_KORLAT <= 32767);
+// turn word, every other sender's share and the seal.
+static_assert(MULTI_TURN_HEAD - MULTI_PACKET_HEAD + MultiGameFullData::CONTRIBUTIONS * MULTI_SAJAT_KORLAT +
+                  MULTI_SEAL_MAX <= 32767);
 // The turns a peer's packet may name: from this many before the current turn to this many after it. A client runs
 // at most a few turns apart from its host and sends data four turns ahead; a packet further out would take the
 // ring entry of a turn still to come.
@@ -99,7 +127,8 @@ constexpr int MULTI_PLAYER_LEAVING = 1028;
 // One turn step: hands the own data over once per turn, replays the current turn when every human player's data
 // of it is here (and moves on to the next turn), or waits.
 void MultiSendPackets();
-// Hands the own turn data over for the turn (turn + 4 in a network game): locally, and on a client to the host.
+// Hands the own turn data over for the turn (turn + 4 in a network game): locally, and on a client to the host,
+// signed by the own seat when it has a key of the game.
 void Multi_SendOk(int turn);
 // Adds one sender's data to a turn unless the turn is complete or its ring entry holds another turn; then runs the
 // host's forwarding pass. In a network game data of a sender outside 0 to 8, or a tenth contribution, is
@@ -109,11 +138,13 @@ void Multi_ReceiveGameData(const MultiGameData& data, int turn);
 MultiGameFullData* GetFullDataByIdo(int turn);
 // Host: forwards each client the turns whose other players' data is all here.
 void HandleSendFullData();
-// Host: sends one turn to one empire's client, without the client's own data when it has sent it.
+// Host: sends one turn to one empire's client, the client's own share in it as the host took it, under the seal of
+// the host that merged it (made by this host's seat once, as it first sends the turn) when there is one.
 void SendFullDataTo(MultiGameFullData* turn, int ido, int empire);
 // Stores a whole turn received from a peer.
 void Multi_ReceiveFullGameData(const MultiGameData& data, int turn);
-// Client: sends every turn held from Multi_ido - 5 to Multi_ido + 4 to the host (a new host after a change).
+// Client: sends every turn held from Multi_ido - 5 to Multi_ido + 4 to the host (a new host after a change): a turn
+// held whole with its seal (without one when it came unsealed), any other as the own share with its signature.
 void MultiSendAllFullData();
 // Host: sends a game-phase packet to the client of every human empire but the own and except.
 void Multi_SendFromServer(int type, int length, const void* bytes, int except);
@@ -130,61 +161,69 @@ void SingleStartGame();
 // Record 1028 for the empire under the own empire: at its replay that empire becomes a computer player.
 void SendClientLeaving(int empire);
 
-// A turn packet (type 10 or 21) or a wait-list packet (30, 31) that arrived on the link of the client id (the
+// A turn packet (types 10 to 22) or a wait-list packet (30, 31) that arrived on the link of the client id (the
 // host's link at a client). The host takes the sender from the link, never from the packet: a packet whose sender
 // field names another empire, or a link that is no human player's, is dropped with a log line, as is a packet
-// whose length field does not match its bytes or whose turn lies outside MULTI_TURN_WINDOW. A client's turn data
-// that fails Multi_ClientDataFault is taken as empty: the sender's whole contribution of that turn is dropped on
-// every peer. A whole turn is taken from a client only around a host change (Multi_HostChangeTurn), and then
-// never as it stands: its records of the sender's own empire are the sender's share (his word for it), and the rest
-// is the sender's version of the turn, kept only for a turn up to Multi_HostChangeLastTurn whose share of this peer
-// the old host had, from a sender that did not send its share of it before (as a turn it did not hold whole). When
-// the turn is complete, a version that cannot be the old host's turn is dropped: one that holds this peer's share or
-// its sender's otherwise than they sent it, a share of an empire that gives none to the turn, a share of a player
-// who did not come back that fails Multi_ClientDataFault, or an old host's share that fails Multi_DepartedDataFault.
-// Of every share the value more than half of its voices hold is taken (the versions left, and a returning player's
-// word for his own when he held no version); with no such value a returning player's word stands, and a departed
-// player's share (the old host's, or of a player who did not come back) stops the change: the turn never completes
-// and Multi_HostChangeConflict names it. Whoever held or sent a share otherwise than the value taken is named in
-// Multi_HostChangeLiars and is no voice any more; with no version left the turn is replayed without the old host's
-// records. A client that holds a turn whole and gets it from its host with another replay is out of step too
-// (Multi_HostChangeConflict).
+// whose length field does not match its bytes, whose seal is not whole or whose turn lies outside
+// MULTI_TURN_WINDOW. A client's turn data that fails Multi_ClientDataFault is taken as empty: the sender's whole
+// contribution of that turn is dropped on every peer; its signature (a signed share) is kept with it as it came, to
+// go out in the host's seal. A client keeps the host's seal of a merged turn only when it is the signature of the
+// host's seat (or of a host of the game that left) over the turn (a log line when it is not; the turn is replayed
+// all the same, as the host sent it).
+//
+// Around a host change the new host believes only signatures. A returning player's own share of a turn the new host
+// lacked counts only signed by his seat (otherwise it is taken as empty, with a log line). A whole turn is taken from
+// a client only then, and only under the seal of the host that left (or of an earlier host of the game that left):
+// one that carries no seal counts for nothing, and one whose seal fails names its sender in Multi_HostChangeLiars.
+// When the turn is complete, a version under a valid seal is the turn, as the old host merged it, whatever the
+// returning players' shares say; of two such versions that differ (a host who signed two turns before he went) the
+// one whose signature is lowest, on every peer alike. A player of whom two signatures over different shares of the
+// turn are here (in the seals' share signatures or his own signed share) is named in Multi_HostChangeLiars: his
+// signature proves it. Without a version the turn is replayed without the old host's records. A client that holds a
+// turn whole and gets it from its host with another replay is out of step (Multi_HostChangeConflict), unless both
+// versions are under valid seals of hosts that left, its own not replayed yet and the host's signature the lower: it
+// takes the host's then, as the new host did.
 void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length);
+// The seal at the end of a sealed turn's data (the body after its u32 turn): the size of the turn data before it;
+// false when what ends the data is no whole seal (a count over 8, a share of no player empire or one named twice,
+// fewer bytes than it counts).
+bool Multi_ReadSeal(const uint8_t* data, size_t size, size_t* turnSize, MultiTurnSeal* seal);
+// The seal as a sealed turn ends with it: the share signatures it holds, then the footer.
+void Multi_AppendSeal(std::vector<uint8_t>& to, const MultiTurnSeal& seal);
 // Why the host may not take a client's turn data from the link of the empire, null when it may: every record whole
 // and of that empire, the data within a player's share of a turn, and no command that only the host gives (a
 // player joining, the game mode, the synchronisation request, the network speed; the game speed and the pause
 // when only the host may change the time), nor a leaving record for any empire but the sender's own.
 const char* Multi_ClientDataFault(const uint8_t* data, size_t size, int empire);
-// Why the new host may not take the old host's share of a turn from the returning players' whole turns, null when
-// it may: every record whole and of that empire, within a player's share, and no leaving of a player who is in the
-// game (who came back to the new host): what a host sends, that share may hold.
-const char* Multi_DepartedDataFault(const uint8_t* data, size_t size, int empire);
 
 // --- A host change ---------------------------------------------------------------------------------------------------
 
 // The turn at which this peer became host during the game, INT32_MIN never: around it, the clients that come back
-// send the turns they held whole, and the host takes what it may of those.
+// send the turns they held whole, and the host takes what the signatures prove of those.
 extern int32_t Multi_HostChangeTurn;
 // The empire of the host that left in that change (0 none): no turn waits for his data any more.
 extern int32_t Multi_HostChangeOldHost;
+// Every peer: the empires (bit e) of the hosts whose changes are logged as the host's record of their leaving replays.
+extern uint32_t Multi_HostChangesToLog;
+// Every peer: the empires (bit e) whose hosts left the game in a host change, so far. A seal of one of them that is
+// not in the game now is the seal of the turn he merged.
+extern uint32_t Multi_DepartedHosts;
 // The empires (bit e) the new host gave empty data for because their players did not come back.
 extern uint32_t Multi_HostChangeStandIns;
-// The last turn the old host can have merged: the last whose share of this peer he had (INT32_MIN none).
-extern int32_t Multi_HostChangeLastTurn;
-// A turn that cannot be replayed here without a split (0 none): the new host's returning players held it in
-// versions that pass every check and disagree, or a client holds it otherwise than its host sent it. It never
-// completes here, and the network ends the game (the new host's for every player); the cause in words, for the log.
+// A turn that cannot be replayed here without a split (0 none): a client holds it otherwise than its host sent it.
+// It never completes here, and the client leaves the game; the cause in words, for the log.
 extern int32_t Multi_HostChangeConflict;
 extern std::string Multi_HostChangeConflictCause;
-// The new host: the returning players (bit e) who held or sent a turn of the change otherwise than the old host can
-// have merged it, or than most of those who held it. Their version and word are dropped; the network sends each of
-// them out (told why, reason 14), and his empire leaves the game as with a closed link.
+// The new host: the returning players (bit e) whose signatures or lack of them prove they lied about a turn of the
+// change (a whole turn under a seal that fails, two signed versions of their own share), with the cause for each.
+// The network sends each of them out (told why, reason 14), and his empire leaves the game as with a closed link.
 extern uint32_t Multi_HostChangeLiars;
+extern std::string Multi_HostChangeLiarCause[9];
 // The ring as a host change leaves it, on a peer that stays in the game: a turn held whole stays whole (the new
 // host, newHost, marks it to be sent on whole); every other turn keeps only this peer's own data, for the new host
-// gathers every player's data of it afresh, and the old host's merged data must not come back doubled. The
-// merged data held counts from the last whole turn on; a new host forwards from five turns back and notes the
-// host that left (oldHost) and the last turn he can have merged.
+// gathers every player's data of it afresh, and the old host's merged data must not come back doubled (a turn
+// keeps its seal when whole, else only the own share's signature). The merged data held counts from the last whole
+// turn on; a new host forwards from five turns back; every peer notes the host that left (oldHost).
 void Multi_HostChangeRing(bool newHost, int oldHost);
 // The new host, once the others have come back (back[e] for empire e): every human empire that did not come back
 // gets empty data around the current turn; those and the old host's empire leave through record 1028 at its

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST(PlaytestTool, TheScenariosTablePlaysEveryScenarioWithEachPlayer) {
     } rows[] = {
         {"| The Ring of Seven (ring) | the Cheblon Clans must fall within 540 days |"},
         {"| Scylla Passage (scylla) | the Toluen Empire must fall within 720 days |"},
-        {"| Silent Ledger (espion) | more than 150000 credits within 720 days |"},
+        {"| Silent Ledger (espion) | more than 125000 credits within 720 days |"},
         {"| Border Assault (attack) | capture Kethis Gate within 360 days |"},
     };
     for (const auto& r : rows) EXPECT_NE(run.out.find(r.row), std::string::npos) << r.row << "\n" << run.out;
@@ -156,6 +157,128 @@ TEST(PlaytestTool, TheScenariosTablePlaysEveryScenarioWithEachPlayer) {
     EXPECT_EQ(lines, 1u + 14u) << "the header and a row a scenario\n" << run.out;
     EXPECT_EQ(playing, 14u * 5u) << "every game still running after a day\n" << run.out;
     EXPECT_NE(run.out.find("Won by at least one player: 0 of 14"), std::string::npos) << run.out;
+}
+
+// The cells of a Markdown table's row, trimmed ("| a | b |" gives a and b).
+std::vector<std::string> cells(const std::string& row) {
+    std::vector<std::string> out;
+    size_t at = row.find('|');
+    while (at != std::string::npos) {
+        const size_t next = row.find('|', at + 1);
+        if (next == std::string::npos) break;
+        std::string cell = row.substr(at + 1, next - at - 1);
+        while (!cell.empty() && cell.front() == ' ') cell.erase(0, 1);
+        while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+        out.push_back(cell);
+        at = next;
+    }
+    return out;
+}
+
+// A table of a text: the rows after the header line (its rule line skipped) up to the first line that is no row;
+// and the first checkpoint line after it, empty when none follows.
+struct text_table_t {
+    std::vector<std::vector<std::string>> rows;
+    std::string checkpoint;
+};
+
+text_table_t table_after(const std::string& text, const std::string& header) {
+    text_table_t t;
+    size_t at = text.find(header + "\n");
+    if (at == std::string::npos) return t;
+    at = text.find('\n', text.find('\n', at) + 1); // past the header and the rule
+    while (at != std::string::npos && text.compare(at + 1, 2, "| ") == 0) {
+        const size_t end = text.find('\n', at + 1);
+        t.rows.push_back(cells(text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1)));
+        at = end;
+    }
+    const std::string mark = "Checkpoint of these games on day ";
+    if (const size_t c = text.find(mark, at == std::string::npos ? text.size() : at); c != std::string::npos)
+        t.checkpoint = text.substr(c, text.find('\n', c) - c);
+    return t;
+}
+
+bool starts(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// docs/data-and-balance.md shows the tool's two tables at seed 0, each with the checkpoint line of its run: one hash
+// of every game's world on its 60th day, which a run of 60 days gives as a whole run does. The tables are read
+// against such a run: its checkpoint is the docs' (a change that moves any game's first 60 days, its rules, its
+// data or its player, makes them differ until the tables are made again), the rows are the same games with the same
+// first columns (the scenarios' titles and goals as their descriptions say them), and a game over by then ended as
+// the docs say. The docs' counts of wins are those of their rows.
+TEST(PlaytestTool, TheBalanceDocsTablesAreTheOnesTheGamesPlay) {
+    const std::string doc = testsupport::read_file(QTV_SOURCE_DIR "/docs/data-and-balance.md");
+    ASSERT_FALSE(doc.empty());
+    const std::string again = "\nmake them again with ./build/bench/qtv_playtest --scenarios and --table (seed 0) "
+                              "and put their tables and checkpoint lines in docs/data-and-balance.md";
+    const std::string scenario_header = "| scenario | goal | explorer | defender | conqueror | striker | trader |";
+    const std::string campaign_header = "| type | difficulty | map | storyline (controller) | result | day | home |";
+    const text_table_t doc_scenarios = table_after(doc, scenario_header);
+    const text_table_t doc_campaigns = table_after(doc, campaign_header);
+    ASSERT_EQ(doc_scenarios.rows.size(), 14u) << "the docs' scenarios table";
+    ASSERT_EQ(doc_campaigns.rows.size(), 54u) << "the docs' campaigns table";
+
+    testsupport::TempDir dir;
+    const tool_run_t scenarios = run_tool(dir, "--set '" QTV_GENERATED_SET "' --scenarios --days 60", dir.path(),
+                                          std::chrono::minutes(12));
+    ASSERT_TRUE(scenarios.ended && WIFEXITED(scenarios.status) && WEXITSTATUS(scenarios.status) == 0) << scenarios.err;
+    const tool_run_t campaigns = run_tool(dir, "--set '" QTV_GENERATED_SET "' --table --days 60", dir.path(),
+                                          std::chrono::minutes(12));
+    ASSERT_TRUE(campaigns.ended && WIFEXITED(campaigns.status) && WEXITSTATUS(campaigns.status) == 0) << campaigns.err;
+    const text_table_t played_scenarios = table_after(scenarios.out, scenario_header);
+    const text_table_t played_campaigns = table_after(campaigns.out, campaign_header);
+    ASSERT_EQ(played_scenarios.rows.size(), 14u) << scenarios.out;
+    ASSERT_EQ(played_campaigns.rows.size(), 54u) << campaigns.out;
+
+    EXPECT_EQ(doc_scenarios.checkpoint, played_scenarios.checkpoint) << "the scenarios' games moved:" << again;
+    EXPECT_EQ(doc_campaigns.checkpoint, played_campaigns.checkpoint) << "the campaigns' games moved:" << again;
+    // Rows, their first columns and the games over by the 60th day.
+    for (size_t r = 0; r < 14; ++r) {
+        const std::vector<std::string>& d = doc_scenarios.rows[r];
+        const std::vector<std::string>& p = played_scenarios.rows[r];
+        ASSERT_EQ(d.size(), 7u) << "row " << r;
+        ASSERT_EQ(p.size(), 7u);
+        EXPECT_EQ(d[0], p[0]) << again;
+        EXPECT_EQ(d[1], p[1]) << d[0] << "'s goal:" << again;
+        for (size_t c = 2; c < 7; ++c)
+            if (!starts(p[c], "playing")) {
+                EXPECT_EQ(d[c], p[c]) << d[0] << ", column " << c << again;
+            }
+    }
+    for (size_t r = 0; r < 54; ++r) {
+        const std::vector<std::string>& d = doc_campaigns.rows[r];
+        const std::vector<std::string>& p = played_campaigns.rows[r];
+        ASSERT_EQ(d.size(), 7u) << "row " << r;
+        ASSERT_EQ(p.size(), 7u);
+        for (size_t c = 0; c < 3; ++c) EXPECT_EQ(d[c], p[c]) << "row " << r << again;
+        EXPECT_EQ(d[3].substr(0, 1), p[3].substr(0, 1)) << "row " << r << "'s storyline" << again;
+        if (p[4] != "playing") {
+            EXPECT_EQ(d, p) << "row " << r << again;
+        }
+    }
+
+    // The docs' counts: scenarios won by at least one player, and the campaigns' wins of each type and difficulty.
+    int won = 0;
+    for (const auto& row : doc_scenarios.rows) {
+        bool any = false;
+        for (size_t c = 2; c < row.size(); ++c) any = any || starts(row[c], "won");
+        won += any;
+    }
+    EXPECT_NE(doc.find("Won by at least one player: " + std::to_string(won) + " of 14"), std::string::npos)
+        << won << " of the docs' scenarios are won by a player";
+    const text_table_t wins = table_after(doc, "| type | easy | normal | hard |");
+    ASSERT_EQ(wins.rows.size(), 3u) << "the docs' wins table";
+    for (const auto& row : wins.rows) {
+        ASSERT_EQ(row.size(), 4u);
+        const char* const difficulties[] = {"easy", "normal", "hard"};
+        for (size_t k = 0; k < 3; ++k) {
+            int games = 0, wins_counted = 0;
+            for (const auto& game : doc_campaigns.rows)
+                if (game[0] == row[0] && game[1] == difficulties[k]) ++games, wins_counted += starts(game[4], "won");
+            EXPECT_EQ(row[k + 1], std::to_string(wins_counted) + " of " + std::to_string(games))
+                << "type " << row[0] << ", " << difficulties[k];
+        }
+    }
 }
 
 TEST(PlaytestTool, HelpPrintsTheUsageAndSucceedsAnUnknownOptionFails) {

@@ -3,14 +3,18 @@
 
 #include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
+
+#include "kxlib/Tools/StringEncoder.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 namespace testsupport {
@@ -27,9 +31,13 @@ struct lockstep_peers_t::state_t {
     uint8_t wait_vect[10] = {};
     int32_t wait_vect_enabled = 0, ok = -1;
     bool started = false, connected = false, network = false, host = false, waiting = false, becoming = false;
-    int32_t change_turn = INT32_MIN, change_old_host = 0, change_last_turn = INT32_MIN, change_conflict = 0;
-    uint32_t change_stand_ins = 0, change_liars = 0;
-    std::string change_cause;
+    int32_t change_turn = INT32_MIN, change_old_host = 0, change_conflict = 0;
+    uint32_t change_stand_ins = 0, change_liars = 0, departed_hosts = 0;
+    uint32_t changes_to_log = 0;
+    std::string change_cause, liar_causes[9];
+    SeatOwnKeys keys{};
+    uint64_t made = 0, checked = 0;
+    int64_t cpu_ns = 0, swapped_at = 0;
     int32_t speed = 0, machines = 0, server_empire = 1;
     int16_t clients[19] = {};
     int32_t join_lock = 0, join_unlocked = 0, join_client = 0, join_ido = -1, join_ki = 0;
@@ -61,16 +69,28 @@ std::vector<std::vector<uint8_t>> records_in_replay_order(const std::vector<uint
     return records;
 }
 
-lockstep_peers_t::lockstep_peers_t(int peers, int program_players)
-    : cut_(size_t(peers), false), lost_(size_t(peers), false), sent_out_(size_t(peers), false) {
+lockstep_peers_t::lockstep_peers_t(int peers, int program_players, bool keyed)
+    : cut_(size_t(peers), false), lost_(size_t(peers), false), sent_out_(size_t(peers), false),
+      left_(size_t(peers), false), quiet_(size_t(peers), false), keyed_(keyed) {
     if (peers < 2 || peers > 8 || program_players < peers || program_players > 8)
         throw std::invalid_argument("2 to 8 peers of at most 8 players");
     ProgramPlayers = program_players;
     for (int e = 1; e <= 18; ++e) PlayerKi[e] = e <= peers ? 1 : 2;
     for (int e = 1; e <= peers; ++e) std::snprintf(PlayerNev[e], sizeof PlayerNev[e], "Peer%d", e);
+    // Every seat's program made its key pair and the game knows each public half, as a start leaves them.
+    SeatKeys_Clear();
+    const std::string game = StringEncoder::random_bytes(SEAT_GAME_ID_SIZE);
+    std::memcpy(SeatGameId, game.data(), std::min(game.size(), sizeof SeatGameId));
     for (int p = 0; p < peers; ++p) {
         auto* s = new state_t;
         s->en = p + 1;
+        std::string secret, public_key;
+        if (!StringEncoder::ed25519_make_key(secret, public_key)) throw std::runtime_error("no seat key");
+        s->keys.made = true;
+        std::memcpy(s->keys.secret, secret.data(), SEAT_SECRET_KEY_SIZE);
+        std::memcpy(s->keys.publicKey, public_key.data(), SEAT_PUBLIC_KEY_SIZE);
+        std::memcpy(SeatPublicKey[p + 1], public_key.data(), SEAT_PUBLIC_KEY_SIZE);
+        SeatKeyHeld[p + 1] = keyed;
         for (int e = 0; e < 19; ++e) s->clients[e] = int16_t(e >= 1 && e <= peers ? e - 1 : -1);
         s->host = p == 0;
         if (p == 0)
@@ -130,7 +150,12 @@ void lockstep_peers_t::transfer(state_t& s, bool in) {
     pass(Multi_HostChangeTurn, s.change_turn, in);
     pass(Multi_HostChangeOldHost, s.change_old_host, in);
     pass(Multi_HostChangeStandIns, s.change_stand_ins, in);
-    pass(Multi_HostChangeLastTurn, s.change_last_turn, in);
+    pass(Multi_DepartedHosts, s.departed_hosts, in);
+    pass(Multi_HostChangesToLog, s.changes_to_log, in);
+    pass(Multi_HostChangeLiarCause, s.liar_causes, in);
+    pass(SeatOwn, s.keys, in);
+    pass(SeatKeys_SignaturesMade, s.made, in);
+    pass(SeatKeys_SignaturesChecked, s.checked, in);
     pass(Multi_HostChangeConflict, s.change_conflict, in);
     pass(Multi_HostChangeConflictCause, s.change_cause, in);
     pass(Multi_HostChangeLiars, s.change_liars, in);
@@ -148,10 +173,19 @@ void lockstep_peers_t::transfer(state_t& s, bool in) {
     if (s.own_seats) pass(PlayerKi, s.seats, in);
 }
 
+namespace {
+int64_t thread_cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+} // namespace
+
 void lockstep_peers_t::swap_in(int peer) {
     if (current_ != -1) throw std::logic_error("a peer is swapped in already");
     current_ = peer;
-    const state_t& s = *peers_[size_t(peer)];
+    state_t& s = *peers_[size_t(peer)];
+    s.swapped_at = thread_cpu_ns();
     transfer(*peers_[size_t(peer)], true);
     // The links as the peer sees them: a cut one has no socket.
     LinkTap_Install();
@@ -164,7 +198,9 @@ void lockstep_peers_t::swap_in(int peer) {
 }
 
 void lockstep_peers_t::swap_out(int peer) {
-    transfer(*peers_[size_t(peer)], false);
+    state_t& s = *peers_[size_t(peer)];
+    transfer(s, false);
+    s.cpu_ns += thread_cpu_ns() - s.swapped_at;
     current_ = -1;
 }
 
@@ -191,7 +227,7 @@ void lockstep_peers_t::deliver(int from) {
         const std::vector<uint8_t> bytes = queue[i].packet.bytes;
         // A client sends to the host (-1); the host sends on the link of a client id, which is the client's peer.
         const int to = queue[i].packet.client < 0 ? host_ : queue[i].packet.client;
-        if (to >= count() || to == left_ || cut_[size_t(sender)] || cut_[size_t(to)]) continue;
+        if (to >= count() || left_[size_t(to)] || cut_[size_t(sender)] || cut_[size_t(to)]) continue;
         if (sender == host_ && lost_[size_t(to)]) continue;
         packets_.push_back({sender, to, bytes});
         // The host hears a client on that client's link (the client id is its peer); a client hears the host on
@@ -211,7 +247,7 @@ void lockstep_peers_t::deliver(int from) {
 }
 
 bool lockstep_peers_t::step(int peer) {
-    if (!entered(peer) || peer == left_) return false;
+    if (!entered(peer) || left_[size_t(peer)]) return false;
     const int before = peers_[size_t(peer)]->ido;
     swap_in(peer);
     MultiSendPackets();
@@ -247,7 +283,8 @@ void lockstep_peers_t::send_out_liars() {
         MultiLink_Sent.swap(sent);
         deliver(host_);
     }
-    host.change_liars = 0;
+    // Taking a liar's turns as empty may settle a turn that proves another: he goes at the next step.
+    host.change_liars &= ~liars;
 }
 
 void lockstep_peers_t::round() {
@@ -257,7 +294,7 @@ void lockstep_peers_t::round() {
 bool lockstep_peers_t::run_to(int turn, int max_rounds) {
     for (int r = 0; r < max_rounds; ++r) {
         bool all = true;
-        for (int p = 0; p < count(); ++p) all = all && (!entered(p) || p == left_ || peers_[size_t(p)]->ido >= turn);
+        for (int p = 0; p < count(); ++p) all = all && (!entered(p) || left_[size_t(p)] || peers_[size_t(p)]->ido >= turn);
         if (all) return true;
         round();
     }
@@ -265,6 +302,9 @@ bool lockstep_peers_t::run_to(int turn, int max_rounds) {
 }
 
 int lockstep_peers_t::turn(int peer) const { return peers_[size_t(peer)]->ido; }
+double lockstep_peers_t::cpu_seconds(int peer) const { return double(peers_[size_t(peer)]->cpu_ns) * 1e-9; }
+uint64_t lockstep_peers_t::signatures_made(int peer) const { return peers_[size_t(peer)]->made; }
+uint64_t lockstep_peers_t::signatures_checked(int peer) const { return peers_[size_t(peer)]->checked; }
 int lockstep_peers_t::replayed(int peer) const { return peers_[size_t(peer)]->replay_ido; }
 int32_t lockstep_peers_t::old_ido(int peer) const { return peers_[size_t(peer)]->old_ido; }
 bool lockstep_peers_t::blocked(int peer) const { return peers_[size_t(peer)]->block; }
@@ -300,16 +340,16 @@ void lockstep_peers_t::send_raw(int from, int client, const std::vector<uint8_t>
 
 void lockstep_peers_t::host_leaves(const std::function<void(int peer)>& returning) {
     const int old = host_, old_empire = old + 1;
-    left_ = old;
+    left_[size_t(old)] = true;
     std::fill(lost_.begin(), lost_.end(), false);
     int next = -1;
     for (int p = 0; p < count() && next < 0; ++p)
-        if (p != old && entered(p) && !cut_[size_t(p)]) next = p;
+        if (!left_[size_t(p)] && entered(p) && !cut_[size_t(p)]) next = p;
     if (next < 0) throw std::logic_error("nobody is left to host");
     host_ = next;
     // Every remaining peer's view of the seats, as the host change leaves them.
     for (int p = 0; p < count(); ++p) {
-        if (p == old || !entered(p)) continue;
+        if (left_[size_t(p)] || !entered(p)) continue;
         state_t& s = *peers_[size_t(p)];
         s.clients[old_empire] = -2;
         s.clients[next + 1] = 0;
@@ -318,7 +358,7 @@ void lockstep_peers_t::host_leaves(const std::function<void(int peer)>& returnin
         s.server_link = p != next;
         if (p == next)
             for (int c = 0; c < count(); ++c)
-                if (c != old && c != next && entered(c) && !cut_[size_t(c)]) s.links.push_back(c);
+                if (!left_[size_t(c)] && c != next && entered(c) && !cut_[size_t(c)]) s.links.push_back(c);
     }
     as(next, [old_empire] {
         SuperVisorLesz = true;
@@ -329,12 +369,12 @@ void lockstep_peers_t::host_leaves(const std::function<void(int peer)>& returnin
     for (int e = 0; e < 9; ++e) back[e] = e == old_empire;
     back[next + 1] = true;
     for (int p = 0; p < count(); ++p) {
-        if (p == old || p == next || !entered(p) || cut_[size_t(p)]) continue;
+        if (left_[size_t(p)] || p == next || !entered(p) || cut_[size_t(p)]) continue;
         if (returning) returning(p);
         swap_in(p);
         SuperVisor = false;
-        Multi_HostChangeRing(false, 0);
-        MultiSendAllFullData();
+        Multi_HostChangeRing(false, old_empire);
+        if (!quiet_[size_t(p)]) MultiSendAllFullData();
         std::vector<MultiLinkPacket> sent;
         sent.swap(MultiLink_Sent);
         swap_out(p);
@@ -357,6 +397,8 @@ void lockstep_peers_t::join_later(int client_peer) {
     joining_ = client_peer;
     entered_ = false;
     PlayerKi[client_peer + 1] = 2;
+    // A newcomer's seat: the game knows its key only as he is let in.
+    SeatKeyHeld[client_peer + 1] = false;
     for (int p = 0; p < count(); ++p) {
         state_t& s = *peers_[size_t(p)];
         std::copy(std::begin(PlayerKi), std::end(PlayerKi), std::begin(s.seats));
@@ -378,6 +420,7 @@ void lockstep_peers_t::enter(int peer) {
     std::copy(std::begin(host.seats), std::end(host.seats), std::begin(s.seats));
     const int32_t turn = host.ido;
     entered_ = true;
+    SeatKeyHeld[peer + 1] = keyed_;
     as(peer, [&] {
         Multi_ido = turn;
         MultiStartGame(true);

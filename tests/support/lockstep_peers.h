@@ -1,4 +1,5 @@
-// Two to eight peers of a network game in one process: a host and its clients, each with its own turn engine, on
+// Two to eight peers of a network game in one process: a host and its clients, each with its own turn engine and
+// seat key (the game knowing every seat's public half, as a start leaves it), on
 // one thread that plays the legacy thread's turn steps and the main thread's network poll in turn. The engine's
 // state is global, so each peer's is swapped in for its step and out after it. The turn packets travel where the
 // transport will: what a peer's engine hands the links (MultiLink_Sent of the link tap) is taken after its step and
@@ -37,8 +38,9 @@ class lockstep_peers_t {
   public:
     // Peer 0 is the host of empire 1; peer k the client of empire k + 1 on the host's link k. Every peer's
     // empire is human (PlayerKi 1) among ProgramPlayers empires; each peer starts its engine (MultiStartGame).
-    // Two to eight peers, among at most eight players.
-    explicit lockstep_peers_t(int peers, int program_players = 4);
+    // Two to eight peers, among at most eight players. Unkeyed, no seat has a key (a game that started without
+    // keys): nothing is signed.
+    explicit lockstep_peers_t(int peers, int program_players = 4, bool keyed = true);
     ~lockstep_peers_t();
     lockstep_peers_t(const lockstep_peers_t&) = delete;
     lockstep_peers_t& operator=(const lockstep_peers_t&) = delete;
@@ -61,6 +63,11 @@ class lockstep_peers_t {
 
     // A peer's engine values, read without swapping it in.
     int turn(int peer) const;
+    // The processor time the peer's engine took so far (its steps and the packets it took), this thread's.
+    double cpu_seconds(int peer) const;
+    // The signatures the peer made and checked so far.
+    uint64_t signatures_made(int peer) const;
+    uint64_t signatures_checked(int peer) const;
     int replayed(int peer) const;
     int32_t old_ido(int peer) const;
     bool blocked(int peer) const;
@@ -85,22 +92,27 @@ class lockstep_peers_t {
     // travel as the engine's packets do.
     void send_raw(int from, int client, const std::vector<uint8_t>& bytes);
 
-    // The host's program goes: it steps no more and nothing reaches it. Every other peer changes hosts as the
+    // The host's program goes (again after an earlier change: every host that went is gone): it steps no more and
+    // nothing reaches it. Every other peer changes hosts as the
     // host change does, on its turn engine: the lowest remaining peer becomes host and keeps its turns
     // (Multi_HostChangeRing), the others come back to it and send it the turns they hold (MultiSendAllFullData),
     // then it takes over (Multi_HostChangeTakeOver) and the game goes on. With `returning`, each peer that comes
     // back is handed to it first (a hostile peer may send what it likes to the new host then, with send_raw).
     void host_leaves(const std::function<void(int peer)>& returning = {});
+    // The client peer, coming back to a new host, sends none of the turns it holds: only what the test sends for it
+    // (a liar's made-up turns, say).
+    void send_no_turns_back(int client_peer) { quiet_[size_t(client_peer)] = true; }
     int host() const { return host_; }
-    bool gone(int peer) const { return peer == left_; }
+    bool gone(int peer) const { return left_[size_t(peer)]; }
     // The host sent the client peer out, as its network does with a player the host change names
     // (Multi_HostChangeLiars): the link is cut, and the host gives his turns to come empty data and sends his leaving.
     bool sent_out(int peer) const { return sent_out_[size_t(peer)]; }
 
-    // The client peer joins the running game later: its empire is a computer player's, the seats (PlayerKi) become
-    // each peer's own (a join changes them at different moments on each), and the peer does not step. It enters
-    // when the host first sends it a turn (the host's release): as the game state item that precedes that turn
-    // would, it takes the host's seats and turn and starts its engine for a join.
+    // The client peer joins the running game later: its empire is a computer player's whose seat has no key, the seats
+    // (PlayerKi) become each peer's own (a join changes them at different moments on each), and the peer does not
+    // step. It enters when the host first sends it a turn (the host's release): as the game state item that precedes
+    // that turn would, it takes the host's seats and turn, its seat's key becomes the game's, and it starts its engine
+    // for a join.
     void join_later(int client_peer);
     bool entered(int peer) const;
     int32_t machines(int peer) const;
@@ -122,7 +134,9 @@ class lockstep_peers_t {
     std::vector<bool> sent_out_;
     int current_ = -1;
     int host_ = 0;
-    int left_ = -1;
+    std::vector<bool> left_;
+    std::vector<bool> quiet_;
+    bool keyed_ = true;
     int joining_ = -1;
     bool entered_ = true;
     void enter(int peer);

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -173,6 +174,13 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
         return run;
     }
     std::vector<std::string> common{"--port", std::to_string(relay.port()), "--ticks", std::to_string(options.ticks)};
+    // Every program may host after a change: each goes at its change's tick then.
+    const bool hosts_go = !options.next_hosts_leave_at.empty();
+    if (hosts_go) {
+        std::string ticks = std::to_string(options.host_leaves_at);
+        for (int t : options.next_hosts_leave_at) ticks += "," + std::to_string(t);
+        common.insert(common.end(), {"--hosts-leave-at", ticks});
+    }
     if (options.early_synch) common.push_back("--early-synch");
     if (options.lose_at > 0)
         common.insert(common.end(), {"--lose-at", std::to_string(options.lose_at), "--loser", std::to_string(options.loser)});
@@ -184,6 +192,9 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
     const bool join_after_change = options.join && options.host_leaves_at > 0;
     if (options.join && !join_after_change) host_args.push_back("--expect-join");
     if (options.join && options.join_at > 0) host_args.insert(host_args.end(), {"--join-at", std::to_string(options.join_at)});
+    // The humans once the joiner is in: the host's and its clients', or after a host change the clients'.
+    const std::string join_humans = std::to_string(options.clients + (join_after_change ? 1 : 2));
+    if (options.join && !join_after_change) host_args.insert(host_args.end(), {"--join-humans", join_humans});
     if (options.garbage || options.hostile) host_args.push_back("--refuse-joins");
     if (announce) host_args.push_back("--announce-running");
     if (options.only_host_time) host_args.push_back("--only-host-time");
@@ -211,8 +222,9 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
         if (options.double_frame_at > 0 && k == 0)
             args.insert(args.end(), {"--double-frame-at", std::to_string(options.double_frame_at)});
         if (hostile) args.push_back("--hostile");
-        if (join_after_change) {
-            args.push_back("--expect-join");
+        // The first client becomes host at the change, and lets the joiner in.
+        if (join_after_change && k == 0) {
+            args.insert(args.end(), {"--expect-join", "--join-humans", join_humans});
             if (options.join_at > 0) args.insert(args.end(), {"--join-at", std::to_string(options.join_at)});
         }
         client_logs.push_back(folder.file(hostile ? "hostile.log" : "client" + std::to_string(k + 1) + ".log"));
@@ -241,7 +253,7 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
         // relay's list under that client's name.
         if (join_after_change) {
             host_done = host.line(host_line);
-            if (!host_done || host_line != "left") {
+            if (!host_done || host_line.rfind("left", 0) != 0) {
                 run.error = "the host did not leave: " + host_line + "\n" + soak_log_tail(folder.file("host.log"));
                 return run;
             }
@@ -252,8 +264,15 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
                         soak_log_tail(join_after_change ? client_logs[0] : folder.file("host.log"));
             return run;
         }
-        std::vector<std::string> joiner_args = {"--port", std::to_string(relay.port()), "--ticks",
-                                                std::to_string(options.ticks), "--join"};
+        std::vector<std::string> joiner_args = common;
+        joiner_args.push_back("--join");
+        // Joining after the first change, the joiner lives through the others only: the list of their ticks from
+        // the second on.
+        if (hosts_go && join_after_change) {
+            const auto at = std::find(joiner_args.begin(), joiner_args.end(), "--hosts-leave-at");
+            std::string& ticks = *(at + 1);
+            ticks = ticks.substr(ticks.find(',') + 1);
+        }
         if (join_after_change) joiner_args.insert(joiner_args.end(), {"--find", "Client"});
         else joiner_args.insert(joiner_args.end(), {"--host-id", host_id});
         joiner = std::make_unique<soak_child_t>(peer_program, joiner_args, folder.path(), folder.file("joiner.log"));
@@ -266,18 +285,25 @@ soak_run_t run_lockstep_soak(const std::string& relay_program, const soak_option
         run.error += "host: " + host_line + "\n" + soak_log_tail(folder.file("host.log")) + "\n";
     for (int k = 0; k < seated; ++k) {
         std::string client_line;
-        if (!clients[size_t(k)]->line(client_line) || client_line.rfind("result ", 0) != 0)
+        const bool read = clients[size_t(k)]->line(client_line);
+        // A client that hosted after a change may have gone as a host does.
+        const bool goes = hosts_go && read && client_line.rfind("left", 0) == 0;
+        if (!read || (!goes && client_line.rfind("result ", 0) != 0))
             run.error += "client " + std::to_string(k + 1) + ": " + client_line + "\n" +
                          soak_log_tail(client_logs[size_t(k)]) + "\n";
         const soak_peer_result_t result = soak_parse_result(client_line);
         if (options.hostile && k == seated - 1) run.hostile = result;
+        else if (goes) run.gone.push_back(result);
         else run.clients.push_back(result);
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (joiner) {
-        if (!joiner->line(joiner_line) || joiner_line.rfind("result ", 0) != 0)
+        const bool read = joiner->line(joiner_line);
+        const bool goes = hosts_go && read && joiner_line.rfind("left", 0) == 0;
+        if (!read || (!goes && joiner_line.rfind("result ", 0) != 0))
             run.error += "joiner: " + joiner_line + "\n" + soak_log_tail(folder.file("joiner.log")) + "\n";
-        run.joiner = soak_parse_result(joiner_line);
+        if (goes) run.gone.push_back(soak_parse_result(joiner_line));
+        else run.joiner = soak_parse_result(joiner_line);
     }
     run.host = soak_parse_result(host_line);
     if (!run.clients.empty()) run.client = run.clients[0];

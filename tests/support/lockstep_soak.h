@@ -23,7 +23,7 @@ struct soak_ids_t {
 
 struct soak_options_t {
     int ticks = 210;          // game ticks each peer plays (16 time units a tick at the fastest speed: 50 a day)
-    int clients = 1;          // honest clients, 1 to 3
+    int clients = 1;          // honest clients, 1 to 4
     bool skew = false;        // the first client's world differs from the host's in one planet
     bool early_synch = false; // the host's synchronisation check falls due within a few ticks
     // A third peer joins the running game once the host reports it runs; with host_leaves_at, once the first client
@@ -36,6 +36,9 @@ struct soak_options_t {
     bool hostile = false;
     bool only_host_time = false; // the lobby lets only the host change the time
     int host_leaves_at = 0;      // the host's program goes at this tick (0 never); the clients change hosts
+    // Then the programs that host after it go too, one after another: the one that hosts after k changes at the k-th
+    // tick of these (k from 1).
+    std::vector<int> next_hosts_leave_at;
     int relay_stall_ms = 0;      // the relay drops a client that reads nothing this long (0: the relay's own limit)
     int relay_ping_ms = 10000;   // the relay's ping period
     // Past this tick (0 never) the first client runs one frame of two ticks that replays two turns ("doubled").
@@ -60,7 +63,8 @@ struct soak_peer_result_t {
 struct soak_run_t {
     std::string error; // empty when every peer reported
     soak_peer_result_t host, client, joiner, hostile;
-    std::vector<soak_peer_result_t> clients; // every honest client's; client is the first
+    std::vector<soak_peer_result_t> clients; // every honest client's that played to the end; client is the first
+    std::vector<soak_peer_result_t> gone;    // the "left" lines of the clients (and joiner) that went as hosts
     std::string while_running;               // what while_running answered
     bool relay_up = false;                    // the relay still gave a new client its id after the game
     double seconds = 0;                      // from the relay's start to every result

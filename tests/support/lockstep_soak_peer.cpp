@@ -13,14 +13,18 @@
 // sees it make progress; every wait of its own gives up only after PEER_HANG_MS without the progress it waits for.
 //
 // With --announce-running the host prints "running" once its game runs. With --expect-join it lets a third peer
-// join at tick 30 (--join-at N: at tick N): there its game waits, prints "join-now" and goes on once it has let the
+// join at tick 30 (--join-at N: at tick N; --join-humans N: the humans in the game once he is in, 3 unless told):
+// there its game waits, prints "join-now" and goes on once it has let the
 // peer in; the peer started with --join (by the test, on that line) connects to the running game, is seated, presses
 // Ready, is let in (as the host's question is answered) and held for at the agreed turn, and enters the game
 // from the state it is sent; some ticks after its empire became its own it gives one command (the tax of its first
 // planet set three levels on, round from 7 to 0) and plays to the same last tick; its result tells that planet's tax before and at
 // the end ("joinedtaxfrom", "joinedtax"). With --refuse-joins it refuses whoever tries to join, as the waiting overlay's refuse does. With --leave-at N the
-// host's program goes at tick N ("left"), its player's last commands (the fastest speed and no pause, again) still on
-// their way: the clients change hosts and play on; given --expect-join too, the client
+// host's program goes at tick N ("left", with the host changes it logged), its player's last commands (the fastest
+// speed and no pause, again) still on their way: the clients change hosts and play on. With --hosts-leave-at A,B,...
+// every program that hosts after it has lived through k host changes goes so at the k-th tick of the list or later
+// (the host at the first). Every peer's closing line tells the host changes it logged ("changes=TURN:EMPIRE,...": the
+// turn and the empire of the host that left). Given --expect-join too, the client
 // that becomes host is the one that lets the third peer in, and the peer started with --join --find NAME finds the
 // game in the relay's list of games (the list Join shows) under that host's name instead of being given its id.
 // With --only-host-time the lobby lets only the host change the time. A client names its player "Client", or as
@@ -87,7 +91,7 @@ namespace {
 // clients'.
 constexpr int SOAK_PLANETS = 80;
 constexpr int SOAK_SEATS = 8;
-constexpr int SOAK_PLAYERS_MAX = 4;
+constexpr int SOAK_PLAYERS_MAX = 5;
 // The days a loser's countdown has left when it loses its planets (--lose-at).
 constexpr int SOAK_COUNTDOWN_LEFT = 10;
 // The tick at which the host waits for a third player who is to join the running game (--join-at changes it).
@@ -249,9 +253,20 @@ refusal_t refusals[] = {
     {"far", "is not within", {}},
     {"wholes", "outside a host change", {}},
 };
+// The host changes this peer logged, each as "turn:empire" of the old host, comma-separated (the network thread logs
+// too, but never these).
+std::string changes_logged;
+// The host changes this peer lived through, counted as it finds its host gone.
+std::atomic<int> changes_lived{0};
 SDL_LogOutputFunction default_log = nullptr;
 void* default_log_data = nullptr;
 void count_refusals(void* data, int category, SDL_LogPriority priority, const char* message) {
+    int turn = 0, empire = 0;
+    if (message && std::strstr(message, "NETWORK: the host went at this player's turn ") == message) ++changes_lived;
+    if (message && std::sscanf(message, "NETWORK: host change at turn %d:", &turn) == 1) {
+        if (const char* e = std::strstr(message, "(empire ")) empire = std::atoi(e + 8);
+        changes_logged += (changes_logged.empty() ? "" : ",") + std::to_string(turn) + ":" + std::to_string(empire);
+    }
     for (refusal_t& r : refusals) {
         if (!message || !std::strstr(message, r.text)) continue;
         const char* counted = std::strstr(message, " (");
@@ -354,10 +369,11 @@ int forge(int step) {
 
 int main(int argc, char** argv) {
     int port = 0, host_id = 0, ticks = 210, clients = 1, leave_at = 0, lose_at = 0, loser = 1, join_at = JOIN_TICK;
-    int double_at = 0;
+    int double_at = 0, join_humans = 3;
     bool host = false, skew = false, early_synch = false, expect_join = false, join = false, refuse_joins = false;
     bool announce = false, hostile = false, only_host_time = false;
     std::string find_name, name = "Client";
+    std::vector<int> hosts_leave_at;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "0";
@@ -368,6 +384,15 @@ int main(int argc, char** argv) {
         else if (a == "--leave-at") leave_at = std::atoi(next), host_leaves_soon = leave_at > 0, ++i;
         else if (a == "--lose-at") lose_at = std::atoi(next), ++i;
         else if (a == "--join-at") join_at = std::atoi(next), ++i;
+        else if (a == "--join-humans") join_humans = std::atoi(next), ++i;
+        else if (a == "--hosts-leave-at") {
+            for (const char* at = next; *at;) {
+                hosts_leave_at.push_back(std::atoi(at));
+                at = std::strchr(at, ',') ? std::strchr(at, ',') + 1 : at + std::strlen(at);
+            }
+            host_leaves_soon = true;
+            ++i;
+        }
         else if (a == "--double-frame-at") double_at = std::atoi(next), ++i;
         else if (a == "--loser") loser = std::clamp(std::atoi(next), 0, SOAK_PLAYERS_MAX - 1), ++i;
         else if (a == "--host") host = true;
@@ -508,8 +533,13 @@ int main(int argc, char** argv) {
             attack_host_change();
             attacked = true;
         }
-        if (host && leave_at > 0 && Ido2 >= leave_at) {
-            std::printf("left\n");
+        // The host's program goes; so does any program that hosts after as many host changes as it has logged, at
+        // that change's tick (--hosts-leave-at).
+        const size_t seen = size_t(changes_lived.load());
+        const bool hosts = host ? seen == 0 : SuperVisor && !Reconnecting;
+        const int due = seen < hosts_leave_at.size() ? hosts_leave_at[seen] : host && seen == 0 ? leave_at : 0;
+        if (hosts && due > 0 && Ido2 >= due) {
+            std::printf("left changes=%s\n", changes_logged.empty() ? "-" : changes_logged.c_str());
             std::fflush(stdout);
             std::_Exit(0);
         }
@@ -537,7 +567,8 @@ int main(int argc, char** argv) {
             Multi_KickJoiningPlayer();
             ++refused;
         }
-        if (expect_join && Ido2 + 1 >= ticks && humans() < 3) fail("the third player had not joined by the last tick");
+        if (expect_join && Ido2 + 1 >= ticks && humans() < join_humans)
+            fail("the joining player had not joined by the last tick");
         // Every peer takes the loser's planets from it before the same tick, as a conquest would, and its
         // countdown stands where ninety days of it would have left it; after the turn of tick lose_at has
         // replayed, which a peer waiting for data does in a later frame.
@@ -552,7 +583,7 @@ int main(int argc, char** argv) {
         // join_at until the player, started only then, has asked to join (its program may take seconds to start on
         // a busy machine).
         // (A client that becomes host in a host change waits so too.)
-        const bool wait_for_joiner = expect_join && SuperVisor && !let_in && humans() < 3 && Ido2 >= join_at;
+        const bool wait_for_joiner = expect_join && SuperVisor && !let_in && humans() < join_humans && Ido2 >= join_at;
         if (wait_for_joiner && !join_announced) {
             std::printf("join-now\n");
             std::fflush(stdout);
@@ -634,14 +665,14 @@ int main(int argc, char** argv) {
     std::printf("result hash=%016" PRIx64 " ticks=%d days=%d turn=%d replays=%d records=%d foreign=%d answers=%d "
                 "desync=%d seat=%d planets=%d owned=%d empires=%d computer=%d fleets=%d ships=%d humans=%d "
                 "refused=%d forged=%d dropped=%d host=%d netspeed=%d paused=%d speed=%d doubled=%d frozen_ms=%lld "
-                "played_ms=%lld%s\n",
+                "played_ms=%lld changes=%s%s\n",
                 testsupport::SharedWorldHash(), int(Ido2), int((Ido - start_ido) / 50), int(Multi_ido), replays,
                 records, foreign, answers, int(Desync), int(EN), int(HanyBolygo), owned, alive, computer, fleets,
                 ships, humans(), refused, forged, dropped, int(ServerBirodalom), int(Multiplayer_speed), int(IdoPause),
                 int(IdoSpeed), doubled, static_cast<long long>(frozen_ms),
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(last_progress - first_tick).count()),
-                player_fields);
+                changes_logged.empty() ? "-" : changes_logged.c_str(), player_fields);
     std::fflush(stdout);
 
     // The game goes on, this peer's player giving no more orders, until the test has every peer's result and closes

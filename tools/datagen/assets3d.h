@@ -34,6 +34,8 @@ std::string texture_file(const image_t& image);
 std::vector<file_t> texture_files();
 // The outline tiles of the ground battle's landing zones (part of texture_files).
 std::vector<file_t> landing_zone_files();
+// The faces of the galaxy map's control bar buttons, each a pictogram of what it does (part of texture_files).
+std::vector<file_t> control_bar_textures();
 // Every mesh archive of the set: planets and their cloud shell, the sky sphere, radar spheres, the production
 // panel and control buttons, the space stations, the info planet, the ship classes of each race, fighters,
 // meteors and projectiles, and the main menu's galaxy and loading models.

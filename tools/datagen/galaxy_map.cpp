@@ -2,7 +2,9 @@
 // 29, 30, 33, 34 and 97): fleet icons in their owners' colours with their running light, blink and virus marks, the
 // radial menu's and the buttons' icon cells (each a pictogram of its action), the wormhole and meteor marks and the
 // panel picture.
+#include "tools/datagen/assets3d.h"
 #include "tools/datagen/canvas.h"
+#include "tools/datagen/control_bar.h"
 #include "tools/datagen/datagen.h"
 
 #include <algorithm>
@@ -469,7 +471,89 @@ std::string panel_picture() { // slot 1, brush 10: 200 x 140
     return c.pvr();
 }
 
+// --- The control bar's button faces (control_bar.h) ------------------------------------------------------------
+//
+// A square face of 64 x 64 texels, the picture upright on the model: the turns an arc with its arrow the way the map
+// turns, the pitch the map's plane with an arrow up and down at its edge, the top view the map seen square from above
+// with its stars, the side view the same map seen at a slant, the zoom a magnifier over a star.
+
+constexpr int bar_face = 64;
+constexpr uint32_t bar_ground = 0x1A2840FF, bar_rim = 0x5A9CE0FF, bar_ink = icon_ink, bar_gold = icon_gold;
+
+canvas_t bar_button_face() {
+    canvas_t c(bar_face, bar_face);
+    c.gradient(0, 0, bar_face, bar_face, 0x22345AFF, 0x101A2CFF);
+    c.frame(0, 0, bar_face, bar_face, bar_rim, 3);
+    return c;
+}
+
+// An arc round (cx, cy) from angle a0 to a1 (radians, y down: a growing angle turns clockwise on the screen) with an
+// arrow head at a1 pointing on along the turn.
+void bar_arc_arrow(canvas_t& c, float cx, float cy, float r, float a0, float a1, uint32_t colour) {
+    constexpr int steps = 24;
+    const float width = 6;
+    for (int i = 0; i < steps; ++i) {
+        const float t0 = a0 + (a1 - a0) * float(i) / steps, t1 = a0 + (a1 - a0) * float(i + 1) / steps;
+        c.stroke({cx + r * std::cos(t0), cy + r * std::sin(t0)}, {cx + r * std::cos(t1), cy + r * std::sin(t1)}, width, colour);
+    }
+    const float turn = a1 > a0 ? 1.0f : -1.0f;
+    const float ex = cx + r * std::cos(a1), ey = cy + r * std::sin(a1);
+    const float tx = -std::sin(a1) * turn, ty = std::cos(a1) * turn; // along the turn
+    const float nx = std::cos(a1), ny = std::sin(a1);                 // outwards
+    const float head = 11;
+    c.polygon({{ex + tx * head, ey + ty * head}, {ex + nx * head * 0.8f, ey + ny * head * 0.8f},
+               {ex - nx * head * 0.8f, ey - ny * head * 0.8f}},
+              colour);
+}
+
+// A map's stars on the face at the places of a square seen from above, or seen at a slant (slant > 0 brings the far
+// side in and down).
+void bar_map(canvas_t& c, float slant) {
+    const float top = 14 + 10 * slant, bottom = 50, half_bottom = 22, half_top = 22 - 10 * slant;
+    c.polygon({{32 - half_top, top}, {32 + half_top, top}, {32 + half_bottom, bottom}, {32 - half_bottom, bottom}},
+              0x3C88E0FF);
+    c.polygon({{32 - half_top + 2, top + 2}, {32 + half_top - 2, top + 2}, {32 + half_bottom - 2, bottom - 2},
+               {32 - half_bottom + 2, bottom - 2}},
+              0x142850FF);
+    const float stars[4][2] = {{0.25f, 0.3f}, {0.7f, 0.25f}, {0.45f, 0.65f}, {0.8f, 0.75f}};
+    for (const auto& s : stars) {
+        const float y = top + (bottom - top) * s[1], half = half_top + (half_bottom - half_top) * s[1];
+        c.disc(32 - half + 2 * half * s[0], y, 2.6f, bar_gold);
+    }
+}
+
+std::string bar_button_picture(control_bar::action_t action) {
+    canvas_t c = bar_button_face();
+    switch (action) {
+    case control_bar::turn_anticlockwise: bar_arc_arrow(c, 32, 33, 17, 0.6f, -3.3f, bar_ink); break;
+    case control_bar::turn_clockwise: bar_arc_arrow(c, 32, 33, 17, 2.55f, 6.45f, bar_ink); break;
+    case control_bar::pitch:
+        c.polygon({{10, 40}, {40, 40}, {50, 26}, {20, 26}}, 0x3C88E0FF); // the map's plane, tilted
+        c.stroke({52, 14}, {52, 50}, 5, bar_ink);
+        c.polygon({{52, 6}, {59, 17}, {45, 17}}, bar_ink);
+        c.polygon({{52, 58}, {59, 47}, {45, 47}}, bar_ink);
+        break;
+    case control_bar::top_view: bar_map(c, 0); break;
+    case control_bar::side_view: bar_map(c, 1); break;
+    case control_bar::zoom:
+        c.stroke({39, 39}, {53, 53}, 8, bar_ink);
+        c.disc(27, 27, 17, bar_ink);
+        c.disc(27, 27, 12.5f, 0x142850FF);
+        c.stroke({19, 27}, {35, 27}, 4, bar_gold);
+        c.stroke({27, 19}, {27, 35}, 4, bar_gold);
+        break;
+    }
+    return c.pvr();
+}
+
 } // namespace
+
+std::vector<file_t> control_bar_textures() {
+    std::vector<file_t> out;
+    for (const control_bar::button_t& b : control_bar::buttons)
+        out.push_back({texture_path("textures/starmap/", b.texture), bar_button_picture(b.action)});
+    return out;
+}
 
 bool write_galaxy_map_pictures(output_t& out) {
     return out.write("dataraw/screen/fuv6_bmp.pvr", panel_picture()) &&

@@ -10,6 +10,7 @@
 // sky sphere): such geometry is in the scene's units for a size of 1.
 #include "sources_base/ground_battle/grwar.h"
 #include "tools/datagen/assets3d.h"
+#include "tools/datagen/control_bar.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/mesh_builder.h"
 
@@ -98,13 +99,84 @@ model_t production_panel() {
     return model;
 }
 
-// The control buttons: a bar with five round buttons.
+// The control bar under the radar map (control_bar.h): a plate with the six camera buttons standing out of its
+// face, each a block whose face shows its pictogram. Child k of the root is the button the screens press as k; the
+// root's frames 0 to 10 take a button in, so that the sub-mesh of a pressed button shows its frame.
 model_t control_buttons() {
-    mesh_t mesh;
-    const uint16_t bar = mesh.material("bar"), knob = mesh.material("knob");
-    mesh.box({0, 0, 0}, {1, 0.18f, 0.05f}, bar);
-    for (int i = 0; i < 5; ++i) mesh.sphere({-0.8f + 0.4f * float(i), 0, -0.05f}, {0.12f, 0.12f, 0.06f}, 6, 10, false, knob);
-    return single("kezel", mesh, 0.85f, {{"bar", "panel.bmp", "", 0}, {"knob", "gyart_gr.bmp", "", 0}});
+    namespace bar = control_bar;
+    model_t model{"kezel", {}};
+    std::vector<std::string> children(6);
+    std::vector<vec3> places(6);
+    const auto g = [](float scene) { return scene / bar::unit; }; // the root is not rescaled: see control_bar.h
+    for (const bar::button_t& b : bar::buttons) {
+        const std::string name = "gomb" + std::to_string(int(b.action));
+        children[size_t(b.action)] = name;
+        mesh_t mesh;
+        const uint16_t side = mesh.material("szel"), face = mesh.material(name);
+        // Built round the child's own place, so that the scene's sort of its children by their places draws the
+        // buttons after the plate they stand on.
+        const float x0 = -g(bar::button_half), x1 = g(bar::button_half), y0 = x0, y1 = x1;
+        const float front = g(bar::button_height) / 2, back = -front;
+        const vec3 inside{0, 0, 0};
+        const auto at = [](float x, float y, float z, float u, float v) { return corner_t{{x, y, z}, u, v}; };
+        // The face towards the camera (+z), the picture upright: its top row along the smaller y.
+        mesh.quad(at(x0, y0, front, 0, 0), at(x1, y0, front, 1, 0), at(x1, y1, front, 1, 1), at(x0, y1, front, 0, 1),
+                  inside, face);
+        mesh.quad(at(x0, y0, front, 0, 0), at(x1, y0, front, 1, 0), at(x1, y0, back, 1, 1), at(x0, y0, back, 0, 1), inside, side);
+        mesh.quad(at(x0, y1, front, 0, 0), at(x1, y1, front, 1, 0), at(x1, y1, back, 1, 1), at(x0, y1, back, 0, 1), inside, side);
+        mesh.quad(at(x0, y0, front, 0, 0), at(x0, y1, front, 1, 0), at(x0, y1, back, 1, 1), at(x0, y0, back, 0, 1), inside, side);
+        mesh.quad(at(x1, y0, front, 0, 0), at(x1, y1, front, 1, 0), at(x1, y1, back, 1, 1), at(x1, y0, back, 0, 1), inside, side);
+        places[size_t(b.action)] = {g(b.x), g(b.y), g(bar::bar_half_d + bar::button_height / 2)};
+        model.add_mesh(name, mesh);
+        model.add_material({name, b.texture, "", 0});
+    }
+    // The plate is drawn after its buttons (the last child) and the screens draw the bar without a depth test: its
+    // face leaves the buttons' places open, so that it does not cover them.
+    children.push_back("lap");
+    mesh_t plate;
+    const uint16_t lap = plate.material("lap");
+    const float w = g(bar::bar_half_w), h = g(bar::bar_half_h), d = g(bar::bar_half_d);
+    const auto face_part = [&](float x0, float y0, float x1, float y1) {
+        const auto at = [&](float x, float y) { return corner_t{{x, y, d}, (x + w) / (2 * w), (y + h) / (2 * h)}; };
+        plate.quad(at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1), {0, 0, 0}, lap);
+    };
+    const float band_top = g(bar::buttons[0].y - bar::button_half), band_bottom = g(bar::buttons[0].y + bar::button_half);
+    face_part(-w, -h, w, band_top);
+    face_part(-w, band_bottom, w, h);
+    float left = -w;
+    for (const bar::button_t& b : bar::buttons) {
+        face_part(left, band_top, g(b.x - bar::button_half), band_bottom);
+        left = g(b.x + bar::button_half);
+    }
+    face_part(left, band_top, w, band_bottom);
+    {
+        const auto at = [&](float x, float y, float z, float u, float v) { return corner_t{{x, y, z}, u, v}; };
+        const vec3 inside{0, 0, 0};
+        plate.quad(at(-w, -h, -d, 0, 0), at(w, -h, -d, 1, 0), at(w, h, -d, 1, 1), at(-w, h, -d, 0, 1), inside, lap);
+        plate.quad(at(-w, -h, d, 0, 0), at(w, -h, d, 1, 0), at(w, -h, -d, 1, 1), at(-w, -h, -d, 0, 1), inside, lap);
+        plate.quad(at(-w, h, d, 0, 0), at(w, h, d, 1, 0), at(w, h, -d, 1, 1), at(-w, h, -d, 0, 1), inside, lap);
+        plate.quad(at(-w, -h, d, 0, 0), at(-w, h, d, 1, 0), at(-w, h, -d, 1, 1), at(-w, -h, -d, 0, 1), inside, lap);
+        plate.quad(at(w, -h, d, 0, 0), at(w, h, d, 1, 0), at(w, h, -d, 1, 1), at(w, -h, -d, 0, 1), inside, lap);
+    }
+    model.add_mesh("lap", plate);
+    model.add_material({"lap", "panel.bmp", "", 0});
+    model.add_material({"szel", "gyart_gr.bmp", "", 0});
+
+    xvb_desc root = container(children);
+    for (size_t c = 0; c < places.size(); ++c) {
+        root.children[c].pos[0] = places[c].x;
+        root.children[c].pos[1] = places[c].y;
+        root.children[c].pos[2] = places[c].z;
+    }
+    root.frameword = bar::press_frames;
+    for (int f = 0; f < bar::press_frames; ++f)
+        for (size_t c = 0; c < children.size(); ++c) {
+            const float in = c < 6 ? -g(bar::press_depth) * float(f) / float(bar::press_frames - 1) : 0;
+            const float key[21] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, in};
+            root.keys.insert(root.keys.end(), std::begin(key), std::end(key));
+        }
+    model.add_root(root);
+    return model;
 }
 
 // A space station: a hub, a wheel and spokes; the three kinds differ in their wheels and towers.

@@ -54,6 +54,9 @@ struct scenario_world_t {
     // a defence no more than five times weaker than his troops (else the landing is settled at once, out of sight).
     int rival_garrison = 0;
     int rival_garrisoned = 99; // how many of its planets hold the garrison, the nearest the player's home first
+    // The building programme the player's planets start with: 1 Civilian, 0 None (a money goal's words say which to
+    // give them; a planet without one builds nothing, not even what its problems ask for).
+    int player_programme = 1;
 };
 
 // One planet of a world: its place, owner (0 free, else the owner's place in the world's list of empires, 1 the

@@ -170,7 +170,7 @@ std::string scenario_world_file(const scenario_world_t& s) {
         lines.push_back(" pLakossag " + std::to_string(p.home ? 21000 : 6000));
         lines.push_back(" pHangulat 500");
         lines.push_back(" pAdo 3");
-        lines.push_back(" pAutoBuild 1");
+        lines.push_back(" pAutoBuild " + std::to_string(p.owner == 1 ? s.player_programme : 1));
         lines.push_back(" pPrioritas 2");
         std::vector<int> explored(18, 0);
         explored[size_t(number(p.owner) - 1)] = 1000;
@@ -295,6 +295,12 @@ struct scenario_design_t {
 
 using order_t = scenario_world_t::strike_order_t;
 
+// How the treasury grows, in a money goal's words, as the planet panel names its settings: taxes month by month,
+// most at High (beyond, the people's morale falls and with it their numbers), and traders at a planet's trade
+// centres, which the Trade programme builds with banks and a trade port; new colonies add taxes.
+#define MONEY_HINT "Taxes and trade fill the treasury:", "settle free worlds, and on each planet's", \
+                   "panel set Tax rate High, Building Trade."
+
 // Each world is small enough to cross in a few months (fleets make about 27 a month) and shows its goal's target
 // where the text puts it. Every goal has a time limit, so that every scenario can be lost as well as won; where the
 // text speaks of raiders, a hive or an enemy, that empire starts at war with the player and its strike group comes
@@ -339,10 +345,10 @@ const scenario_design_t scenario_designs[] = {
      {{"swarm", "Cdre. Hale", 150}}},
     {"espion",
      {.title = "Silent Ledger", .target = nullptr, .difficulty = 4, .empires = {{3, 10000}, {2, 80000}},
-      .planets = 12, .seed = 0x5eed05, .goal = {"vSet 3671 150000", "vSet 3711 720", "story 367", "story 371"},
-      .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20},
+      .planets = 12, .seed = 0x5eed05, .goal = {"vSet 3671 125000", "vSet 3711 720", "story 367", "story 371"},
+      .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20, .player_programme = 0},
      {"A merchant house with empty", "vaults and rich Antarian rivals.", "Trade, tax and scheme your way", "to a fortune.",
-      "", "Goal: more than 150000 credits", "within 720 days."},
+      MONEY_HINT, "", "Goal: more than 125000 credits", "within 720 days."},
      0x14142affu, 0x9080f0ffu,
      {{"espion", "Quill", 400}, {"espion", "Auditor Sen", 520}}},
     {"hands",
@@ -364,10 +370,10 @@ const scenario_design_t scenario_designs[] = {
      {{"intruders", "Capt. Brann", 70}}},
     {"lightheart",
      {.title = "Light Hearts", .target = nullptr, .difficulty = 1, .empires = {{1, 60000}, {2, 10000}},
-      .planets = 12, .seed = 0x5eed08, .goal = {"vSet 3671 150000", "vSet 3711 540", "story 367", "story 371"},
-      .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20},
-     {"A rich Solarian guild on a calm", "frontier. Spend well and the", "credits come back twofold.", "",
-      "Goal: more than 150000 credits", "within 540 days."},
+      .planets = 12, .seed = 0x5eed08, .goal = {"vSet 3671 135000", "vSet 3711 540", "story 367", "story 371"},
+      .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20, .player_programme = 0},
+     {"A rich Solarian guild on a calm", "frontier. Spend well and the", "credits come back twofold.", MONEY_HINT, "",
+      "Goal: more than 135000 credits", "within 540 days."},
      0x2a2010ffu, 0xffe080ffu,
      {{"lightheart", "Factor Ivo", 90}, {"lightheart", "Dame Orsa", 140}}},
     {"protect",
@@ -408,14 +414,15 @@ const scenario_design_t scenario_designs[] = {
      {{"snowball", "Warden Pell", 260}, {"snowball", "Hask", 330}}},
     {"spying",
      {.title = "Quiet Eyes", .target = nullptr, .difficulty = 3, .empires = {{3, 25000}, {2, 50000}},
-      .planets = 14, .seed = 0x5eed0d, .goal = {"vSet 3671 130000", "vSet 3711 540", "story 367", "story 371"},
+      .planets = 14, .seed = 0x5eed0d, .goal = {"vSet 3671 105000", "vSet 3711 540", "story 367", "story 371"},
       .strike_fleet = false, .home_radius = 45, .radius = 90, .spacing = 20,
       // The words promise a look at the Antarii's ways: an agent offers his service from the first day, for the
       // price of his rank (an offer comes by itself only some 250 days apart on average, the first here on day 510).
       .lines = {"SPY 3", " sNev Sable", " sStatusz 1", " sFaj 3", " sKep 1", " sUjonnanJelentkezett 1",
-                " sTudas 2 1 1 1", " sXP 700", " sRang 1", ""}},
-     {"The Antarii grow rich on trade we", "cannot see. Learn their ways and", "outdo them.", "",
-      "Goal: more than 130000 credits", "within 540 days."},
+                " sTudas 2 1 1 1", " sXP 700", " sRang 1", ""},
+      .player_programme = 0},
+     {"The Antarii grow rich on trade we", "cannot see. Learn their ways and", "outdo them.", MONEY_HINT, "",
+      "Goal: more than 105000 credits", "within 540 days."},
      0x101418ffu, 0x60c0c0ffu,
      {{"spying", "Agent Moll", 350}}},
     {"tactical",
@@ -428,6 +435,7 @@ const scenario_design_t scenario_designs[] = {
      0x200c0cffu, 0xff8060ffu,
      {{"tactical", "Msh. Dorn", 200}}},
 };
+#undef MONEY_HINT
 
 // The menu's picture of a scenario, 380 x 238 in the corner of a 512 x 256 texture: its sky, a star field, the
 // empires' home worlds and the title.

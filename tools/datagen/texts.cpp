@@ -29,8 +29,8 @@ struct line_t {
 // colony ship on its way stopped, 26 and 27 how a production slot's design list is opened).
 const line_t galaxy_map[] = {
     {1, 1, "Top view"},
-    {1, 2, "Turn right (hold)"},
-    {1, 3, "Turn left (hold)"},
+    {1, 2, "Turn the map anticlockwise (hold)"},
+    {1, 3, "Turn the map clockwise (hold)"},
     {1, 4, "Side view"},
     {1, 5, "Zoom: left button in, right button out"},
     {1, 6, "Tilt: left button up, right button down"},
@@ -265,8 +265,8 @@ const line_t space_battle[] = {
     {2, 4, "Fighters: defend the fleet or attack"},
     {2, 5, "Close-up of the selection"},
     {2, 6, "Top view"},
-    {2, 7, "Turn (hold)"},
-    {2, 8, "Turn (hold)"},
+    {2, 7, "Turn anticlockwise (hold); right button: clockwise"},
+    {2, 8, "Turn clockwise (hold); right button: anticlockwise"},
     {2, 9, "Side view"},
     {2, 10, "Zoom: left button in, right button out"},
     {2, 11, "Tilt: left button up, right button down"},

@@ -299,6 +299,7 @@ std::vector<file_t> texture_files() {
     add(out, starmap, "gyart_gr_2.bmp", vertical_gradient(64, 64, {0.65f, 0.55f, 0.25f}, {0.20f, 0.12f, 0.05f}, false));
     add(out, starmap, "gyart_gr_3.bmp", vertical_gradient(64, 64, {0.55f, 0.25f, 0.25f}, {0.15f, 0.05f, 0.05f}, false));
     add(out, starmap, "panel.bmp", plating({0.35f, 0.42f, 0.52f}, 61));
+    for (file_t& f : control_bar_textures()) out.push_back(std::move(f));
     // The faders' rounded corner and the laser's glow are the pictures step's.
     add(out, "textures/design/screen/", "dt.bmp", paint(64, 64, false, [](float u, float v) {
             const float n = 0.85f + 0.15f * plasma(u, v, 8, 3, 67);

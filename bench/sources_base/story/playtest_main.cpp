@@ -30,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,7 @@ struct run_t {
     std::string output;
     bool won = false; // the table's game was won
     std::string key;  // the scenario's, in the scenarios' table
+    uint64_t checkpoint = 0; // the game's world on its checkpoint day (playtest_result_t::checkpoint)
 };
 
 std::string describe(const testsupport::playtest_result_t& r) {
@@ -223,6 +225,22 @@ std::pair<std::string, std::string> scenario_words(const std::string& set, const
     return {title, goal};
 }
 
+// The checkpoint of a table's games, one hash over each game's world on its checkpoint day in the table's order: a
+// run of that many days gives the same line as a longer one, so that a short run tells whether a table made
+// before still is the one the games play (docs/data-and-balance.md keeps it under each table).
+std::string checkpoint_line(const std::vector<run_t>& runs, int days) {
+    uint64_t h = 1469598103934665603ull;
+    for (const run_t& r : runs)
+        for (int b = 0; b < 8; ++b) {
+            h ^= (r.checkpoint >> (8 * b)) & 0xff;
+            h *= 1099511628211ull;
+        }
+    char line[96];
+    std::snprintf(line, sizeof line, "Checkpoint of these games on day %d: %016llx",
+                  std::min(days, testsupport::playtest_checkpoint_day), (unsigned long long)h);
+    return line;
+}
+
 void start(run_t& run) {
     int fds[2];
     if (::pipe(fds) != 0) std::exit(2);
@@ -233,8 +251,11 @@ void start(run_t& run) {
         // The game's own log would bury the tables.
         SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
         const testsupport::playtest_result_t result = testsupport::play_headless(run.options);
-        const std::string text = table_mode            ? table_row(run.options, result)
-                                 : scenario_table_mode ? scenario_cell(result)
+        // The tables' children send their checkpoint first, on a line of its own.
+        char checkpoint[32];
+        std::snprintf(checkpoint, sizeof checkpoint, "#%016llx\n", (unsigned long long)result.checkpoint);
+        const std::string text = table_mode            ? checkpoint + table_row(run.options, result)
+                                 : scenario_table_mode ? checkpoint + scenario_cell(result)
                                                        : describe(result);
         size_t at = 0;
         while (at < text.size()) {
@@ -254,6 +275,10 @@ void finish(run_t& run) {
     char buffer[4096];
     for (ssize_t n; (n = ::read(run.pipe, buffer, sizeof buffer)) > 0;) run.output.append(buffer, size_t(n));
     ::close(run.pipe);
+    if ((table_mode || scenario_table_mode) && run.output.size() >= 18 && run.output[0] == '#') {
+        run.checkpoint = std::strtoull(run.output.substr(1, 16).c_str(), nullptr, 16);
+        run.output.erase(0, 18);
+    }
     if (table_mode && !run.output.empty() && run.output[0] == 'W') {
         run.won = true;
         run.output.erase(0, 1);
@@ -388,5 +413,6 @@ int main(int argc, char** argv) {
     if (table_mode)
         std::printf("\nGames won of those played, over the maps and storylines:\n\n%s", wins_table(runs).c_str());
     if (scenario_table_mode) std::printf("%s", scenarios_table(runs, players, set, days, seed).c_str());
+    if (table_mode || scenario_table_mode) std::printf("\n%s\n", checkpoint_line(runs, days).c_str());
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -184,6 +185,71 @@ void host_goes(int clients) {
 
 TEST(LockstepSoak, WhenTheHostGoesTheTwoClientsChangeHostsAndEndTheMonthWithTheSameWorld) { host_goes(2); }
 TEST(LockstepSoak, WhenTheHostGoesTheThreeClientsChangeHostsAndEndTheMonthWithTheSameWorld) { host_goes(3); }
+
+// The host's program goes two ticks after its players' last commands, then the new host's, and with three changes the
+// next one's: host changes in a row through the relay, each new host a client of the one before. (The relay's lobby
+// seats three players from one address beside the host, so for three changes a newcomer joins after the first and
+// plays on with the last client.) Every program logs each change it lives through at one turn, the same in every
+// program (the one that went after it too): the turn the new host's record of the old host's leaving replays,
+// where each program finds its host gone at a turn of its own (two programs used to log one change at turns 4404
+// and 4400). The two players left end with one world, both human, each one's commands taken once.
+void hosts_go(int changes) {
+    testsupport::soak_options_t options;
+    options.clients = 3;
+    options.host_leaves_at = 14;
+    options.join = changes == 3;
+    // Each next host goes some ticks after the change before (the newcomer in, when one joins).
+    for (int k = 1; k < changes; ++k) options.next_hosts_leave_at.push_back((options.join ? 40 : 14) + 30 * k);
+    options.ticks = options.next_hosts_leave_at.back() + 50;
+    const testsupport::soak_run_t run = testsupport::run_lockstep_soak(QTV_RELAY_PROGRAM, options);
+    ASSERT_EQ(run.error, "");
+    ASSERT_EQ(int(run.gone.size()), changes - 1);
+    std::vector<const soak_peer_result_t*> left;
+    for (const auto& c : run.clients) left.push_back(&c);
+    if (options.join && !run.joiner.line.empty()) left.push_back(&run.joiner);
+    ASSERT_EQ(int(left.size()), 2);
+    std::string lines = "\nhost: " + run.host.line;
+    for (const auto& g : run.gone) lines += "\n" + g.line;
+    for (const soak_peer_result_t* c : left) lines += "\n" + c->line;
+    // Each change (by the empire of the host that left) and the turns the programs logged it at.
+    std::map<int, std::vector<int>> logged;
+    std::vector<const soak_peer_result_t*> programs = {&run.host};
+    for (const auto& g : run.gone) programs.push_back(&g);
+    programs.insert(programs.end(), left.begin(), left.end());
+    for (const soak_peer_result_t* p : programs) {
+        std::istringstream changed(p->text("changes"));
+        std::string one;
+        while (std::getline(changed, one, ','))
+            if (one != "-") logged[std::atoi(one.substr(one.find(':') + 1).c_str())].push_back(std::atoi(one.c_str()));
+    }
+    ASSERT_EQ(int(logged.size()), changes) << lines;
+    // The programs in the game at each change: three clients, then (a newcomer in after the first) three, then two.
+    const std::vector<int> present = changes == 2 ? std::vector<int>{3, 2} : std::vector<int>{3, 3, 2};
+    std::vector<std::vector<int>> by_turn;
+    for (const auto& [empire, turns] : logged) by_turn.push_back(turns);
+    std::sort(by_turn.begin(), by_turn.end());
+    for (size_t k = 0; k < by_turn.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "change " << k + 1);
+        EXPECT_EQ(int(by_turn[k].size()), present[k]) << lines;
+        for (int t : by_turn[k]) EXPECT_EQ(t, by_turn[k].front()) << lines;
+    }
+    const soak_peer_result_t& first = *left[0];
+    for (const char* field : {"hash", "ticks", "days", "turn", "owned", "empires", "computer", "fleets", "ships",
+                              "humans", "host"})
+        EXPECT_EQ(first.text(field), left[1]->text(field)) << field << lines;
+    EXPECT_EQ(first.number("ticks"), options.ticks) << lines;
+    EXPECT_EQ(first.number("humans"), 2) << lines;
+    // The players left who played from the start (a player who went is the computer's, which sets his taxes).
+    for (const soak_peer_result_t* c : left)
+        for (int player = 2; player <= 4; ++player) {
+            const std::string tax = "tax" + std::to_string(player);
+            if (c->number("seat" + std::to_string(player)) != c->number("seat")) continue;
+            EXPECT_EQ(first.number(tax), first.number(tax + "from") + 2) << tax << lines;
+        }
+}
+
+TEST(LockstepSoak, TwoHostChangesInARowAreLoggedAtOneTurnByEveryProgramAndEndInOneWorld) { hosts_go(2); }
+TEST(LockstepSoak, ThreeHostChangesInARowAreLoggedAtOneTurnByEveryProgramAndEndInOneWorld) { hosts_go(3); }
 
 // The host's program goes; the two clients change hosts, and the new host lists the game again under its own name:
 // a newcomer finds it in the relay's list of games (the list Join shows), connects to it, is held at the agreed turn

@@ -459,7 +459,7 @@ TEST_F(JoinPeers, ANewcomerAcceptedAtTurn100IsHeldAt111ThenFedInAndEveryPeerMake
             ASSERT_EQ(p.bytes.size(), 78u);
             EXPECT_EQ(packet_word(p.bytes, 6), 3);
         }
-        if (p.to == 2 && packet_type(p.bytes) == MULTI_PACKET_TURN) to_newcomer.push_back(packet_word(p.bytes, 6));
+        if (p.to == 2 && packet_type(p.bytes) == MULTI_PACKET_SEALED_TURN) to_newcomer.push_back(packet_word(p.bytes, 6));
     }
     EXPECT_EQ(records_to_client, 1);
     EXPECT_EQ(records_to_newcomer, 0);

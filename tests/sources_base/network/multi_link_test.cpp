@@ -303,12 +303,12 @@ TEST_F(NetLinks, AProgramOfAnotherBuildIsRefusedAndItsPlayerIsToldWhy) {
 // is part of it as it stands, and the wire's is raised by hand. The facts of the wire are pinned here beside it, so
 // that a change of one of them fails this test until the wire version is raised and the new facts are pinned.
 TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
-    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp830");
+    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp930");
     const struct {
         const char* what;
         long long value, pinned;
     } facts[] = {
-        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 8},
+        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 9},
         {"MULTI_BUILD_DIGEST_SIZE", MULTI_BUILD_DIGEST_SIZE, 8},
         {"SAVE_VERSION", SAVE_VERSION, 108},
         {"STATUS_RECORD_SIZE", STATUS_RECORD_SIZE, 668},
@@ -316,9 +316,14 @@ TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
         {"MULTI_PACKET_JOIN_RECORD", MULTI_PACKET_JOIN_RECORD, 32},
         {"MULTI_PACKET_TURN", MULTI_PACKET_TURN, 10},
         {"MULTI_PACKET_WHOLE_TURN", MULTI_PACKET_WHOLE_TURN, 21},
+        {"MULTI_PACKET_SIGNED_TURN", MULTI_PACKET_SIGNED_TURN, 11},
+        {"MULTI_PACKET_SEALED_TURN", MULTI_PACKET_SEALED_TURN, 12},
+        {"MULTI_PACKET_SEALED_WHOLE_TURN", MULTI_PACKET_SEALED_WHOLE_TURN, 22},
+        {"sizeof(MultiSealShare)", static_cast<long long>(sizeof(MultiSealShare)), 65},
+        {"sizeof(MultiSealFooter)", static_cast<long long>(sizeof(MultiSealFooter)), 72},
         {"MULTI_ITEM_MAX", MULTI_ITEM_MAX, 2 * 1024 * 1024},
         {"MULTI_TURN_WINDOW", MULTI_TURN_WINDOW, 10},
-        {"MULTI_SAJAT_KORLAT", static_cast<long long>(MULTI_SAJAT_KORLAT), 3640},
+        {"MULTI_SAJAT_KORLAT", static_cast<long long>(MULTI_SAJAT_KORLAT), 3574},
         {"MULTI_PLAYER_LEAVING", MULTI_PLAYER_LEAVING, 1028},
         {"MULTI_STORY_ANSWER", MULTI_STORY_ANSWER, 103},
         {"MULTI_STORY_EXPIRED", MULTI_STORY_EXPIRED, 104},

@@ -10,6 +10,7 @@
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
@@ -137,7 +138,9 @@ TEST_F(HostChange, TheLowestHumanHostsAndEmpireFourReconnectsToItOn5201WithItsOl
     EXPECT_TRUE(connected);
     EXPECT_TRUE(hello) << "the reconnection hello with flag 1 and the old id 2";
     EXPECT_FALSE(YouAreDisconnected);
-    EXPECT_EQ(log.count("NETWORK: host change at turn 20: Kate (empire 1) left, Lena (empire 2) hosts now"), 1);
+    EXPECT_EQ(log.count("NETWORK: the host went at this player's turn 20: Kate (empire 1) left, Lena (empire 2) is to "
+                        "host"),
+              1);
 }
 
 TEST_F(HostChange, AClientThatReachesNoNewHostInThreeTriesLeavesWithReason9) {
@@ -436,26 +439,58 @@ TEST_F(HostChange, TheLastPlayerLeftHostsHimselfAndTheOldHostsEmpireGoesToTheCom
     EXPECT_EQ(MultiServer, nullptr);
 }
 
-// Returning players come back with a turn the new host did not hold whole, each with his version of it. Empire 4
-// alone, his version holding a pause in the old host's name: nothing tells it from the old host's own, and the turn
-// goes on with it, nobody told anything. Empire 4 alone, his version holding the new host's leaving in the old host's
-// name: no old host sends the leaving of a player who came back, so the version is dropped, the turn goes on without
-// the old host's records, and empire 4 is sent out, told why, while the new host plays on. Empires 3 and 4, in
-// versions that each pass every check and differ in the old host's records: nothing tells who lies, and whichever
-// were replayed a player would play on in another world, so the new host ends the game for everyone, each told why,
-// and the log names the cause. Empires 3, 4 and 5, of whom 5 alone holds the old host's records otherwise: 5 alone is
-// sent out, told why, the turn holds the old host's records as 3 and 4 held them, and the new host plays on.
-TEST_F(HostChange, AVersionThatCannotBeTheOldHostsTurnIsDroppedAndVersionsThatDisagreeEndTheGameOutOfStep) {
+// The seats' key pairs of a game of five, as each seat's program made them; this peer holds its own.
+struct game_keys_t {
+    std::string secret[6];
+    void make(int own) {
+        SeatKeys_Clear();
+        std::memset(SeatGameId, 7, sizeof SeatGameId);
+        for (int e = 1; e <= 5; ++e) {
+            std::string public_key;
+            ASSERT_TRUE(StringEncoder::ed25519_make_key(secret[e], public_key));
+            std::memcpy(SeatPublicKey[e], public_key.data(), SEAT_PUBLIC_KEY_SIZE);
+            SeatKeyHeld[e] = true;
+        }
+        SeatOwn.made = true;
+        std::memcpy(SeatOwn.secret, secret[own].data(), SEAT_SECRET_KEY_SIZE);
+        std::memcpy(SeatOwn.publicKey, SeatPublicKey[own], SEAT_PUBLIC_KEY_SIZE);
+    }
+    // The seat's seal over the turn's data as signed (the data sent may be other bytes).
+    MultiTurnSeal seal(int signer, int turn, const testsupport::Bytes& signed_data) const {
+        MultiTurnSeal seal;
+        seal.signer = signer;
+        const std::string signature = StringEncoder::ed25519_sign(
+            secret[signer], SeatKeys_TurnText(turn, signer, signed_data.data(), signed_data.size()));
+        std::memcpy(seal.signature, signature.data(), std::min(signature.size(), sizeof seal.signature));
+        return seal;
+    }
+};
+
+// Returning players come back with a turn the new host did not hold whole, each with his version of it, which the
+// new host believes only under the old host's seal. Empire 4 alone, his version holding a pause in the old host's
+// name under his seal: it is the old host's turn, and the turn goes on with it, nobody told anything. Empire 4 alone,
+// his version holding the pause under a seal the old host made over the turn without it: the seal proves a lie, so
+// the version is dropped, the turn goes on without the old host's records, and empire 4 is sent out, told why, while
+// the new host plays on. Empire 4 alone, his version carrying no seal: nothing in it counts, and nothing proves a lie.
+// Empires 3 and 4, in versions that differ and both carry the old host's valid seal (he signed two turns before he
+// went): the one whose signature is lowest is the turn, nobody is sent out and the game goes on. Empires 3, 4 and 5,
+// of whom 5 holds the old host's records otherwise under his seal: 5 alone is sent out, told why, the turn holds the
+// old host's records as 3 and 4 held them, and the new host plays on.
+TEST_F(HostChange, TheNewHostBelievesAVersionOnlyUnderTheOldHostsSealAndSendsOutWhoseSealFails) {
     constexpr int RELAY_OF_3 = 66, RELAY_OF_5 = 55;
-    enum class Holders { pause, leaving, two, three };
-    for (const Holders holders : {Holders::pause, Holders::leaving, Holders::two, Holders::three}) {
-        SCOPED_TRACE(holders == Holders::pause     ? "one version with a pause"
-                     : holders == Holders::leaving ? "one version with the new host's leaving"
-                     : holders == Holders::two     ? "two versions that differ"
-                                                   : "three versions, one of which differs");
+    enum class Holders { pause, forged_pause, unsealed, two, three };
+    for (const Holders holders :
+         {Holders::pause, Holders::forged_pause, Holders::unsealed, Holders::two, Holders::three}) {
+        SCOPED_TRACE(holders == Holders::pause          ? "one version with a pause"
+                     : holders == Holders::forged_pause ? "one version with a pause the seal is not over"
+                     : holders == Holders::unsealed     ? "one version without a seal"
+                     : holders == Holders::two          ? "two versions that differ, each under the old host's seal"
+                                                        : "three versions, one of which differs from its seal");
         TearDown();
         SetUp();
         game_as(2);
+        game_keys_t keys;
+        keys.make(2);
         const bool others = holders == Holders::two || holders == Holders::three;
         if (others) {
             PlayerKi[3] = 1;
@@ -474,27 +509,35 @@ TEST_F(HostChange, AVersionThatCannotBeTheOldHostsTurnIsDroppedAndVersionsThatDi
         // This player's own share of the turn went to the old host, who merged it and sent it on to the others
         // alone.
         Multi_ReceiveGameData(MultiGameData(2, 0, nullptr), turn);
-        const auto version = [&](int sender, const testsupport::Bytes& old_hosts) {
-            const testsupport::Bytes p = testsupport::turn_packet(sender, turn, {old_hosts}, MULTI_PACKET_WHOLE_TURN);
+        const auto version = [&](int sender, const testsupport::Bytes& old_hosts, const testsupport::Bytes& signed_as,
+                                 bool sealed = true) {
+            testsupport::Bytes p = testsupport::turn_packet(
+                sender, turn, {old_hosts}, sealed ? MULTI_PACKET_SEALED_WHOLE_TURN : MULTI_PACKET_WHOLE_TURN);
+            if (sealed) Multi_AppendSeal(p, keys.seal(1, turn, signed_as));
+            const int length = int(p.size()) - 6;
+            p[2] = uint8_t(length & 0xff);
+            p[3] = uint8_t(length >> 8);
             return StringEncoder::base64_encode(std::string(p.begin(), p.end()), false);
         };
         const auto mark = [](int m) { return testsupport::record(1500, 1, {testsupport::i32(m)}); };
         const testsupport::Bytes pause = testsupport::record(MULTI_PAUSE, 1, {testsupport::Bytes{1}});
-        const testsupport::Bytes leaving = testsupport::record(MULTI_PLAYER_LEAVING, 1, {testsupport::i32(2)});
         bool sent = false;
         clock.on_delay = [&] {
             if (sent || !MultiPlayerReconnectingMode) return;
             sent = true;
             comes_back(RELAY_OF_4, 2);
-            relay->deliver("fc:88,fp:105201,tp:5201|" + version(4, holders == Holders::pause     ? pause
-                                                                  : holders == Holders::leaving ? leaving
-                                                                                                : mark(1)));
+            relay->deliver("fc:88,fp:105201,tp:5201|" +
+                           (holders == Holders::pause          ? version(4, pause, pause)
+                            : holders == Holders::forged_pause ? version(4, pause, {})
+                            : holders == Holders::unsealed     ? version(4, pause, pause, false)
+                                                               : version(4, mark(1), mark(1))));
             if (!others) return;
             comes_back(RELAY_OF_3, 3);
-            relay->deliver("fc:66,fp:105201,tp:5201|" + version(3, mark(holders == Holders::two ? 2 : 1)));
+            const testsupport::Bytes thirds = mark(holders == Holders::two ? 2 : 1);
+            relay->deliver("fc:66,fp:105201,tp:5201|" + version(3, thirds, thirds));
             if (holders != Holders::three) return;
             comes_back(RELAY_OF_5, 4);
-            relay->deliver("fc:55,fp:105201,tp:5201|" + version(5, mark(2)));
+            relay->deliver("fc:55,fp:105201,tp:5201|" + version(5, mark(2), mark(1)));
         };
         testsupport::LogCapture log;
         host_goes();
@@ -504,55 +547,56 @@ TEST_F(HostChange, AVersionThatCannotBeTheOldHostsTurnIsDroppedAndVersionsThatDi
             if (d.bytes.size() >= 4 && uint8_t(d.bytes[0]) == 99 && uint8_t(d.bytes[2]) == MULTI_REASON_OUT_OF_STEP)
                 told.insert(d.head.substr(d.head.find("tc:"), 6));
         EXPECT_EQ(Multi_HostChangeConflict, 0);
-        if (holders != Holders::two) {
-            EXPECT_EQ(told, holders == Holders::leaving ? std::set<std::string>{"tc:88,"}
-                            : holders == Holders::three ? std::set<std::string>{"tc:55,"}
-                                                        : std::set<std::string>{});
-            EXPECT_EQ(YouAreDisconnected, 0);
-            EXPECT_TRUE(SuperVisor);
-            EXPECT_TRUE(GameStarted);
-            const MultiGameFullData* held = GetFullDataByIdo(turn);
-            ASSERT_NE(held, nullptr);
-            EXPECT_TRUE(held->complete);
-            const testsupport::Bytes expected = holders == Holders::pause   ? pause
-                                                : holders == Holders::three ? mark(1)
-                                                                            : testsupport::Bytes{};
-            EXPECT_EQ(held->data, expected) << "the old host's records as most of the holders held them";
-            // The player sent out leaves the game on every peer: the new host's next turn says so.
-            const int sent_out = holders == Holders::leaving ? 4 : holders == Holders::three ? 5 : 0;
-            const testsupport::Bytes left = testsupport::record(MULTI_PLAYER_LEAVING, 2, {testsupport::i32(sent_out)});
-            EXPECT_EQ(std::search(new_data.current.data.begin(), new_data.current.data.end(), left.begin(),
-                                  left.end()) != new_data.current.data.end(),
-                      sent_out != 0);
-            if (holders == Holders::leaving) {
-                EXPECT_EQ(log.count("empire 4's version of turn " + std::to_string(turn) +
-                                    " holds, in the old host's share, the leaving of a player who is in the game; it "
-                                    "is dropped"),
-                          1);
-                EXPECT_EQ(log.count("NETWORK: Bo (empire 4) held the turns of the host change otherwise than the "
-                                    "other players; he is sent out of the game"),
-                          1);
-            }
-            if (holders == Holders::three) {
-                EXPECT_EQ(log.count("Multi_HostChange: empire 5 held empire 1's share otherwise than most of those "
-                                    "who held turn " +
-                                    std::to_string(turn) + "; he leaves the game"),
-                          1);
-                EXPECT_EQ(log.count("NETWORK: Liar (empire 5) held the turns of the host change otherwise than the "
-                                    "other players; he is sent out of the game"),
-                          1);
-            }
-            continue;
+        EXPECT_EQ(told, holders == Holders::forged_pause ? std::set<std::string>{"tc:88,"}
+                        : holders == Holders::three      ? std::set<std::string>{"tc:55,"}
+                                                         : std::set<std::string>{});
+        EXPECT_EQ(YouAreDisconnected, 0);
+        EXPECT_TRUE(SuperVisor);
+        EXPECT_TRUE(GameStarted);
+        const MultiGameFullData* held = GetFullDataByIdo(turn);
+        ASSERT_NE(held, nullptr);
+        EXPECT_TRUE(held->complete);
+        // Of the old host's two signed turns, the one whose signature is lowest.
+        testsupport::Bytes lowest = mark(1);
+        if (holders == Holders::two) {
+            const MultiTurnSeal a = keys.seal(1, turn, mark(1)), b = keys.seal(1, turn, mark(2));
+            if (std::memcmp(b.signature, a.signature, sizeof a.signature) < 0) lowest = mark(2);
         }
-        EXPECT_TRUE(told.count("tc:88,")) << "the returning player is told why";
-        EXPECT_EQ(YouAreDisconnected, 1);
-        EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_OUT_OF_STEP);
-        EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
-        EXPECT_FALSE(GameStarted);
-        EXPECT_EQ(log.count("NETWORK: the game ends out of step after the host change: turn " + std::to_string(turn) +
-                            " was held whole by empires 4 and 3 in versions that pass every check and differ in "
-                            "empire 1's share, none held by more than half of them"),
-                  1);
+        const testsupport::Bytes expected = holders == Holders::pause   ? pause
+                                            : holders == Holders::two   ? lowest
+                                            : holders == Holders::three ? mark(1)
+                                                                        : testsupport::Bytes{};
+        EXPECT_EQ(held->data, expected) << "the old host's records as his seal proves them";
+        EXPECT_EQ(held->seal.signer == 1, !expected.empty()) << "the turn goes out under the old host's seal it is";
+        // The player sent out leaves the game on every peer: the new host's next turn says so.
+        const int sent_out = holders == Holders::forged_pause ? 4 : holders == Holders::three ? 5 : 0;
+        const testsupport::Bytes left = testsupport::record(MULTI_PLAYER_LEAVING, 2, {testsupport::i32(sent_out)});
+        EXPECT_EQ(std::search(new_data.current.data.begin(), new_data.current.data.end(), left.begin(), left.end()) !=
+                      new_data.current.data.end(),
+                  sent_out != 0);
+        if (holders == Holders::forged_pause) {
+            EXPECT_EQ(log.count("NETWORK: Bo (empire 4) sent turn " + std::to_string(turn) +
+                                " whole under a seal that is not the old host's (its signature is not empire 1's over "
+                                "it); he is sent out of the game"),
+                      1);
+        }
+        if (holders == Holders::unsealed) {
+            EXPECT_EQ(log.count("Multi_HostChange: the whole turn " + std::to_string(turn) +
+                                " from empire 4 carries no seal: nothing in it is taken"),
+                      1);
+        }
+        if (holders == Holders::two) {
+            EXPECT_EQ(log.count("Multi_HostChange: turn " + std::to_string(turn) +
+                                " is held in versions that differ, each under a valid seal of a host that left; the "
+                                "one whose signature is lowest is the turn, on every peer"),
+                      1);
+        }
+        if (holders == Holders::three) {
+            EXPECT_EQ(log.count("NETWORK: Liar (empire 5) sent turn " + std::to_string(turn) +
+                                " whole under a seal that is not the old host's (its signature is not empire 1's over "
+                                "it); he is sent out of the game"),
+                      1);
+        }
     }
 }
 

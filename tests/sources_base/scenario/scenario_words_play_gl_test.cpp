@@ -211,10 +211,10 @@ TEST_F(ScenarioWords, ScyllaPassageNamesTheToluenEmpireAndSaysWhyItIsLost) {
 
 // Silent Ledger: a Shinari player, who makes too little money.
 TEST_F(ScenarioWords, SilentLedgerNamesTheShinariAndSaysWhyItIsLost) {
-    play(here, {"espion", "Shinari", {"Goal: more than 150000 credits", "within 720 days."}, "Shinari Republic",
+    play(here, {"espion", "Shinari", {"Goal: more than 125000 credits", "within 720 days."}, "Shinari Republic",
                 nullptr, 720, false, [] {
                     return "Our 720 days are over. The treasury holds " + std::to_string(int64_t(MoneyMennyi(EN, 0))) +
-                           " credits, and more than 150000 were needed. The scenario is lost.";
+                           " credits, and more than 125000 were needed. The scenario is lost.";
                 }});
 }
 
@@ -317,6 +317,89 @@ TEST_F(ScenarioWords, TheRingOfSevenSaysWhatKeepsTheCheblonsStandingAndWhyItIsWo
     ASSERT_TRUE(host.frames_until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 600)) << AktKep;
     EXPECT_EQ(log.count("video " + qtv_video_path(Anim_Megnyeres_Altalanos_Nev)), 1) << "the general victory's video";
     EXPECT_EQ(log.count("video " + qtv_video_path("misc/end_victory.bik")), 1);
+}
+
+// A value of the planet panel's close-up chosen from its list: the list held open by its zone, the pointer swept
+// over its rows of 13 pixels until the row is chosen, and let go.
+void choose_in_panel_list(testsupport::player_t& player, int zone, int rows, int row) {
+    player.press(testsupport::zone_point(zone));
+    EXPECT_TRUE(player.sweep(smSelectX, smSelectY, 120, 13, 1, rows, [row] { return smSelected == row; }))
+        << "row " << row << " of zone " << zone;
+    player.release();
+}
+
+// Light Hearts: the scenario menu says how the treasury grows under the goal's story, in the planet panel's words.
+// The player does what it says on his home's panel (the tax rate's list to High, the building programme's to Trade,
+// each with its All button for every planet), and plays on: he settles the free worlds he knows as the explorer
+// does, and the money player's orders keep the settings on the worlds settled since. Before the time is out the
+// treasury passes the goal, and the messages screen says so, typed out.
+TEST_F(ScenarioWords, LightHeartsSaysHowTheTreasuryGrowsAndIsWonByDoingSo) {
+    auto& player = *here.player;
+    auto& host = *here.host;
+    const testsupport::LogCapture log;
+    ASSERT_EQ(testsupport::choose_scenario_in_menu(player, host, "lightheart"), "");
+    std::string panel;
+    EXPECT_TRUE(until_drawn(here, [&](const drawn_words_t& w) {
+        panel = w.lines();
+        return w.shows("Taxes and trade fill the treasury:") && w.shows("settle free worlds, and on each planet's") &&
+               w.shows("panel set Tax rate High, Building Trade.") && w.shows("Goal: more than 135000 credits");
+    }, 60)) << "the menu shows:\n" << panel;
+    save_screenshot(read_frame(), "_lightheart_hint");
+
+    player.click(testsupport::zone_point(21));
+    ASSERT_TRUE(host.frames_until([] { return AktKep == SCREEN_GALAXY_MAP && !Atlepes && GameStarted; }, 1200));
+    const int32_t start = scenario_kezdesi_ido;
+    player.frames(20);
+    const int home = testsupport::playtest_home();
+    ASSERT_GT(home, 0);
+    ASSERT_NO_FATAL_FAILURE(select_planet(here, home));
+    player.click(testsupport::zone_point(8));
+    ASSERT_TRUE(host.frames_until([] { return StarmapPlanetInfoMod; }, 100)) << "the planet's panel";
+    player.frames(30);
+    choose_in_panel_list(player, 90, 8, 4);
+    player.click(testsupport::zone_point(91));
+    choose_in_panel_list(player, 94, 9, 8);
+    player.click(testsupport::zone_point(95));
+    player.frames(5);
+    for (int p = 1; p <= HanyBolygo; ++p) {
+        if (Bolygok[p].pTulaj != EN) continue;
+        EXPECT_EQ(Bolygok[p].pAdo, 4) << Bolygok[p].pNev << "'s tax rate";
+        EXPECT_EQ(Bolygok[p].pAutoBuild, 8) << Bolygok[p].pNev << "'s programme";
+    }
+    std::string settings;
+    EXPECT_TRUE(until_drawn(here, [&](const drawn_words_t& w) {
+        settings = w.lines();
+        return w.shows("Tax rate") && w.shows("High") && w.shows("Building") && w.shows("Trade");
+    }, 30)) << "the panel shows:\n" << settings;
+    save_screenshot(read_frame(), "_lightheart_panel");
+    player.click(testsupport::zone_point(9));
+    ASSERT_TRUE(host.frames_until([] { return !StarmapPlanetInfoMod; }, 100));
+
+    const auto days_since = [start] { return int((Ido - start) / 50); };
+    testsupport::playtest_trader_t trader;
+    int last_day = -1;
+    here.lean.reset();
+    while (GameStarted && days_since() < 540) {
+        player.frames(1, testsupport::days_frame_ms);
+        testsupport::keep_game_going_by_input(player);
+        if (GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes && days_since() != last_day) {
+            last_day = days_since();
+            trader.day();
+        }
+    }
+    ASSERT_FALSE(GameStarted) << "the game ended";
+    EXPECT_LT(days_since(), 540) << "won before the time ran out";
+    EXPECT_TRUE(BirodalomEl[EN]);
+    const auto typed = [] { return AktKep == SCREEN_MESSAGES && !Atlepes && mesframe == 30 && KiirtaMar; };
+    ASSERT_TRUE(host.frames_until(typed, 3000, testsupport::wait_frame_ms)) << "the messages screen; " << AktKep;
+    const std::string read = testsupport::messages_typed_text();
+    const std::string held = std::string(Uzenetek[UzenetekSzama - 1].Param[1]);
+    EXPECT_GT(std::atoll(held.c_str()), 135000);
+    EXPECT_NE(read.find("The treasury holds " + held + " credits, more than the 135000 we needed. The scenario is won."),
+              std::string::npos)
+        << read;
+    EXPECT_EQ(log.count("Scenario goal 367: the game is won: " + held + " credits held, more than 135000 needed"), 1);
+    save_screenshot(read_frame(), "_lightheart_won");
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 // frame's text draws. A Kra'hen player's refusal stands in the top bar in every frame from its first second to its
 // end, at a slow frame pace and across the month's turn. A save from the in-game menu onto a full disk is read on the
 // galaxy map's top bar while a message waits unread, in place of the hint that would take the ticker's place, and no
-// internal check is reported for it. A design put in the ship line of a planet where no shipyard works is told it is
-// never built there. The first help page's text stands clear of its picture.
+// internal check is reported for it. C on a free planet without a coloniser says so for all its time. A design put in the ship line of a planet where no shipyard works is told it is
+// never built there. The countdown of 540 days reads in months and the quit question in English. The first help
+// page's text stands clear of its picture.
 #include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/galaxy/starmap_screen.h"
@@ -14,6 +15,7 @@
 #include "sources_base/save/loadsave.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/options_screen.h"
 #include "sources_base/shell/scroll.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/world/file.h"
@@ -135,6 +137,34 @@ TEST_F(Notices, AFailedSaveIsReadOnTheMapsTopBarOverTheUnreadMessagesHint) {
         << "the hint again once the words are read: " << drawn.lines();
 }
 
+// The Shield Line: the free planet Arra chosen on the galaxy map and C pressed with no coloniser built or queued:
+// the top bar says so, lit in every frame from its first second to its end at four frames a second (it blinked all
+// its time before, and a slow frame pace showed nothing).
+TEST_F(Notices, CWithoutAColoniserSaysSoInEveryFrameOfItsTime) {
+    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "protect");
+    ASSERT_TRUE(started.empty()) << started;
+    player->frames(20);
+    int arra = 0;
+    for (int p = 1; p <= HanyBolygo; ++p)
+        if (std::strcmp(Bolygok[p].pNev, "Arra") == 0) arra = p;
+    ASSERT_GT(arra, 0);
+    ASSERT_EQ(Bolygok[arra].pTulaj, 0) << "a free planet";
+    for (int i = 0; i < 4 && !(StarmapMode == 1 && AktPlanet == arra); ++i) {
+        const testsupport::point_t at = testsupport::on_map(Bolygok[arra].px, Bolygok[arra].py);
+        ASSERT_TRUE(at.found());
+        player->click(at);
+    }
+    ASSERT_EQ(AktPlanet, arra);
+    testsupport::drawn_words_t drawn;
+    player->type("c");
+    const std::string words = "No coloniser is ready: build one first.";
+    ASSERT_EQ(std::string(HibaUzenetSzoveg), words);
+    int lit = 0;
+    std::string missed;
+    EXPECT_TRUE(lit_to_its_end(*player, drawn, words, 250, lit, missed)) << missed;
+    EXPECT_GE(lit, 200);
+}
+
 // The Shield Line: a planet of the player's whose ship line has no capacity ("None": no shipyard works there) is
 // chosen on the galaxy map, its production panel opened and a design let go on in its first ship slot: the slot takes
 // it, and the top bar says that no shipyard works there, so nothing is built. Before, the slot read the design at 0 %
@@ -175,6 +205,26 @@ TEST_F(Notices, ADesignPutWhereNoShipyardWorksIsToldItIsNeverBuilt) {
     player->frames(1);
     EXPECT_TRUE(in_top_bar(drawn, said)) << drawn.lines();
     save_screenshot(read_frame(), "_production_no_shipyard");
+}
+
+// Quiet Eyes' 540 days read on the galaxy map as months ("Years left: 2" before), and the in-game menu's QUIT asks
+// its question in English ("Are you sure to quit game?" before); the game goes on after the answer No.
+TEST_F(Notices, TheCountdownAndTheQuitQuestionReadAsTheyMean) {
+    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "spying");
+    ASSERT_TRUE(started.empty()) << started;
+    testsupport::drawn_words_t drawn;
+    ASSERT_TRUE(player->until([&] { return drawn.shows("Months left: 18"); }, 200)) << drawn.lines();
+    EXPECT_FALSE(drawn.shows("Years left")) << drawn.lines();
+    player->key(SDLK_ESCAPE);
+    ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_OPTIONS && !Atlepes; }, 200)) << AktKep;
+    player->frames(40);
+    player->click(zone_point(3));
+    ASSERT_TRUE(OptionsAreYouSureToQuitMode) << "the question asked";
+    ASSERT_TRUE(player->until([&] { return drawn.shows("Do you want to quit the game?"); }, 100)) << drawn.lines();
+    save_screenshot(read_frame(), "_quit_question");
+    player->click(zone_point(3)); // No
+    EXPECT_FALSE(OptionsAreYouSureToQuitMode);
+    EXPECT_TRUE(GameStarted);
 }
 
 // The first help page, opened by F1 from the galaxy map: no line of its text is drawn over its picture, the lines

@@ -148,16 +148,17 @@ TEST_F(BattleControls, PressesInTheBattleAreaAreLatchedUntilTheRelease) {
 }
 
 TEST_F(BattleControls, RotationStepsPerFrameAndTiltStopsAtItsLimits) {
+    // Zone 71 (the bar's button 5) turns the view as the galaxy map's turns by it: the yaw grows with the left button.
     s.kameraSzog[0] = 1;
     Mouse_Bal = true;
     for (int k = 0; k < 5; ++k) frame(72);
-    EXPECT_NEAR(s.kameraSzog[0], 1.5f, 1e-5f);
+    EXPECT_NEAR(s.kameraSzog[0], 0.5f, 1e-5f);
     for (int k = 0; k < 5; ++k) frame(71);
     EXPECT_NEAR(s.kameraSzog[0], 1.0f, 1e-5f);
     Mouse_Bal = false;
     Mouse_Jobb = true;
     frame(71);
-    EXPECT_NEAR(s.kameraSzog[0], 1.1f, 1e-5f);
+    EXPECT_NEAR(s.kameraSzog[0], 0.9f, 1e-5f);
     // Right button: down to the floor of the tilt; left: up to -0.2.
     for (int k = 0; k < 100; ++k) frame(75);
     EXPECT_EQ(s.kameraSzog[1], -1.5607964f);

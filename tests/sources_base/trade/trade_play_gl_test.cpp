@@ -203,10 +203,34 @@ void buy_and_receive(player_t& player, testsupport::LegacyHost& host, const std:
     EXPECT_GE(HanyHajoVanATervbol(EN, 0, design), 1) << where << ": the unit delivered";
 }
 
+// Silent Ledger's planets start with no building programme, and its words say to give them Trade: the home's panel
+// (opened by its name field) sets it from its list, or the port would stand without the power plants it needs.
+void home_to_the_trade_programme(player_t& player, testsupport::LegacyHost& host) {
+    const int home = testsupport::playtest_home();
+    ASSERT_GT(home, 0);
+    for (int i = 0; i < 4 && !(StarmapMode == 1 && AktPlanet == home); ++i) {
+        const point_t h = testsupport::on_map(Bolygok[home].px, Bolygok[home].py);
+        ASSERT_TRUE(h.found()) << "the home planet is in view";
+        player.click(h);
+    }
+    ASSERT_EQ(AktPlanet, home);
+    player.click(testsupport::zone_point(8));
+    ASSERT_TRUE(host.frames_until([] { return StarmapPlanetInfoMod; }, 100)) << "the planet's panel";
+    player.frames(30);
+    player.press(testsupport::zone_point(94));
+    // The programmes 0 to 8 in rows of 13 pixels; 8 is Trade.
+    EXPECT_TRUE(player.sweep(smSelectX, smSelectY, 120, 13, 1, 9, [] { return smSelected == 8; }));
+    player.release();
+    EXPECT_EQ(Bolygok[home].pAutoBuild, 8) << "the Trade programme";
+    player.click(testsupport::zone_point(9));
+    ASSERT_TRUE(host.frames_until([] { return !StarmapPlanetInfoMod; }, 100));
+}
+
 TEST_F(TradePlay, SilentLedgersPlayerBuildsATradePortAndBuysADesignByPointer) {
     const std::string started = testsupport::start_scenario_from_menu(*player, *host, "espion");
     ASSERT_TRUE(started.empty()) << started;
     player->frames(20);
+    ASSERT_NO_FATAL_FAILURE(home_to_the_trade_programme(*player, *host));
     buy_and_receive(*player, *host, "silent_ledger");
 }
 

@@ -9,6 +9,7 @@
 #include "sources_base/espionage/spy.h"
 #include "sources_base/galaxy/starmap_multi.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,6 +61,22 @@ std::vector<int> marks(const std::vector<Bytes>& records) {
     return out;
 }
 
+// A turn packet's data without the signature or seal it ends with; false for a packet of no turn.
+bool turn_data_of(int type, Bytes& data) {
+    if (type == MULTI_PACKET_SIGNED_TURN) {
+        if (data.size() < size_t(MULTI_SIGNATURE_SIZE)) return false;
+        data.resize(data.size() - MULTI_SIGNATURE_SIZE);
+        return true;
+    }
+    if (type == MULTI_PACKET_SEALED_TURN || type == MULTI_PACKET_SEALED_WHOLE_TURN) {
+        size_t n = 0;
+        if (!Multi_ReadSeal(data.data(), data.size(), &n, nullptr)) return false;
+        data.resize(n);
+        return true;
+    }
+    return type == MULTI_PACKET_TURN || type == MULTI_PACKET_WHOLE_TURN;
+}
+
 // The records of the turn packets of a turn that travelled from one peer to another.
 std::vector<Bytes> travelled(const lockstep_peers_t& peers, int from, int to, int turn) {
     std::vector<Bytes> records;
@@ -67,8 +85,10 @@ std::vector<Bytes> travelled(const lockstep_peers_t& peers, int from, int to, in
         const int type = p.bytes[0] | p.bytes[1] << 8;
         int32_t t;
         std::memcpy(&t, p.bytes.data() + 6, 4);
-        if ((type != MULTI_PACKET_TURN && type != MULTI_PACKET_WHOLE_TURN) || t != turn) continue;
-        const std::vector<Bytes> r = testsupport::records_in_replay_order(Bytes(p.bytes.begin() + 10, p.bytes.end()));
+        if (t != turn) continue;
+        Bytes data(p.bytes.begin() + 10, p.bytes.end());
+        if (!turn_data_of(type, data)) continue;
+        const std::vector<Bytes> r = testsupport::records_in_replay_order(data);
         records.insert(records.end(), r.begin(), r.end());
     }
     return records;
@@ -105,6 +125,67 @@ TEST_F(LockstepPeers, AClientGetsTheWholeTurnWithItsOwnRecordsAsTheHostTookThem)
     // The host hears each client's own data only.
     EXPECT_EQ(marks(travelled(peers, 1, 0, 24)), std::vector<int>{200});
     EXPECT_EQ(marks(travelled(peers, 2, 0, 24)), std::vector<int>{300});
+}
+
+// Every turn the host sends goes under its seat's seal over the turn's bytes, carrying each client's signature over
+// its share as it came; every share a client sends is signed by its seat. Each client keeps the seal with the turn;
+// a seal that does not fit the bytes is no seal.
+TEST_F(LockstepPeers, TheHostSealsEveryTurnItSendsAndEachClientSignsItsShare) {
+    lockstep_peers_t peers(3);
+    for (int turn = 14; turn < 30; ++turn) {
+        ASSERT_TRUE(peers.run_to(turn));
+        for (int p = 0; p < 3; ++p) peers.as(p, [&] { send_mark(100000 * EN + turn); });
+    }
+    int sealed = 0, signed_shares = 0;
+    for (const auto& p : peers.packets()) {
+        const int type = p.bytes[0] | p.bytes[1] << 8;
+        int32_t turn;
+        std::memcpy(&turn, p.bytes.data() + 6, 4);
+        Bytes data(p.bytes.begin() + 10, p.bytes.end());
+        SCOPED_TRACE(testing::Message() << "turn " << turn << " from peer " << p.from << " to peer " << p.to);
+        if (p.from == 0) {
+            ASSERT_EQ(type, MULTI_PACKET_SEALED_TURN);
+            MultiTurnSeal seal;
+            size_t n = 0;
+            ASSERT_TRUE(Multi_ReadSeal(data.data(), data.size(), &n, &seal));
+            data.resize(n);
+            EXPECT_EQ(seal.signer, 1);
+            EXPECT_TRUE(SeatKeys_SignedBy(1, SeatKeys_TurnText(turn, 1, data.data(), data.size()), seal.signature));
+            Bytes changed = data;
+            if (changed.empty()) changed.push_back(0);
+            else changed.back() ^= 1;
+            EXPECT_FALSE(SeatKeys_SignedBy(1, SeatKeys_TurnText(turn, 1, changed.data(), changed.size()), seal.signature));
+            EXPECT_FALSE(SeatKeys_SignedBy(1, SeatKeys_TurnText(turn + 1, 1, data.data(), data.size()), seal.signature));
+            // The clients' share signatures, over each one's records in the turn.
+            EXPECT_EQ(seal.shares, (1u << 2) | (1u << 3));
+            for (int e = 2; e <= 3; ++e) {
+                Bytes share;
+                for (const Bytes& r : testsupport::records_in_replay_order(data))
+                    if ((r[2] | r[3] << 8) == e) testsupport::append(share, r);
+                EXPECT_TRUE(SeatKeys_SignedBy(e, SeatKeys_ShareText(turn, e, share.data(), share.size()), seal.share[e]))
+                    << "empire " << e;
+            }
+            ++sealed;
+        } else {
+            ASSERT_EQ(type, MULTI_PACKET_SIGNED_TURN);
+            ASSERT_GE(data.size(), size_t(MULTI_SIGNATURE_SIZE));
+            const Bytes signature(data.end() - MULTI_SIGNATURE_SIZE, data.end());
+            data.resize(data.size() - MULTI_SIGNATURE_SIZE);
+            const int e = p.from + 1;
+            EXPECT_TRUE(SeatKeys_SignedBy(e, SeatKeys_ShareText(turn, e, data.data(), data.size()), signature.data()));
+            EXPECT_FALSE(SeatKeys_SignedBy(1, SeatKeys_ShareText(turn, e, data.data(), data.size()), signature.data()))
+                << "another seat's key";
+            ++signed_shares;
+        }
+    }
+    EXPECT_GT(sealed, 20);
+    EXPECT_GT(signed_shares, 20);
+    for (int p = 1; p < 3; ++p)
+        peers.as(p, [&] {
+            const MultiGameFullData* held = datarecv_list[(Multi_ido + 1) % 100];
+            ASSERT_TRUE(held && held->ido == Multi_ido + 1 && held->complete);
+            EXPECT_EQ(held->seal.signer, 1) << "peer " << p << " keeps the seal";
+        });
 }
 
 TEST_F(LockstepPeers, ACommandOfTurnTwentyReplaysAtTurnTwentyFourOnEveryPeerInOneOrder) {
@@ -425,10 +506,73 @@ TEST_F(LockstepPeers, AHostileClientsWholeTurnsDuringAHostChangeReplaceNothingAn
     }
 }
 
-// A whole turn as a returning client sends it to the new host.
-Bytes whole_turn_packet(int sender, int turn, const Bytes& data) {
-    Bytes p = testsupport::turn_packet(sender, turn, {}, MULTI_PACKET_WHOLE_TURN);
+// The host goes, then the new host, then the next: three host changes in a row among five players, each while the
+// players' commands are on their way. Every peer still in the game at a change logs it at one turn, the same on
+// every one of them (the turn the new host's record of the old host's leaving replays; each peer finds its host gone
+// at a turn of its own), every peer left replays the same turns with each command once, and the game goes on.
+TEST_F(LockstepPeers, TwoAndThreeHostChangesInARowAreEachLoggedAtOneTurnOnEveryPeer) {
+    for (const int changes : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << changes << " host changes");
+        Legacy_ResetAll();
+        const int n = 5;
+        lockstep_peers_t peers(n, 6);
+        int sent[n] = {};
+        const auto play_round = [&] {
+            for (int p = 0; p < n; ++p) {
+                if (peers.gone(p)) continue;
+                peers.as(p, [&] { send_mark(EN * 100000 + sent[p]++); });
+                peers.step(p);
+            }
+        };
+        testsupport::LogCapture log;
+        for (int change = 0; change < changes; ++change) {
+            for (int r = 0; r < 1000 && peers.turn(peers.host()) < 30 + 15 * change; ++r) play_round();
+            peers.host_leaves();
+            EXPECT_EQ(peers.host(), change + 1);
+        }
+        for (int r = 0; r < 400 && peers.turn(peers.host()) < 100; ++r) play_round();
+        ASSERT_GE(peers.turn(peers.host()), 100) << "the game went on";
+        // Each change's lines: the old host's empire and the turns it was logged at.
+        std::map<int, std::vector<int>> logged;
+        for (const std::string& line : log.lines()) {
+            const size_t at = line.find("NETWORK: host change at turn ");
+            const size_t empire = line.find("(empire ");
+            if (at == std::string::npos || empire == std::string::npos) continue;
+            logged[std::atoi(line.c_str() + empire + 8)].push_back(std::atoi(line.c_str() + at + 29));
+        }
+        ASSERT_EQ(int(logged.size()), changes);
+        for (int change = 0; change < changes; ++change) {
+            SCOPED_TRACE(testing::Message() << "change " << change + 1);
+            const std::vector<int>& turns = logged[change + 1];
+            EXPECT_EQ(int(turns.size()), n - 1 - change) << "every peer in the game logs it";
+            for (int t : turns) EXPECT_EQ(t, turns.front());
+        }
+        for (int p = changes; p < n; ++p) {
+            SCOPED_TRACE(testing::Message() << "peer " << p);
+            int32_t out_of_step = 0;
+            peers.as(p, [&] { out_of_step = Multi_HostChangeConflict; });
+            EXPECT_EQ(out_of_step, 0);
+            EXPECT_FALSE(peers.sent_out(p));
+            std::vector<int> seen;
+            for (const auto& r : peers.replays(p))
+                for (int m : marks(r.records)) seen.push_back(m);
+            std::sort(seen.begin(), seen.end());
+            EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a command replayed twice";
+            const auto& a = peers.replays(changes);
+            const auto& b = peers.replays(p);
+            const size_t common = std::min(a.size(), b.size());
+            ASSERT_GE(common, 80u);
+            EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(common), b.begin()));
+        }
+    }
+}
+
+// A whole turn as a returning client sends it to the new host: without a seal, or under the seal given (a liar's
+// made-up records under the seal of the turn he holds).
+Bytes whole_turn_packet(int sender, int turn, const Bytes& data, const MultiTurnSeal* seal = nullptr) {
+    Bytes p = testsupport::turn_packet(sender, turn, {}, seal ? MULTI_PACKET_SEALED_WHOLE_TURN : MULTI_PACKET_WHOLE_TURN);
     testsupport::append(p, data);
+    if (seal) Multi_AppendSeal(p, *seal);
     const int length = int(p.size()) - 6;
     p[2] = uint8_t(length & 0xff);
     p[3] = uint8_t(length >> 8);
@@ -456,19 +600,16 @@ Bytes forged_copy(const Bytes& data, std::initializer_list<int> empires, const B
 }
 
 // The host goes after what he sent to some clients (the new host, peer 1, among them) was lost on the way: they
-// lack his last turns, which the other clients hold whole and send the new host as they come back. A hostile client
-// among those may send versions of its own making, or make up turns the old host never merged. A version that
-// cannot be the old host's turn is dropped and its maker sent out: one that holds the new host's share otherwise than
-// it sent it, or in the share of a player who did not come back what a client may not send (another's leaving). Of
-// each share the value most voices hold is taken (a returning player's own word among them, which stands where the
-// voices are even), and whoever held a share otherwise is sent out; the versions left give the old host's records
-// (and those of a player who does not come back), also when another returning player held the turns unfinished,
-// and with none left the turns go on without the old host's records. Two holders who disagree on the old host's
-// records stop the change out of step; a lone holder's version is taken on his word, a pause in it too (nothing can
-// tell it from the old host's own); two honest holders of the old host's own pause replay it with the new host, and
-// nobody leaves. A version that comes after the last turn the old host can have merged gives nothing. Either way no
-// honest peer replays a made-up record the others did not hold alike, and the honest peers that play on replay the
-// same turns.
+// lack his last turns, which the other clients hold whole, under the old host's seal, and send the new host as they
+// come back. A hostile client among those may send versions of its own making under that seal, or make up turns the
+// old host never merged. A version is the old host's turn only under his valid seal: one whose records differ from
+// what he signed (the new host's share, another holder's, a player's who held the turns unfinished or did not come
+// back, a pause or a leaving added) is his maker's proof of a lie, and he is sent out; a version the honest holders
+// hold gives the old host's records (and those of a player who does not come back), also when another returning
+// player held the turns unfinished, and with none the turns go on without the old host's records. A whole turn
+// without a seal, or made up after what the old host merged, counts for nothing and proves nothing. Either way no
+// honest peer replays a made-up record, the honest peers that play on replay the same turns, and nobody is out of
+// step.
 TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHeldThem) {
     enum class Forgery {
         none,
@@ -499,12 +640,12 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
         {"two clients hold the lost turns", 4, -1, Forgery::none, {1}, -1, false, false, false, false},
         {"one holds them, and a player who does not come back", 4, -1, Forgery::none, {1}, 3, false, false, false,
          false},
-        {"an agreeing forgery, its maker first to return", 4, 2, Forgery::old_host, {1}, -1, false, true, false, false},
-        {"an agreeing forgery, its maker second to return", 4, 3, Forgery::old_host, {1}, -1, false, true, false,
-         false},
+        {"a forgery of the old host's records beside an honest holder, its maker first to return", 4, 2,
+         Forgery::old_host, {1}, -1, false, false, true, false},
+        {"a forgery of the old host's records beside an honest holder, its maker second to return", 4, 3,
+         Forgery::old_host, {1}, -1, false, false, true, false},
         {"a forgery of the new host's own share", 3, 2, Forgery::old_and_new_host, {1}, -1, false, false, true, false},
-        {"a pause in the old host's name, the only version", 3, 2, Forgery::pause, {1}, -1, false, false, false,
-         true},
+        {"a pause in the old host's name, the only version", 3, 2, Forgery::pause, {1}, -1, false, false, true, false},
         {"one holds the lost turns, another held them unfinished", 4, -1, Forgery::none, {1, 3}, -1, false, false,
          false, false},
         {"a forgery of the share of a player who held the turns unfinished, the only version", 4, 2,
@@ -518,7 +659,7 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
         {"a forgery of the other holder's share, its maker second to return", 4, 3, Forgery::other_holder, {1}, -1,
          false, false, true, false},
         {"a pause in the name of a player who does not come back, the only version", 4, 2, Forgery::stand_in_pause,
-         {1}, 3, false, false, false, true},
+         {1}, 3, false, false, true, false},
         {"the new host's leaving in the name of a player who does not come back", 4, 2, Forgery::stand_in_leaving,
          {1}, 3, false, false, true, false},
         {"the old host's own pause in the turns the new host lacked, held by two", 4, -1, Forgery::old_host_pauses,
@@ -584,7 +725,7 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
                         break;
                     default: data = forged_copy(turn->data, {1}); break;
                     }
-                    packets.push_back(whole_turn_packet(EN, t, data));
+                    packets.push_back(whole_turn_packet(EN, t, data, &turn->seal));
                 }
             });
             ASSERT_FALSE(packets.empty());
@@ -659,7 +800,8 @@ TEST_F(LockstepPeers, TheNewHostTakesTheTurnsItLackedOnlyAsTheReturningPlayersHe
             const size_t common = std::min(a.size(), b.size());
             EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(common), b.begin()));
         }
-        if (c.forgery == Forgery::none || c.forgery == Forgery::other_holder || c.forgery == Forgery::old_host_pauses) {
+        if (c.forgery == Forgery::none || c.forgery == Forgery::old_host || c.forgery == Forgery::other_holder ||
+            c.forgery == Forgery::old_host_pauses) {
             // The old host's commands of the turns the new host lacked, and those of the player who stayed away,
             // replayed as the holders held them.
             std::set<int> empires;
@@ -881,130 +1023,324 @@ TEST_F(LockstepPeers, WhatTheOldHostDidInTheTurnsTheNewHostLackedIsReplayedByEve
         }
 }
 
-// Five or six players, of whom three or four hold the old host's last turns whole that the new host lacks; one of
-// them comes back with versions of his own making: the old host's records changed, his own share, another holder's,
-// or the new host's. His version alone is dropped and he alone leaves: the new host names him in the log and sends
-// him out, his empire leaves on every peer, and the others replay the old host's records (his pause among them) as
-// they held them, in step, in one world. With only two holders who disagree on the old host's records nothing tells
-// who lies: the change stops out of step, and nobody is sent out.
-TEST_F(LockstepPeers, OneLiarAmongThreeHoldersOrMoreAloneLeavesAndTwoWhoDisagreeStopTheChange) {
-    enum class Lie { old_host, own, other, new_host };
+// The records of a turn as a multiset: how often each record is in it.
+std::map<Bytes, int> record_counts(const Bytes& data) {
+    std::map<Bytes, int> counts;
+    for (const Bytes& r : testsupport::records_in_replay_order(data)) ++counts[r];
+    return counts;
+}
+
+// Three to six human players; the new host (peer 1) is one to five turns behind: what the old host sent it in his
+// last turns was lost, while the holders got those turns whole under his seal (five is the most: the old host merges
+// no turn without the new host's share, which goes four turns ahead). In those turns the old host acts (a pause, the
+// game speed, an answer to empire 3's demand, a gift, a spy's fate, the leaving of a player he lost). Then he goes,
+// and the liars among the holders come back with what they made up: the old host's record added, dropped or changed,
+// a record of a player who did not come back (a stand-in) added, dropped or changed, their own share changed in the
+// version, or a second version of their own share signed by their own seat. A lone holder lies, or one of two, or
+// two of three or four. Whatever they say, nothing they made up replays on any honest peer, no honest peer is sent
+// out or out of step, every liar is sent out with the words that prove it (a seal that is not the old host's, or his
+// own two signatures), every honest peer replays the same turns and builds the same world, and where an honest
+// player held the old host's turns his record replays on every honest peer at one turn; held by the liar alone, the
+// turns go on without it on every honest peer.
+TEST_F(LockstepPeers, NothingALiarMakesUpOfTheTurnsTheNewHostLackedReplaysAndNoHonestPeerLeaves) {
+    enum class Act { pause, speed, answer, gift, spy, leaving };
+    enum class Lie { add_old, drop_old, change_old, add_stand_in, drop_stand_in, change_stand_in, own, own_twice, none };
+    enum class Holders { lone, two, many }; // the liars' company: alone, beside one honest holder, beside several
     struct Row {
         const char* what;
-        int n, liar;
-        Lie lie;
-        int other;  // the empire whose share the liar changes (Lie::other)
-        bool stops;
+        int n, behind;
+        Holders holders;
+        std::vector<int> liars; // client peers
+        std::vector<Lie> lies;  // each liar's
+        Act act;
+        bool stand_in;          // a holder does not come back (the last peer, cut as the old host goes)
     };
     const Row rows[] = {
-        {"three holders, the first back lies about the old host's records", 5, 2, Lie::old_host, 0, false},
-        {"three holders, the second back lies about his own share", 5, 3, Lie::own, 0, false},
-        {"three holders, the last back lies about the first's share", 5, 4, Lie::other, 3, false},
-        {"three holders, the first back lies about the new host's share", 5, 2, Lie::new_host, 0, false},
-        {"four holders, the last back lies about the old host's records", 6, 5, Lie::old_host, 0, false},
-        {"four holders, the first back lies about his own share", 6, 2, Lie::own, 0, false},
-        {"four holders, the second back lies about the last's share", 6, 3, Lie::other, 6, false},
-        {"two holders who disagree on the old host's records", 4, 2, Lie::old_host, 0, true},
+        {"3 players, 1 behind, a lone holder adds a pause", 3, 1, Holders::lone, {2}, {Lie::add_old}, Act::pause, false},
+        {"3 players, 2 behind, a lone holder changes the speed", 3, 2, Holders::lone, {2}, {Lie::change_old}, Act::speed,
+         false},
+        {"3 players, 3 behind, a lone holder changes his own share", 3, 3, Holders::lone, {2}, {Lie::own}, Act::gift,
+         false},
+        {"3 players, 5 behind, a lone holder signs his share twice", 3, 5, Holders::lone, {2}, {Lie::own_twice},
+         Act::answer, false},
+        {"3 players, 4 behind, nobody lies", 3, 4, Holders::lone, {}, {}, Act::spy, false},
+        {"4 players, 1 behind, one of two holders drops a spy's fate", 4, 1, Holders::two, {2}, {Lie::drop_old},
+         Act::spy, false},
+        {"4 players, 4 behind, one of two holders changes the answer", 4, 4, Holders::two, {3}, {Lie::change_old},
+         Act::answer, false},
+        {"4 players, 5 behind, one of two holders adds a gift", 4, 5, Holders::two, {2}, {Lie::add_old}, Act::gift,
+         false},
+        {"4 players, 3 behind, one of two holders signs his share twice", 4, 3, Holders::two, {3}, {Lie::own_twice},
+         Act::pause, false},
+        {"4 players, 2 behind, a lone holder beside a player who lacks the turns drops the speed", 4, 2, Holders::lone,
+         {3}, {Lie::drop_old}, Act::speed, false},
+        {"5 players, 1 behind, two of three holders change the pause alike", 5, 1, Holders::many, {2, 4},
+         {Lie::change_old, Lie::change_old}, Act::pause, false},
+        {"5 players, 3 behind, two of three holders add a gift alike", 5, 3, Holders::many, {3, 4},
+         {Lie::add_old, Lie::add_old}, Act::gift, false},
+        {"5 players, 5 behind, two of three holders lie about their own shares", 5, 5, Holders::many, {2, 3},
+         {Lie::own, Lie::own_twice}, Act::spy, false},
+        {"5 players, 2 behind, two of three holders drop the answer", 5, 2, Holders::many, {2, 3},
+         {Lie::drop_old, Lie::drop_old}, Act::answer, false},
+        {"5 players, 4 behind, one of two holders adds a pause of a stand-in", 5, 4, Holders::two, {2},
+         {Lie::add_stand_in}, Act::speed, true},
+        {"6 players, 5 behind, one of two holders changes a stand-in's records", 6, 5, Holders::two, {3},
+         {Lie::change_stand_in}, Act::leaving, true},
+        {"6 players, 3 behind, two of three holders drop a stand-in's records", 6, 3, Holders::many, {2, 4},
+         {Lie::drop_stand_in, Lie::drop_stand_in}, Act::gift, true},
+        {"6 players, 1 behind, two of three holders change whom the leaving names", 6, 1, Holders::many, {2, 3},
+         {Lie::change_old, Lie::change_old}, Act::leaving, false},
+        {"6 players, 3 behind, a lone holder adds the leaving of a player in the game", 6, 3, Holders::lone, {4},
+         {Lie::add_old}, Act::leaving, false},
+        {"6 players, 2 behind, a lone holder adds a pause of a stand-in", 6, 2, Holders::lone, {2},
+         {Lie::add_stand_in}, Act::pause, true},
     };
+    const auto send_struct = [](int type, const auto& t) { Multi_Send(type, EN, int(sizeof t), &t, 0); };
+    struct act_t {
+        int type;
+        std::function<void()> does;
+        std::function<bool()> acted;
+    };
+    const auto act_of = [&](Act act) -> act_t {
+        switch (act) {
+        case Act::pause:
+            return {MULTI_PAUSE,
+                    [] {
+                        const uint8_t on = 1;
+                        Multi_Send(MULTI_PAUSE, EN, 1, &on, 0);
+                    },
+                    [] { return IdoPause; }};
+        case Act::speed:
+            return {MULTI_GAME_SPEED,
+                    [] {
+                        const int32_t speed = 2;
+                        Multi_Send(MULTI_GAME_SPEED, EN, 4, &speed, 0);
+                    },
+                    [] { return IdoSpeed == 2; }};
+        case Act::answer:
+            return {MULTI_DIPLOMACY_VALASZ,
+                    [&] {
+                        send_struct(MULTI_DIPLOMACY_VALASZ,
+                                    yes_to(1, 3, DIP_KOVETELES, DIP_TALALMANY, OLD_HOSTS_INVENTION));
+                    },
+                    [] { return Talalmanyok[OLD_HOSTS_INVENTION].rProjectAllapot[3] == 5; }};
+        case Act::gift:
+            return {MULTI_DIPLOMACY_UZENET,
+                    [&] {
+                        send_struct(MULTI_DIPLOMACY_UZENET,
+                                    testsupport::message(1, 3, DIP_AJANDEK, DIP_TALALMANY, OLD_HOSTS_INVENTION));
+                    },
+                    [] { return PendingOfferSet[1][3] && PendingOffer[1][3].Tipus == DIP_AJANDEK; }};
+        case Act::spy:
+            return {MULTI_SPY_SORS, [] { Spy_SendCommand(MULTI_SPY_SORS, {4, 3, 1}); },
+                    [] { return Kemek[3][1].sStatusz == 0; }};
+        case Act::leaving: break;
+        }
+        return {MULTI_PLAYER_LEAVING, {}, [] { return PlayerKi[6] == 2; }};
+    };
+    const auto record_type = [](const Bytes& r) { return r[0] | r[1] << 8; };
+    const auto record_empire = [](const Bytes& r) { return int(int16_t(r[2] | r[3] << 8)); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Legacy_ResetAll();
         host_change_world(row.n);
         lockstep_peers_t peers(row.n, row.n);
-        bool host_pauses = false;
+        const act_t act = act_of(row.act);
+        // The leaving's player is lost to the old host before his last turns; a stand-in goes with the old host.
+        const int leaver = row.act == Act::leaving ? row.n - 1 : -1;
+        const int stand_in = row.stand_in ? row.n - 1 : -1;
+        std::vector<int> holders;
+        for (int p = 2; p < row.n; ++p)
+            if (p != leaver && (row.holders != Holders::lone ||
+                                std::find(row.liars.begin(), row.liars.end(), p) != row.liars.end() ||
+                                (row.liars.empty() && p == 2) || p == stand_in))
+                holders.push_back(p);
+        const auto liar_index = [&](int p) {
+            const auto at = std::find(row.liars.begin(), row.liars.end(), p);
+            return at == row.liars.end() ? -1 : int(at - row.liars.begin());
+        };
+        const auto honest = [&](int p) { return p >= 1 && liar_index(p) < 0 && p != leaver && p != stand_in; };
+        bool host_does = false, demanded = false;
         change_rounds_t rounds{peers, [&](int p) {
-                                   if (p != 0 || !host_pauses) return;
-                                   const uint8_t on = 1;
-                                   Multi_Send(MULTI_PAUSE, EN, 1, &on, 0);
+                                   if (p == 0 && host_does && act.does) act.does();
+                                   if (p == 2 && !demanded && Multi_ido >= 20) {
+                                       send_struct(MULTI_DIPLOMACY_UZENET,
+                                                   testsupport::message(3, 1, DIP_KOVETELES, DIP_TALALMANY,
+                                                                        OLD_HOSTS_INVENTION));
+                                       demanded = true;
+                                   }
                                },
                                {}};
         for (int r = 0; r < 1000 && peers.turn(0) < 30; ++r) rounds.play();
-        const int lacked_from = peers.turn(1);
-        peers.lose_host_packets(1);
-        for (int r = 0; r < 12; ++r) {
-            host_pauses = r < 2;
+        ASSERT_EQ(peers.turn(0), 30);
+        for (int p = 1; p < row.n; ++p)
+            if (std::find(holders.begin(), holders.end(), p) == holders.end()) peers.lose_host_packets(p);
+        if (leaver >= 0) {
+            peers.cut(leaver);
+            rounds.away.insert(leaver);
+            peers.as(0, [&] {
+                for (int t = datarecv_lasts[leaver + 1] + 1; t <= Multi_ido + 6; ++t)
+                    Multi_ReceiveGameData(MultiGameData(leaver + 1, 0, nullptr), t);
+                SendClientLeaving(leaver + 1);
+            });
+        }
+        const int lacked_from = peers.turn(1) + 4;
+        // Rounds until the new host lacks `behind` turns, which every holder holds whole.
+        const auto whole = [&](int p, int t) {
+            bool held = false;
+            peers.as(p, [&] {
+                const MultiGameFullData* e = datarecv_list[t % 100];
+                held = e && e->ido == t && e->complete && e->seal.signer == 1;
+            });
+            return held;
+        };
+        const auto lacking = [&] {
+            int lacked = 0;
+            while (!whole(1, lacked_from + lacked) && whole(holders.front(), lacked_from + lacked)) ++lacked;
+            return lacked;
+        };
+        for (int r = 0; r < 20 && lacking() < row.behind; ++r) {
+            host_does = r == 0;
             rounds.play();
         }
-        host_pauses = false;
-        const int liar_empire = row.liar + 1;
+        host_does = false;
+        ASSERT_EQ(lacking(), row.behind) << "turns the new host lacks";
+        for (int h : holders) ASSERT_TRUE(whole(h, lacked_from + row.behind - 1)) << "holder peer " << h;
+        if (stand_in >= 0) {
+            peers.cut(stand_in);
+            rounds.away.insert(stand_in);
+        }
+        // What the liars make up, turn by turn: the true turn and the records added to it.
+        std::map<int, Bytes> truth;
+        std::vector<std::pair<int, Bytes>> added; // the turn, a made-up record
         testsupport::LogCapture log;
+        // A liar sends only what he made up; a lone holder who signs his share twice also the turns as he holds
+        // them (his other signature is in their seal).
+        for (size_t i = 0; i < row.liars.size(); ++i)
+            if (!(row.lies[i] == Lie::own_twice && row.holders == Holders::lone)) peers.send_no_turns_back(row.liars[i]);
         peers.host_leaves([&](int p) {
-            if (p != row.liar) return;
-            // Every turn he holds whole, changed, before his own whole turns.
+            const int li = liar_index(p);
+            if (li < 0) return;
+            const Lie lie = row.lies[size_t(li)];
+            const int own_empire = p + 1, stand_in_empire = stand_in + 1;
             std::vector<Bytes> packets;
             peers.as(p, [&] {
-                for (int t = Multi_ido - 5; t <= Multi_ido + 4; ++t) {
-                    const MultiGameFullData* turn = datarecv_list[((t % 100) + 100) % 100];
-                    if (!turn || turn->ido != t || !turn->complete) continue;
-                    const int changed = row.lie == Lie::old_host ? 1
-                                        : row.lie == Lie::own    ? liar_empire
-                                        : row.lie == Lie::other  ? row.other
-                                                                 : 2;
-                    packets.push_back(whole_turn_packet(EN, t, forged_copy(turn->data, {changed})));
+                for (int t = lacked_from; t < lacked_from + row.behind; ++t) {
+                    const MultiGameFullData* turn = datarecv_list[t % 100];
+                    ASSERT_TRUE(turn && turn->ido == t && turn->complete);
+                    truth[t] = turn->data;
+                    Bytes forged;
+                    Bytes own_share;
+                    for (Bytes r : testsupport::records_in_replay_order(turn->data)) {
+                        const int type = record_type(r), empire = record_empire(r);
+                        const bool the_act = type == act.type && empire == 1;
+                        const bool stand_ins = empire == stand_in_empire && type == MARK;
+                        if ((lie == Lie::drop_old && the_act) || (lie == Lie::drop_stand_in && stand_ins)) continue;
+                        if ((lie == Lie::change_old && the_act) || (lie == Lie::change_stand_in && stand_ins) ||
+                            ((lie == Lie::own || lie == Lie::own_twice) && empire == own_empire && type == MARK)) {
+                            if (type == MULTI_PLAYER_LEAVING) r[6] = 2; // the new host's empire instead
+                            else r[6] ^= 0x55;
+                        }
+                        if (empire == own_empire) testsupport::append(own_share, r);
+                        if (lie != Lie::own_twice) testsupport::append(forged, r);
+                    }
+                    if (lie == Lie::add_old && t == lacked_from)
+                        testsupport::append(forged, row.act == Act::leaving
+                                                        ? testsupport::record(MULTI_PLAYER_LEAVING, 1, {testsupport::i32(2)})
+                                                        : testsupport::record(MULTI_PAUSE, 1, {Bytes{1}}));
+                    if (lie == Lie::add_stand_in && t == lacked_from)
+                        testsupport::append(forged, testsupport::record(MULTI_PAUSE, stand_in_empire, {Bytes{1}}));
+                    if (lie == Lie::own_twice) {
+                        // A second share of his own, signed by his own seat.
+                        uint8_t signature[MULTI_SIGNATURE_SIZE];
+                        ASSERT_TRUE(SeatKeys_SignAsOwnSeat(
+                            SeatKeys_ShareText(t, own_empire, own_share.data(), own_share.size()), signature));
+                        Bytes p10 = testsupport::turn_packet(own_empire, t, {own_share}, MULTI_PACKET_SIGNED_TURN);
+                        p10.insert(p10.end(), signature, signature + MULTI_SIGNATURE_SIZE);
+                        const int length = int(p10.size()) - 6;
+                        p10[2] = uint8_t(length & 0xff);
+                        p10[3] = uint8_t(length >> 8);
+                        packets.push_back(p10);
+                        forged = own_share;
+                    } else {
+                        packets.push_back(whole_turn_packet(own_empire, t, forged, &turn->seal));
+                    }
+                    const std::map<Bytes, int> was = record_counts(lie == Lie::own_twice ? Bytes{} : turn->data);
+                    for (const auto& [r, k] : record_counts(forged)) {
+                        const auto at = was.find(r);
+                        if (lie == Lie::own_twice ? record_counts(turn->data).count(r) == 0
+                                                  : at == was.end() || at->second < k)
+                            added.emplace_back(t, r);
+                    }
                 }
             });
-            ASSERT_FALSE(packets.empty());
             for (const Bytes& packet : packets) peers.send_raw(p, -1, packet);
         });
+        ASSERT_EQ(peers.host(), 1);
         for (int r = 0; r < 400 && peers.turn(1) < 70; ++r) rounds.play();
-        int32_t conflict = 0;
-        peers.as(1, [&] { conflict = Multi_HostChangeConflict; });
-        EXPECT_EQ(conflict != 0, row.stops) << "out of step at turn " << conflict;
-        std::set<int> named;
-        for (const std::string& line : log.lines()) {
-            const size_t at = line.find("Multi_HostChange: empire ");
-            if (at != std::string::npos && line.find("; he leaves the game") != std::string::npos)
-                named.insert(std::atoi(line.c_str() + at + std::strlen("Multi_HostChange: empire ")));
-        }
-        for (int p = 1; p < row.n; ++p) EXPECT_EQ(peers.sent_out(p), !row.stops && p == row.liar) << "peer " << p;
-        if (row.stops) {
-            EXPECT_TRUE(named.empty());
-            EXPECT_LT(peers.replays(1).back().turn, conflict) << "the new host replayed a turn it could not settle";
-            continue;
-        }
-        EXPECT_EQ(named, std::set<int>{liar_empire}) << "the log names the liar, and him alone";
         EXPECT_GE(peers.turn(1), 70) << "the game went on";
         if (peers.turn(1) < 70) continue;
-        std::vector<int> honest;
+        for (size_t i = 0; i < row.liars.size(); ++i) {
+            const int liar = row.liars[i];
+            SCOPED_TRACE(testing::Message() << "liar peer " << liar);
+            EXPECT_TRUE(peers.sent_out(liar));
+            const std::string words = row.lies[i] == Lie::own_twice
+                                          ? "his signature proves it; he leaves the game"
+                                          : "whole under a seal that is not the old host's";
+            EXPECT_GE(log.count("Multi_HostChange: empire " + std::to_string(liar + 1) + " "), 1);
+            EXPECT_GE(log.count(words), 1) << words;
+        }
+        std::vector<int> playing;
         for (int p = 1; p < row.n; ++p)
-            if (p != row.liar) honest.push_back(p);
-        int liar_left_at = 0;
-        for (int p : honest) {
+            if (honest(p)) playing.push_back(p);
+        // The old host's turns are replayed as he merged them when an honest player, or a liar who lied only about
+        // his own signature, held them.
+        const bool true_turns = std::any_of(holders.begin(), holders.end(), [&](int h) {
+            const int li = liar_index(h);
+            return h != stand_in && (li < 0 || row.lies[size_t(li)] == Lie::own_twice);
+        });
+        int replayed_at = -1;
+        for (int p : playing) {
             SCOPED_TRACE(testing::Message() << "peer " << p);
             int32_t out_of_step = 0;
             peers.as(p, [&] { out_of_step = Multi_HostChangeConflict; });
             EXPECT_EQ(out_of_step, 0);
-            std::set<int> old_hosts;
-            bool paused = false;
-            int left_at = 0;
-            for (const auto& r : peers.replays(p))
+            EXPECT_FALSE(peers.sent_out(p));
+            int at = 0;
+            for (const auto& r : peers.replays(p)) {
+                std::map<Bytes, int> counts;
                 for (const Bytes& record : r.records) {
-                    const int type = record[0] | record[1] << 8;
-                    for (int m : marks({record})) {
-                        EXPECT_LT(m, FORGED) << "a made-up record was replayed at turn " << r.turn;
-                        if (m / 100000 == 1 && r.turn >= lacked_from) old_hosts.insert(r.turn);
-                    }
-                    paused |= type == MULTI_PAUSE && (record[2] | record[3] << 8) == 1;
-                    if (type == MULTI_PLAYER_LEAVING && record.size() >= 10) {
-                        int32_t e;
-                        std::memcpy(&e, record.data() + 6, 4);
-                        EXPECT_TRUE(e == 1 || e == liar_empire) << "the leaving of empire " << e;
-                        if (e == liar_empire && !left_at) left_at = r.turn;
-                    }
+                    ++counts[record];
+                    for (int m : marks({record})) EXPECT_LT(m, FORGED);
+                    if (record_type(record) == act.type && record_empire(record) == 1 && r.turn >= lacked_from && !at)
+                        at = r.turn;
                 }
-            EXPECT_GE(old_hosts.size(), 5u) << "the old host's commands of the turns the new host lacked";
-            EXPECT_TRUE(paused) << "the old host's pause";
-            EXPECT_GT(left_at, 0) << "the liar's empire left the game";
-            if (p == honest.front()) liar_left_at = left_at;
-            EXPECT_EQ(left_at, liar_left_at);
-            const auto& a = peers.replays(honest.front());
+                for (const auto& [t, made_up] : added) {
+                    if (t != r.turn) continue;
+                    const std::map<Bytes, int> was = record_counts(truth[t]);
+                    const auto w = was.find(made_up);
+                    EXPECT_LE(counts[made_up], w == was.end() ? 0 : w->second)
+                        << "a made-up record was replayed at turn " << t;
+                }
+            }
+            if (true_turns) {
+                EXPECT_GE(at, lacked_from) << "the old host's record, in a turn the new host lacked";
+            } else {
+                EXPECT_EQ(at, 0) << "the old host's record, held by the liar alone";
+            }
+            if (replayed_at < 0) replayed_at = at;
+            EXPECT_EQ(at, replayed_at);
+            const auto& a = peers.replays(playing.front());
             const auto& b = peers.replays(p);
             const size_t common = std::min(a.size(), b.size());
             ASSERT_GE(common, 50u);
             EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(common), b.begin()));
         }
-        const std::vector<uint64_t> worlds = worlds_built(peers, honest, row.n);
-        for (size_t i = 1; i < worlds.size(); ++i) EXPECT_EQ(worlds[i], worlds[0]) << "peer " << honest[i];
+        const std::vector<uint64_t> worlds = worlds_built(peers, playing, row.n);
+        for (size_t i = 1; i < worlds.size(); ++i) EXPECT_EQ(worlds[i], worlds[0]) << "peer " << playing[i];
+        if (true_turns) {
+            EXPECT_TRUE(act.acted()) << "the old host's record acted in the world built";
+        }
     }
 }
 

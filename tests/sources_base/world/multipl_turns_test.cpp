@@ -578,49 +578,6 @@ TEST_F(TurnEngine, TheHostDropsAClientsWholeTurnDataWhenOneRecordFailsItsChecks)
     }
 }
 
-// The old host's share of a turn, as the returning players pass it on after he left: what a host sends, it may hold
-// (a join, the game mode, the synchronisation request, the network and the game speed, the pause, whether or not
-// only the host could change the time; a diplomatic message or gift, an answer, a ban on another's messages, the
-// fate of another empire's spy), for the holders replayed it and the new host replays it with them; but no record of
-// another empire, and no leaving of a player who is in the game (a holder could take any player's empire so); a
-// player who did not come back may leave.
-TEST_F(TurnEngine, TheOldHostsShareHoldsWhatAHostSendsButNoLeavingOfAPlayerInTheGame) {
-    const struct {
-        const char* what;
-        Bytes record;
-        bool taken;
-    } cases[] = {
-        {"a planet's tax", record(25, 1, {i32(1), i32(8), i32(2)}), true},
-        {"a player joining", record(2, 1, {i32(4), i32(30)}), true},
-        {"the game mode", record(101, 1, {i32(1001)}), true},
-        {"the synchronisation request", record(1026, 1), true},
-        {"the network speed", record(1027, 1, {i32(6)}), true},
-        {"the game speed", record(1030, 1, {i32(3)}), true},
-        {"the pause", record(1031, 1, {Bytes{1}}), true},
-        {"the leaving of a player in the game", record(1028, 1, {i32(2)}), false},
-        {"the leaving of a player who did not come back", record(1028, 1, {i32(3)}), true},
-        {"a damaged leaving record", record(1028, 1, {Bytes{3, 0}}), false},
-        {"another empire's command", record(25, 2, {i32(1), i32(8), i32(2)}), false},
-        {"a ban on another empire's messages", record(61, 1, {Bytes(8, 0)}), true},
-        {"a diplomatic message or gift", record(62, 1, {Bytes(52, 0)}), true},
-        {"a diplomatic answer", record(63, 1, {Bytes(48, 0)}), true},
-        {"a withdrawn message", record(64, 1, {i32(2)}), true},
-        {"a lapsed offer", record(65, 1, {i32(2)}), true},
-        {"the fate of another empire's spy", record(74, 1, {i32(1), i32(2), i32(1)}), true},
-        {"a spy mission of his own", record(73, 1, {i32(1), i32(2), i32(2), i32(1), i32(0), i32(5)}), true},
-        {"more than a player's share", record(25, 1, {Bytes(MULTI_SAJAT_KORLAT, 0)}), false},
-    };
-    for (const bool only_host_time : {false, true})
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.what << (only_host_time ? ", only the host changes the time" : ""));
-            SetUp();
-            three_players(2);
-            OnlyServerCanModifyTime = only_host_time;
-            Multi_HostChangeStandIns = 1u << 3;
-            EXPECT_EQ(Multi_DepartedDataFault(c.record.data(), c.record.size(), 1) == nullptr, c.taken);
-        }
-}
-
 // A client that holds a turn whole and gets it from its host again (a new host sends on the turns around its
 // change) plays on only when the host's turn replays as the one held: the same records in another order of the
 // shares are the same turn, a record more or less is another, and that client is out of step, whether the turn

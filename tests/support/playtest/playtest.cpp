@@ -31,6 +31,7 @@
 #include "sources_base/world/routines_buildings.h"
 #include "tests/support/legacy_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/world_hash.h"
 
 #include <algorithm>
 #include <cstring>
@@ -155,10 +156,15 @@ playtest_result_t playtest_run_t::play() {
             ground_record_ = {GrWarBolygo, GrWarFlotta, GrWarFlottaTulaj};
             observe();
             // A day is three or four ticks at the fastest speed; a shown battle holds the date for a while.
+            bool checked = false;
             for (int frame = 0; frame < options_.days * 400 && GameStarted; ++frame) {
                 if (!host.frame(50)) break;
                 if (!GameStarted) break;
                 observe();
+                if (!checked && day_ >= options_.checkpoint_day) {
+                    result_.checkpoint = WorldHash();
+                    checked = true;
+                }
                 if (day_ >= options_.days) break;
                 playtest_keep_game_running();
                 if (day_ != last_player_day_ && AktKep == SCREEN_GALAXY_MAP && !Atlepes) {
@@ -171,6 +177,7 @@ playtest_result_t playtest_run_t::play() {
                     if (options_.script) options_.script(day_);
                 }
             }
+            if (!checked) result_.checkpoint = WorldHash();
             if (!GameStarted) result_.outcome = BirodalomEl[result_.player] ? playtest_outcome_t::won : playtest_outcome_t::lost;
             if (result_.outcome == playtest_outcome_t::won) {
                 // The stories that ended the game: the surrender taken, the storyline's last chapter, or a scenario's
@@ -497,6 +504,13 @@ void playtest_explorer_t::day() {
     read_messages();
     if (!GameStarted) return;
     defend();
+    explore();
+    colonise();
+}
+
+void playtest_explorer_t::peaceful_day() {
+    read_messages();
+    if (!GameStarted) return;
     explore();
     colonise();
 }

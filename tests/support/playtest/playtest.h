@@ -29,6 +29,9 @@ enum class playtest_player_t { idle, explorer, defender, conqueror, striker, tra
 
 enum class playtest_outcome_t { playing, won, lost };
 
+// The day of every game's checkpoint: a short run of that many days ends on the world a longer one passes through.
+constexpr int playtest_checkpoint_day = 60;
+
 struct playtest_options_t {
     int campaign = 0;       // campaign type 1 to 3; 0 plays the scenario
     int difficulty = 2;     // a campaign's difficulty: 1 easy, 2 normal, 4 hard (as the race choice sets it)
@@ -45,6 +48,8 @@ struct playtest_options_t {
     std::string set;        // the generated data set's folder
     // Run once a day after the player's own steps, with the day (0 the first): a test's scripted player.
     std::function<void(int day)> script;
+    // The day of the world's checkpoint (playtest_result_t::checkpoint); a game over sooner takes it at its end.
+    int checkpoint_day = playtest_checkpoint_day;
 };
 
 struct playtest_month_t {
@@ -97,6 +102,9 @@ struct playtest_result_t {
     int controller = 0;           // the storyline's controller story of a campaign, 0 none (yet)
     int map = 0;                  // a campaign's map 1 to 3 as played (the one drawn when none was chosen)
     std::vector<std::pair<int, int>> answers; // the conqueror's answers: message kind, answer
+    // The world hash (tests/support/world_hash.h) on the checkpoint day, before that day's orders, or at the game's
+    // end when it ended sooner: the same in every run of the game that reaches that day.
+    uint64_t checkpoint = 0;
 };
 
 // What any user does to keep the game going, between two frames: leaves a screen a message or the game opened,
@@ -110,6 +118,8 @@ void playtest_keep_game_running();
 class playtest_explorer_t {
   public:
     void day();
+    // The same without meeting attackers: where a foreign fleet is going no screen shows.
+    void peaceful_day();
 
   private:
     void read_messages();
@@ -160,9 +170,10 @@ class playtest_striker_t {
     bool set_out_ = false; // the force has left for its first target
 };
 
-// A player for a single scenario whose goal is money, once a game day: the explorer's orders (it settles the free
-// planets it knows), every planet at a raised tax and the trade programme building its trade centres, banks and
-// ports, set each month.
+// A player for a single scenario whose goal is money, once a game day, who does what the goal's words in the
+// scenario menu say of the treasury (playtest_money_hint) and reads only what the screens show: it explores and
+// settles the free planets it knows as the explorer does (meeting no attacker), and each month sets every planet's
+// tax rate and building programme to those the words name (as the planet panel's All buttons set them).
 class playtest_trader_t {
   public:
     void day();
@@ -255,6 +266,14 @@ class playtest_conqueror_t {
     std::map<std::pair<int, int>, int> mended_;                     // planet, problem -> the day to mend it again
     std::vector<std::pair<int, int>> answers_;
 };
+
+// What a money goal's words tell the player to do, as the planet panel names it: the tax rate (0 to 7) and the
+// building programme (0 to 10) to give every planet. The scenario menu's description says it in those words.
+struct playtest_money_hint_t {
+    int tax;
+    int programme;
+};
+constexpr playtest_money_hint_t playtest_money_hint = {4, 8}; // "Tax rate High, Building Trade"
 
 // Opens every unread message as the messages screen does; a dialogue is left unanswered.
 void playtest_read_messages();

@@ -1,6 +1,6 @@
 // The players fit for a single scenario's goal (see playtest.h): the striker, who gathers one strike force with tanks
 // and sends it against what the goal names, and the trader, who settles as the explorer does and runs its planets
-// for money.
+// as the money goal's words say.
 #include "tests/support/playtest/playtest.h"
 
 #include "sources_base/story/story.h"
@@ -167,14 +167,12 @@ void playtest_striker_t::day() {
 }
 
 void playtest_trader_t::day() {
-    explorer_.day();
+    explorer_.peaceful_day();
     if (!GameStarted) return;
-    // Every planet at a raised tax (4 of 7: at 5 one of them revolts within the year now that the rivals build by
-    // their autobuild programmes; at 6 and 7 they all do) and the trade programme building its trade centres, banks
-    // and ports, set again each month for the planets settled since.
+    // The words' tax rate and programme on every planet, set again each month for the planets settled since.
     if (day_++ % 30 != 0) return;
-    playtest_set_tax(4);
-    playtest_set_autobuild(8);
+    playtest_set_tax(playtest_money_hint.tax);
+    playtest_set_autobuild(playtest_money_hint.programme);
 }
 
 } // namespace testsupport

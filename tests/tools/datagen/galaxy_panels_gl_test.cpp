@@ -3,10 +3,13 @@
 // screen. Star field, planets and fleet icons are kept out, so every coloured pixel comes from a panel: the panel
 // frames are blue-green, the models' plating and lamps bring red.
 #include "tools/datagen/assets3d.h"
+#include "tools/datagen/control_bar.h"
 #include "tools/datagen/datagen.h"
 
+#include "sources_base/draw2d/d3dtex.h"
 #include "sources_base/draw2d/ddutil.h"
 #include "sources_base/draw2d/grafika_effects.h"
+#include "sources_base/draw3d/3dsystem.h"
 #include "sources_base/draw3d/frame_driver.h"
 #include "sources_base/draw3d/rotate.h"
 #include "sources_base/galaxy/star3d.h"
@@ -33,6 +36,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,6 +205,97 @@ TEST_P(GalaxyPanelsGl, TheProductionPanelSlidesInWithTheShipAndTankUnderConstruc
     ASSERT_FALSE(PrVanShip);
     EXPECT_GT(count(shown, 60, 90, 175, 150).red, count(empty, 60, 90, 175, 150).red + 100) << "the ship";
     EXPECT_GT(count(shown, 480, 90, 565, 150).red, count(empty, 480, 90, 565, 150).red + 100) << "the tank";
+}
+
+// The control bar under the radar map, drawn alone: each of its six buttons, found in the frame as the pixels that
+// change when that button alone is taken out, lies exactly over the hit map's key of its zone (the key's pixels all
+// on the button, the button's reaching at most a pixel past the key: the block's side in the perspective), shows a
+// face of its own (five identical knobs stood where the keys lay half over the map above the bar), and goes in
+// when the screens press it.
+TEST_P(GalaxyPanelsGl, EachControlBarButtonLiesExactlyOverItsHitMapKeyWithAFaceOfItsOwn) {
+    {
+        datagen::output_t out(folder->dir.path());
+        ASSERT_TRUE(datagen::write_hit_maps(out));
+    }
+    const uint8_t* keys = GetMouseKepAddr(31);
+    ASSERT_NE(keys, nullptr);
+    StarmapMode = 0;
+    const std::vector<uint8_t> no_bar = frame();
+    UnhideObj(&KezeloId);
+    const std::vector<uint8_t> whole = frame();
+    const auto pixel = [](const std::vector<uint8_t>& f, int x, int y) {
+        return &f[size_t((target_size - 1 - (80 + y)) * target_size + x) * 4];
+    };
+    struct box_t {
+        int x0 = 640, y0 = 480, x1 = -1, y1 = -1;
+        void take(int x, int y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y); }
+    };
+    box_t bar;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t *p = pixel(whole, x, y), *q = pixel(no_bar, x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 6) bar.take(x, y);
+        }
+    std::vector<std::vector<uint8_t>> faces;
+    for (const datagen::control_bar::button_t& b : datagen::control_bar::buttons) {
+        SCOPED_TRACE("button " + std::to_string(int(b.action)));
+        meshid sub;
+        ASSERT_TRUE(GetSubMeshid(&KezeloId, &sub, int(b.action)));
+        HideObj(&sub);
+        const std::vector<uint8_t> without = frame();
+        UnhideObj(&sub);
+        box_t drawn, key;
+        int key_pixels = 0, key_off_button = 0;
+        std::vector<uint8_t> face;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const uint8_t *p = pixel(whole, x, y), *q = pixel(without, x, y);
+                const bool on_button = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 6;
+                if (on_button) drawn.take(x, y);
+                if (keys[y * 640 + x] == b.key) {
+                    key.take(x, y);
+                    ++key_pixels;
+                    key_off_button += !on_button;
+                    face.insert(face.end(), p, p + 3);
+                }
+            }
+        ASSERT_GT(key_pixels, 20 * 20) << "the key's pixels";
+        EXPECT_EQ(key_off_button, 0) << "key pixels off the drawn button";
+        EXPECT_GE(key.x0, drawn.x0);
+        EXPECT_GE(key.y0, drawn.y0);
+        EXPECT_LE(key.x1, drawn.x1);
+        EXPECT_LE(key.y1, drawn.y1);
+        EXPECT_LE(key.x0 - drawn.x0 + drawn.x1 - key.x1, 2) << "the button drawn at " << drawn.x0 << ".." << drawn.x1
+                                                            << ", its key at " << key.x0 << ".." << key.x1;
+        EXPECT_LE(key.y0 - drawn.y0 + drawn.y1 - key.y1, 2) << "the button drawn at " << drawn.y0 << ".." << drawn.y1
+                                                            << ", its key at " << key.y0 << ".." << key.y1;
+        // On the bar, clear of the radar map's window and of the ground-unit and production buttons below it.
+        EXPECT_GE(key.y0, bar.y0) << "the bar's top";
+        EXPECT_TRUE(key.x1 < 271 || key.x0 >= 369) << "over the radar map";
+        EXPECT_LT(key.y1, 432) << "over the round buttons under it";
+        for (const std::vector<uint8_t>& other : faces) {
+            size_t differ = 0;
+            for (size_t i = 0; i + 2 < std::min(face.size(), other.size()); i += 3)
+                differ += std::abs(face[i] - other[i]) + std::abs(face[i + 1] - other[i + 1]) + std::abs(face[i + 2] - other[i + 2]) > 60;
+            EXPECT_GT(differ, face.size() / 3 / 20) << "its face looks like another's";
+        }
+        faces.push_back(face);
+        // Pressed as the screens press it, it goes in: its face shows smaller, a pixel or more off at its edges.
+        GombFazis = 0;
+        MelyikGombot = int(b.action);
+        KezeloGombFrame = 10;
+        const std::vector<uint8_t> pressed = frame();
+        KezeloGombFrame = 0;
+        frame();
+        int moved = 0;
+        for (int y = key.y0; y <= key.y1; ++y)
+            for (int x = key.x0; x <= key.x1; ++x) {
+                const uint8_t *p = pixel(whole, x, y), *q = pixel(pressed, x, y);
+                moved += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
+            }
+        EXPECT_GT(moved, key_pixels / 20) << "pressed, the button did not go in";
+    }
+    UnLoadKep(31);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, GalaxyPanelsGl,

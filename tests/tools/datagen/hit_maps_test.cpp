@@ -23,14 +23,14 @@ protected:
     testsupport::LegacyDataDir data;
 };
 
-// The galaxy map's colour-keyed zones: zone, key and the rectangle the screen gives them (zones 1 to 4 and 5 and 6
-// share one each).
+// The galaxy map's colour-keyed zones: zone, key and the rectangle the screen gives them (zones 1 to 4 share the
+// map's; 5 and 6 are the zoom and pitch buttons as the control bar draws them).
 struct keyed_zone_t {
     int zone, key, x, y, w, h;
 };
 constexpr keyed_zone_t galaxy_zones[] = {
     {1, 15, 0, 20, 640, 440},   {2, 16, 0, 20, 640, 440},  {3, 17, 0, 20, 640, 440}, {4, 18, 0, 20, 640, 440},
-    {5, 11, 212, 377, 40, 32},  {6, 12, 212, 377, 40, 32}, {7, 13, 271, 385, 98, 71},
+    {5, 11, 440, 400, 27, 26},  {6, 12, 238, 400, 26, 26}, {7, 13, 271, 385, 98, 71},
 };
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "sources_base/world/routines_texts.h"
 #include "sources_base/world/texts_builtin.h"
 #include "tests/support/legacy_files.h"
+#include "tests/support/playtest/playtest.h"
 #include "tests/support/scenario_files.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,13 @@ int worlds_said(const std::string& text) {
     return -1;
 }
 
+// A setting's name as the planet panel writes it (a name table's entry without its marker).
+std::string panel_name(const CString& name) {
+    std::string text = static_cast<const char*>(name);
+    if (!text.empty() && text[0] == '-') text.erase(0, 1);
+    return text;
+}
+
 int story_fleet_of(int id) {
     for (int f = 1; f <= OsszHanyFlotta; ++f)
         if (FlottaHasznalt(f) && Flottak[f].fAzonosito == id) return f;
@@ -418,6 +426,13 @@ TEST(GeneratedScenarios, EachScenariosWordsNameWhatItsWorldShows) {
             if (id == 367) {
                 EXPECT_TRUE(says_number(words.goal, st_vGet(3671)) && names(words.goal, "more than")) << words.goal;
                 goal_named = true;
+                // How the treasury grows, in the planet panel's own words for the settings the money player gives.
+                const std::string tax = "Tax rate " + panel_name(AdoMertek_Nev[testsupport::playtest_money_hint.tax]);
+                const std::string programme =
+                    "Building " + panel_name(AutoBuild_Nev[testsupport::playtest_money_hint.programme]);
+                EXPECT_NE(words.all.find("Taxes and trade fill the treasury"), std::string::npos) << words.all;
+                EXPECT_NE(words.all.find(tax), std::string::npos) << words.all << "\nnot: " << tax;
+                EXPECT_NE(words.all.find(programme), std::string::npos) << words.all << "\nnot: " << programme;
             }
             if (id == 368) {
                 EXPECT_TRUE(says_number(words.goal, st_vGet(3681)) && names(words.goal, "more than")) << words.goal;
