@@ -124,10 +124,8 @@ void Multi_SendJoinRule();
 void Multi_TakeJoinRule(const uint8_t* record, uint32_t now);
 // A new game: no pause, nobody held off.
 void Multi_ClearJoinRule();
-// The first turn a game awaits whole (the ones before it pass without the clients' shares): once it is whole, every
-// client reads game-phase packets, and the host sends them its rule.
-constexpr int MULTI_FIRST_AWAITED_TURN = 14;
-// Whether every client of the running game reads game-phase packets now.
+// Whether every client of the running game reads game-phase packets now: once the first awaited turn is whole
+// (MULTI_FIRST_AWAITED_TURN), when the host sends them its rule.
 bool Multi_PeersTakeGamePackets();
 // How many machines are held off now and the seconds of the pause left (0 none): a new host's log line.
 int Multi_JoinRuleHeld(uint32_t now);
