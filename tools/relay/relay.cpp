@@ -135,16 +135,21 @@ std::map<std::string, size_t> relay_t::places_by_network() const {
     return places;
 }
 
-bool relay_t::make_room(const std::string* address, const std::string* network) {
+bool relay_t::new_since_pings(const client_t& c) const { return c.connected_ms >= previous_ping_ms_; }
+
+bool relay_t::make_room(const std::string* address, const std::string* network, const std::string& newcomer_network,
+                        bool fresh) {
     std::map<std::string, size_t> by_address = places_by_address(), by_network = places_by_network();
+    const size_t newcomers = by_network[newcomer_network];
     int32_t pick = 0;
     size_t pick_network = 0, pick_address = 0;
     uint64_t pick_heard = 0;
     for (const auto& [id, c] : clients_) {
         if (dropped_.count(id) || (address && c.address != *address) || (network && c.network != *network) ||
-            keeps_place(c))
+            keeps_place(c) || new_since_pings(c) != fresh)
             continue;
         const size_t in_network = by_network[c.network], in_address = by_address[c.address];
+        if (fresh && in_network < newcomers) continue;
         const bool better = pick == 0 || in_network > pick_network ||
                             (in_network == pick_network &&
                              (in_address > pick_address || (in_address == pick_address && c.heard_ms < pick_heard)));
@@ -192,18 +197,20 @@ int32_t relay_t::connect(const std::string& address) {
     // A newcomer over a limit takes the place of a connection that does not keep its own: from its own address or
     // network over that one's limit, from the network and the address holding the most over the limit of all. With
     // every place kept, the places are shared by network.
-    if (held_from(address) >= limits_.clients_per_address && !make_room(&address, nullptr)) {
+    if (held_from(address) >= limits_.clients_per_address && !make_room(&address, nullptr, network, false) &&
+        !make_room(&address, nullptr, network, true)) {
         log("refused-address", "a connection from " + address + " refused: it holds " +
                                    std::to_string(held_from(address)) + " already");
         return 0;
     }
-    if (held_in(network) >= limits_.clients_per_network && !make_room(nullptr, &network) &&
-        !displace(address, network, true)) {
+    if (held_in(network) >= limits_.clients_per_network && !make_room(nullptr, &network, network, false) &&
+        !displace(address, network, true) && !make_room(nullptr, &network, network, true)) {
         log("refused-network", "a connection from " + address + " refused: its network " + network + " holds " +
                                    std::to_string(held_in(network)) + " already");
         return 0;
     }
-    if (held() >= limits_.clients && !make_room(nullptr, nullptr) && !displace(address, network, false)) {
+    if (held() >= limits_.clients && !make_room(nullptr, nullptr, network, false) &&
+        !displace(address, network, false) && !make_room(nullptr, nullptr, network, true)) {
         log("refused-all", "a connection from " + address + " refused: " + std::to_string(held()) +
                                " connections held, its network " + network + " " + std::to_string(held_in(network)));
         return 0;

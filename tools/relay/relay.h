@@ -25,7 +25,9 @@
 // answers every ping). A client keeps its place while it has said a word since the ping before the last, as a game
 // program in a lobby or a game always has; over a connection limit a newcomer first takes the place of a client that
 // does not, of the network and the address that hold the most places (its own over that address's or network's
-// limit), the one quiet longest there. With every place kept, the places are shared by network: a newcomer takes
+// limit), the one quiet longest there; one that came since the ping before the last, and so has had no ping to
+// answer, gives way last, and only to a newcomer whose network holds no more places than its own. With every place
+// kept, the places are shared by network: a newcomer takes
 // the place of the one quiet longest of the address holding the most in the network holding the most (its own
 // network over that network's limit), pings answered or not, when that network holds at least two more places than
 // the newcomer's; otherwise he is refused. So connections held with empty messages or junk lock nobody out, and
@@ -183,10 +185,16 @@ private:
     // The places held (those given up on are as good as gone), by address and by network.
     std::map<std::string, size_t> places_by_address() const;
     std::map<std::string, size_t> places_by_network() const;
-    // Drops, for a newcomer, a client that does not keep its place (of the address, or of the network, when one is
-    // given): of the network, then the address, that holds the most places, the one quiet longest; false when every
-    // client there keeps its place.
-    bool make_room(const std::string* address, const std::string* network);
+    // Whether a client came since the ping before the last: it has not yet missed a ping it could answer.
+    bool new_since_pings(const client_t& c) const;
+    // Drops, for a newcomer from the network, a client that does not keep its place (of the address, or of the
+    // network, when one is given): of the network, then the address, that holds the most places, the one quiet
+    // longest; false when every client there keeps its place. Of the clients that came since the ping before the last
+    // (fresh) only, or of the others only: a fresh client has had no ping to answer yet, and gives way only to a
+    // newcomer whose network holds no more places than its own, so that a stranger's next try does not take a
+    // friend's place before his program could say a word.
+    bool make_room(const std::string* address, const std::string* network, const std::string& newcomer_network,
+                   bool fresh);
     // Drops, for a newcomer from the address and its network, a client whether it keeps its place or not: within
     // the newcomer's network (its own over that network's limit) the one quiet longest of the address holding the
     // most, when that address holds two places more than the newcomer's; else, of all, the one quiet longest of that

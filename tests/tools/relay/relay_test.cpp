@@ -543,9 +543,10 @@ TEST(Relay, AClientThatSaysNothingPastTheQuietLimitIsDroppedAndNamed) {
 // Over a limit of connections, in all or from one address, a newcomer takes the place of a client that does not keep
 // its own: one that has said no word (what a game program says) since the ping before the last. Of those, the relay
 // takes one of the address that holds the most places (of the newcomer's own over that address's limit), and there
-// the one quiet longest, since its last word or since it came. With every place kept the newcomer is refused: a real
-// program in a lobby or a game, which answers every ping, never loses its place. The relay pings every 10 s; the
-// newcomer comes at 95 s.
+// the one quiet longest, since its last word or since it came; one that came since the ping before the last has had
+// no ping to answer and gives way last, only to a newcomer of a network holding no more places than its own. With
+// every place kept the newcomer is refused: a real program in a lobby or a game, which answers every ping, never
+// loses its place. The relay pings every 10 s; the newcomer comes at 95 s.
 TEST(Relay, ANewcomerOverALimitTakesAPlaceNotKeptOfTheAddressHoldingTheMost) {
     enum class does_t {
         nothing,
@@ -568,6 +569,7 @@ TEST(Relay, ANewcomerOverALimitTakesAPlaceNotKeptOfTheAddressHoldingTheMost) {
     };
     using enum does_t;
     const char *A = "10.0.0.1", *B = "10.0.0.2", *C = "10.0.0.3", *D = "10.0.0.4", *E = "10.0.0.5";
+    const char *F = "10.0.9.1", *G = "10.0.9.2"; // another network
     const case_t cases[] = {
         {"silent clients: the first of the address that holds the most",
          {{B, 0, nothing}, {A, 1, nothing}, {A, 2, nothing}, {A, 3, nothing}, {B, 4, nothing}, {C, 5, nothing}},
@@ -601,6 +603,23 @@ TEST(Relay, ANewcomerOverALimitTakesAPlaceNotKeptOfTheAddressHoldingTheMost) {
          {{A, 0, answers}, {A, 1, answers}, {A, 2, answers}, {B, 3, answers}, {C, 4, answers}, {D, 5, answers}},
          E,
          -1},
+        // A friend of another network who came since the ping before the last has had no ping to answer yet.
+        {"a newcomer yet to say a word keeps his place against a busier network's newcomer",
+         {{F, 90, nothing}, {A, 0, answers}, {A, 1, answers}, {B, 2, answers}, {B, 3, answers}, {C, 4, answers}},
+         D,
+         -1},
+        {"a newcomer of his network takes a place of the busier network before his",
+         {{F, 90, nothing}, {A, 0, answers}, {A, 1, answers}, {B, 2, answers}, {B, 3, answers}, {C, 4, answers}},
+         G,
+         1},
+        {"one silent since before the ping before the last gives way whatever his network",
+         {{F, 5, nothing}, {A, 0, answers}, {A, 1, answers}, {B, 2, answers}, {B, 3, answers}, {C, 4, answers}},
+         D,
+         0},
+        {"a newcomer yet to say a word gives way to one of a network holding as many, when nothing else does",
+         {{A, 0, answers}, {A, 1, answers}, {B, 2, answers}, {B, 3, answers}, {C, 4, answers}, {C, 90, nothing}},
+         D,
+         5},
         {"an address at its limit gives up a place of its own only",
          {{B, 0, nothing}, {A, 1, answers}, {A, 2, answers}, {A, 3, empty}}, A, 3},
         {"an address at its limit whose clients all keep their places is refused",
@@ -662,7 +681,9 @@ TEST(Relay, ANewcomerOverALimitTakesAPlaceNotKeptOfTheAddressHoldingTheMost) {
         const std::string named = "client " + std::to_string(ids[size_t(c.goes)]) + " from " +
                                   c.members[size_t(c.goes)].address + " (";
         EXPECT_NE(log.find(named), std::string::npos) << log;
-        EXPECT_NE(log.find("dropped for a newcomer"), std::string::npos) << log;
+        EXPECT_TRUE(log.find("dropped for a newcomer") != std::string::npos ||
+                    log.find("gives way to a newcomer") != std::string::npos)
+            << log;
     }
 }
 
@@ -683,7 +704,7 @@ TEST(Relay, TheNetworkOfAnAddressIsItsSlash24OrItsSlash64) {
 }
 
 // One network holds so many places at most: past that, a newcomer of it takes the place of one of its own that keeps
-// none, then, with every place kept, of the one quiet longest of the address that holds the most there when that
+// none (silent through the pings), then, with every place kept, of the one quiet longest of the address that holds the most there when that
 // holds two more than the newcomer's own; otherwise he is refused. Other networks are served throughout.
 TEST(Relay, ConnectionsAreBoundedByNetworkAndTheNetworksBusiestAddressGivesWayFirst) {
     qtvrelay::limits_t limits;
@@ -692,10 +713,16 @@ TEST(Relay, ConnectionsAreBoundedByNetworkAndTheNetworksBusiestAddressGivesWayFi
     qtvrelay::relay_t r(limits);
     r.set_clock(1000);
     std::vector<int32_t> a, b;
-    // Five of 10.0.0.1 that answer the pings, one of 10.0.0.2 that says nothing.
+    // Five of 10.0.0.1 that answer the pings, one of 10.0.0.2 that says nothing through two of them.
     for (int i = 0; i < 5; ++i) a.push_back(r.connect("10.0.0.1"));
     const int32_t silent = r.connect("10.0.0.2");
-    for (int32_t id : a) relay_say(r, id, "cmd:query,plf:12,str:");
+    for (const uint64_t at : {1200, 1500}) {
+        r.set_clock(at);
+        r.ping();
+        for (int32_t id : a) relay_say(r, id, "pong:" + std::to_string(at == 1200 ? 1 : 2));
+        for (int32_t id : a) r.take_output(id);
+        r.take_output(silent);
+    }
     r.set_clock(2000);
     testing::internal::CaptureStderr();
     // The silent one goes first, though the other address holds more.
