@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -148,6 +149,84 @@ void two_programs_test_t::expect_clean_ends() const {
     for (const auto& [name, end] :
          {std::pair{"host", run_->sides->host_end()}, std::pair{"client", run_->sides->client_end()}})
         EXPECT_TRUE(end.clean()) << name << ": ended " << end.ended << ", status " << end.status;
+}
+
+namespace {
+
+// A side's report of the days it played, 0s where it is none.
+struct days_played_t {
+    int target = 0, reached = 0, seed = 0;
+};
+
+bool read_days(const std::string& line, days_played_t& days) {
+    return std::sscanf(line.c_str(), "days %d %d %d", &days.target, &days.reached, &days.seed) == 3;
+}
+
+} // namespace
+
+void two_programs_test_t::expect_days_played(const std::string& host_days,
+                                             const std::string& client_days) const {
+    days_played_t host, client;
+    if (!read_days(host_days, host) || !read_days(client_days, client)) {
+        ADD_FAILURE() << "no days played: host: " << host_days << "; client: " << client_days;
+        return;
+    }
+    const std::string both = "host: " + host_days + "; client: " + client_days;
+    EXPECT_EQ(host.seed, client.seed) << "one game: " << both;
+    EXPECT_NE(host.seed, 0) << both;
+    EXPECT_EQ(host.target, client.target) << both;
+    EXPECT_GE(host.reached, host.target) << both;
+    EXPECT_GE(client.reached, client.target) << both;
+}
+
+int day_number() {
+    return Ev * 360 + Honap * 30 + Nap;
+}
+
+bool until_galaxy_map(player_t& player, const std::string& failure, std::chrono::seconds limit) {
+    if (player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; }, limit))
+        return true;
+    ADD_FAILURE() << failure << ": screen " << AktKep;
+    return false;
+}
+
+bool start_into_galaxy_map(player_t& player, const std::string& failure, std::chrono::seconds limit) {
+    player.click(zone_point(38));
+    return until_galaxy_map(player, failure, limit);
+}
+
+namespace {
+
+// The date runs on to the day, then the side reports it.
+void report_days(player_t& player, const side_link_t& link, int target) {
+    ASSERT_TRUE(player.until_within([&] { return day_number() >= target; }, other_side_limit))
+        << "the days stand still at " << day_number() << " short of " << target << ", turn " << Multi_ido;
+    link.report("days " + std::to_string(target) + " " + std::to_string(day_number()) + " " +
+                std::to_string(RandomSeedNumber));
+}
+
+} // namespace
+
+void play_days_as_host(player_t& player, const side_link_t& link) {
+    const int target = day_number() + days_to_play;
+    link.tell_other(std::to_string(target));
+    report_days(player, link, target);
+}
+
+void play_days_as_client(player_t& player, const side_link_t& link) {
+    const std::string target = link.from_other();
+    ASSERT_FALSE(target.empty()) << "no day from the host";
+    report_days(player, link, std::stoi(target));
+}
+
+void host_starts_and_plays_days(player_t& player, const side_link_t& link) {
+    ASSERT_TRUE(start_into_galaxy_map(player, "the host's game did not start"));
+    play_days_as_host(player, link);
+}
+
+void client_readies_and_plays_days(player_t& player, const side_link_t& link, const std::string& failure) {
+    ASSERT_TRUE(start_into_galaxy_map(player, failure));
+    play_days_as_client(player, link);
 }
 
 std::string report_field(const std::string& line, const std::string& key) {

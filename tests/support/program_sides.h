@@ -60,6 +60,10 @@ class two_programs_test_t : public ::testing::Test {
     void release() { run_->sides->release(); }
     // After release(), both sides ended by themselves, each with status 0 (checked with EXPECT).
     void expect_clean_ends() const;
+    // The sides' reports of the days they played (play_days_as_host, play_days_as_client), as the test read
+    // them: one game (the same seed on both, not 0) whose calendar ran on to the host's day on both (checked
+    // with EXPECT; a report that is not of days fails the test).
+    void expect_days_played(const std::string& host_days, const std::string& client_days) const;
     int relay_port() const { return run_->relay.port(); }
 
   private:
@@ -78,6 +82,33 @@ class two_programs_here_test_t : public two_programs_test_t {
 // Answers the host's join question by its button as a player does: the pointer comes to the button and rests there
 // until the button lights (it takes a press only then), then the click. False when it never lit.
 bool press_question_button(player_t& player, point_t at);
+
+// The date as a count of days, the same on every peer at the same turn.
+int day_number();
+
+// After the lobby's Start (the host's) or Ready (a client's): true once the game began and shows its galaxy
+// map; false, with the failure's words and the screen shown, when that never came within the limit.
+bool until_galaxy_map(player_t& player, const std::string& failure,
+                      std::chrono::seconds limit = other_side_limit);
+
+// The lobby's Start or Ready pressed by its button, then the galaxy map (until_galaxy_map).
+bool start_into_galaxy_map(player_t& player, const std::string& failure,
+                           std::chrono::seconds limit = other_side_limit);
+
+// How many days the two sides play once their game runs.
+inline constexpr int days_to_play = 3;
+
+// The days both sides play from the galaxy map: the host tells the client the day days_to_play after its own,
+// each side's date runs on to it, and the side reports "days TARGET REACHED SEED" (two_programs_test_t's
+// expect_days_played reads the two reports).
+void play_days_as_host(player_t& player, const side_link_t& link);
+void play_days_as_client(player_t& player, const side_link_t& link);
+
+// A side's end from its lobby on: Start (the host's) or Ready (the client's), the galaxy map, the days
+// played.
+void host_starts_and_plays_days(player_t& player, const side_link_t& link);
+void client_readies_and_plays_days(player_t& player, const side_link_t& link,
+                                   const std::string& failure = "the client's game did not start");
 
 // The value of "key=value" among a report's words ("result host seed=12 planets=40"), "" when it has none.
 std::string report_field(const std::string& line, const std::string& key);

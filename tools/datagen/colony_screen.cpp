@@ -158,10 +158,10 @@ model_t colgen_terrain() {
     for (const colgen_spot_t& t : scatter.trees) {
         const float x = t.x, y = t.y;
         const float h = colgen_height(x, y);
-        // A cone along the vertical: a lofted trunk of sections along x, turned upright below.
+        // A cone standing on the ground (+z is up): a lofted trunk of sections along x, its x turned to z.
         mesh_t tree;
         tree.loft({{0, 0.012f, 0.012f, 0}, {0.04f, 0.0f, 0.0f, 0}}, 6, tree.material("tree"));
-        for (xvo_vertex& v : tree.vertices) v = {x + v.y, y + v.z, h - v.x, v.ny, v.nz, -v.nx, v.u, v.v};
+        for (xvo_vertex& v : tree.vertices) v = {x + v.y, y + v.z, h + v.x, v.ny, v.nz, v.nx, v.u, v.v};
         for (xvo_face f : tree.faces) {
             f.a = uint16_t(f.a + trees.vertices.size());
             f.b = uint16_t(f.b + trees.vertices.size());

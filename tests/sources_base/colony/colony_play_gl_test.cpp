@@ -761,6 +761,80 @@ TEST_F(ColonyPlay, ACampaignsTradePortShowsGreenWhereItStandsAndRedWhereNotAndCl
     }
 }
 
+// The longest straight run of thin green in the open view: the votes of the best line through the green pixels that
+// stand alone in their 9 x 9 neighbourhood (fewer than 30 green there: a stroke a few pixels wide, not a tree's
+// body), a line being its direction (each degree) and its distance from the corner (in 8-pixel bins, so that a line
+// over the ground's hills still counts as one); where it is.
+struct green_line_t {
+    int votes = 0;
+    int degrees = 0, distance = 0;
+};
+green_line_t longest_thin_green_line(const std::vector<uint8_t>& frame, const std::function<bool(int, int)>& in_view) {
+    const auto green = [&](int x, int y) {
+        if (x < 0 || x >= 640 || y < 0 || y >= 480) return false;
+        const uint8_t* p = &frame[(size_t(479 - y) * 640 + size_t(x)) * 4];
+        return p[1] > p[0] + 25 && p[1] > p[2] + 15;
+    };
+    constexpr int bin = 8, bins = 2 * 800 / bin;
+    std::vector<int> votes(size_t(180) * bins, 0);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (!in_view(x, y) || !green(x, y)) continue;
+            int around = 0;
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx) around += green(x + dx, y + dy);
+            if (around >= 30) continue;
+            for (int d = 0; d < 180; ++d) {
+                const double a = d * 3.14159265358979 / 180;
+                const int rho = int(std::floor((x * std::cos(a) + y * std::sin(a)) / bin)) + bins / 2;
+                if (rho >= 0 && rho < bins) ++votes[size_t(d) * bins + size_t(rho)];
+            }
+        }
+    green_line_t best;
+    for (int d = 0; d < 180; ++d)
+        for (int r = 0; r < bins; ++r)
+            if (votes[size_t(d) * bins + size_t(r)] > best.votes)
+                best = {votes[size_t(d) * bins + size_t(r)], d, bin * (r - bins / 2)};
+    return best;
+}
+
+// A campaign's home colony (a Solarian's and a Kra'hen's, the quick start of the first and third campaigns) at the
+// camera the screen opens with and turned right and left by the arrow keys: no long thin green line crosses the
+// view. One did, from the lower left to the top: a tree of the terrain, built hanging from the ground into it, whose
+// cone the view drew as a streak over the ground (the others showed as green blots); the trees stand up now.
+TEST_F(ColonyPlay, ACampaignHomesViewIsCrossedByNoLongGreenLine) {
+    const auto in_view = [](int x, int y) {
+        return y >= 20 && !(x < 230 && y < 180) && !(x < 180 && y > 395) && !(x > 490 && y > 345) && !(y > 440 && x < 300);
+    };
+    for (const int campaign : {1, 3}) {
+        SCOPED_TRACE("campaign " + std::to_string(campaign));
+        restart("sound=0\ndebugmode=1\ncampaign=" + std::to_string(campaign) + "\n");
+        ASSERT_EQ(testsupport::quick_start_from_menu(*player, *host), "");
+        player->key(SDLK_F3);
+        ASSERT_TRUE(host->frames_until([] { return AktKep == SCREEN_COLONY && !Atlepes; }, 600)) << AktKep;
+        ASSERT_EQ(Bolygok[AktPlanet].pTulaj, EN) << "the home";
+        player->frames(20);
+        HANYESOCSEPP = 0;
+        KELLVILLAM = 0;
+        player->move({320, 240});
+        struct turn_t {
+            const char* name;
+            SDL_Keycode key;
+            int frames;
+        } const turns[] = {{"opening camera", 0, 0}, {"turned right", SDLK_RIGHT, 20}, {"turned left", SDLK_LEFT, 40}};
+        for (const turn_t& t : turns) {
+            if (t.key) player->hold(t.key, t.frames);
+            player->frames(10);
+            player->frames(2, 0);
+            const std::vector<uint8_t> frame = read_frame();
+            save_screenshot(frame, "_home_view_" + std::to_string(campaign) + "_" + std::to_string(t.frames));
+            const green_line_t line = longest_thin_green_line(frame, in_view);
+            EXPECT_LT(line.votes, 60) << t.name << ": a thin green line of " << line.votes << " pixels at "
+                                       << line.degrees << " degrees, " << line.distance << " from the corner";
+        }
+    }
+}
+
 } // namespace
 } // namespace colony_play_gl_test
 

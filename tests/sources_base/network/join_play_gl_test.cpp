@@ -74,10 +74,7 @@ void host_starts(player_t& player, const side_link_t& link) {
         },
         other_side_limit))
         << "the friend's Ready";
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the host's game did not start: screen " << AktKep;
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the host's game did not start"));
 }
 
 void client_starts(player_t& player, const side_link_t& link) {
@@ -85,10 +82,7 @@ void client_starts(player_t& player, const side_link_t& link) {
     const std::string host_id = link.from_other();
     ASSERT_FALSE(host_id.empty()) << "no relay id from the host";
     ASSERT_TRUE(testsupport::client_enters_lobby(player, host_id));
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the client's game did not start: screen " << AktKep;
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the client's game did not start"));
 }
 
 // --- A storm of questions while the host is away ------------------------------------------------------------------
@@ -232,10 +226,7 @@ void host_lets_the_newcomer_in(player_t& player, const side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
     ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the host's game did not start alone: screen " << AktKep;
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the host's game did not start alone"));
     // The host's pointer rests on the map where the question's LET HIM IN will lie.
     player.move({320, 165});
     link.tell_other("started");
@@ -330,10 +321,8 @@ void newcomer_is_let_in(player_t& player, const side_link_t& link) {
         << "the lobby did not come to rest";
     player.frames(3);
     testsupport::save_screenshot(testsupport::read_frame(), "_newcomer_lobby");
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    testsupport::side_report_limit))
-        << "the running game was not entered: screen " << AktKep;
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the running game was not entered",
+                                                   testsupport::side_report_limit));
     const int entered = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit))
         << "the game did not go on";
@@ -437,10 +426,7 @@ void host_leaves_and_comes_back(player_t& player, const side_link_t& link) {
         << "the lobby did not come to rest";
     player.frames(3);
     testsupport::save_screenshot(testsupport::read_frame(), "_back_by_key_lobby");
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the running game was not entered: screen " << AktKep;
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the running game was not entered"));
     const int entered = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit));
     link.report("back en=" + std::to_string(EN) + " was=" + std::to_string(mine) + " human=" +
@@ -630,10 +616,8 @@ void lena_leaves_and_comes_back_through_strangers(player_t& player, const side_l
         EXPECT_EQ(EN, mine) << "her own empire";
         ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
                                         other_side_limit));
-        player.click(testsupport::zone_point(38));
-        ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                        other_side_limit))
-            << "the running game was not entered (" << back << "): screen " << AktKep;
+        ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the running game was not entered (" +
+                                                                   std::to_string(back) + ")"));
         link.report("back " + std::to_string(back) + " en=" + std::to_string(EN) + " human=" +
                     std::to_string(PlayerKi[EN]));
     }

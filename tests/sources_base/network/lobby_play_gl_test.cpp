@@ -52,9 +52,6 @@ using testsupport::other_side_limit;
 using testsupport::player_t;
 using testsupport::side_link_t;
 
-// The date as a count of days, the same on every peer at the same turn.
-int day_number() { return Ev * 360 + Honap * 30 + Nap; }
-
 // The lobby's chat shows the line.
 bool chat_has(const std::string& text) {
     for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
@@ -68,18 +65,6 @@ int seat_of_named(const char* name) {
     for (int s = 1; s <= LOBBY_SEATS; ++s)
         if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && std::strcmp(PlayerNev[s], name) == 0) seat = s;
     return seat;
-}
-
-// How many days the sides see pass.
-constexpr int days_to_pass = 3;
-
-// A side in the game: the date runs on to the day the host set (days_to_pass after the day its game began on), then
-// the side reports "days TARGET REACHED SEED".
-void report_days(player_t& player, const side_link_t& link, int target) {
-    ASSERT_TRUE(player.until_within([&] { return day_number() >= target; }, other_side_limit))
-        << "the days stand still at " << day_number() << " short of " << target << ", turn " << Multi_ido;
-    link.report("days " + std::to_string(target) + " " + std::to_string(day_number()) + " " +
-                std::to_string(RandomSeedNumber));
 }
 
 // The host: the name typed into the entry, the lobby hosted; with the client seated but not ready, Start says so in
@@ -108,13 +93,7 @@ void host_side(player_t& player, const side_link_t& link) {
 
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client] != 0; }, other_side_limit))
         << "the client's Ready";
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the host's game did not start: screen " << AktKep;
-    const int target = day_number() + days_to_pass;
-    link.tell_other(std::to_string(target));
-    report_days(player, link, target);
+    testsupport::host_starts_and_plays_days(player, link);
 }
 
 // The client: joins, waits for the host's first Start, presses Ready; the game starts on the host's Start.
@@ -130,12 +109,8 @@ void client_side(player_t& player, const side_link_t& link) {
     EXPECT_FALSE(GameStarted) << "the host's first Start began the game";
     player.click(testsupport::zone_point(38));
     EXPECT_TRUE(YouAreReadyToJoin);
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the client's game did not start: screen " << AktKep;
-    const std::string target = link.from_other();
-    ASSERT_FALSE(target.empty()) << "no day from the host";
-    report_days(player, link, std::stoi(target));
+    ASSERT_TRUE(testsupport::until_galaxy_map(player, "the client's game did not start"));
+    testsupport::play_days_as_client(player, link);
 }
 
 using LobbyPlayTwoPrograms = testsupport::two_programs_here_test_t;
@@ -145,18 +120,8 @@ TEST_F(LobbyPlayTwoPrograms, TheHostsStartWaitsForReadyWithAWordThenBothShareThe
     const std::string host_line = this->host_line();
     const std::string client_line = this->client_line();
     release();
-    int host_target = 0, host_day = 0, host_seed = 0, client_target = 0, client_day = 0, client_seed = 0;
-    ASSERT_EQ(std::sscanf(host_line.c_str(), "days %d %d %d", &host_target, &host_day, &host_seed), 3)
-        << "host: " << host_line;
-    ASSERT_EQ(std::sscanf(client_line.c_str(), "days %d %d %d", &client_target, &client_day, &client_seed), 3)
-        << "client: " << client_line;
+    expect_days_played(host_line, client_line);
     expect_clean_ends();
-    // One game, whose calendar ran on to the same day on both.
-    EXPECT_EQ(host_seed, client_seed);
-    EXPECT_NE(host_seed, 0);
-    EXPECT_EQ(host_target, client_target);
-    EXPECT_GE(host_day, host_target);
-    EXPECT_GE(client_day, client_target);
 }
 
 // --- A relay held by empty messages -----------------------------------------------------------------------------
@@ -181,13 +146,7 @@ void host_side_in_a_full_relay(player_t& player, const side_link_t& link) {
     EXPECT_EQ(Start_HumanCount(), 2);
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client] != 0; }, other_side_limit))
         << "the friend's Ready";
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the host's game did not start: screen " << AktKep;
-    const int target = day_number() + days_to_pass;
-    link.tell_other(std::to_string(target));
-    report_days(player, link, target);
+    testsupport::host_starts_and_plays_days(player, link);
     EXPECT_EQ(qtvserver::instance->linkup.load(), 1) << "the host's relay link went";
     EXPECT_EQ(qtvserver::instance->myid, me) << "the host's relay link was made again";
 }
@@ -220,12 +179,8 @@ void client_side_in_a_full_relay(player_t& player, const side_link_t& link) {
     testsupport::save_screenshot(testsupport::read_frame(), "_lobby_in_a_full_relay");
     player.click(testsupport::zone_point(38));
     EXPECT_TRUE(YouAreReadyToJoin);
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the friend's game did not start: screen " << AktKep;
-    const std::string target = link.from_other();
-    ASSERT_FALSE(target.empty()) << "no day from the host";
-    report_days(player, link, std::stoi(target));
+    ASSERT_TRUE(testsupport::until_galaxy_map(player, "the friend's game did not start"));
+    testsupport::play_days_as_client(player, link);
 }
 
 // The relay (512 places) filled by a stranger: six hundred connections from twenty loopback addresses of as many
@@ -288,15 +243,8 @@ TEST_F(LobbyPlayTwoPrograms, EmptyMessagesFromTwentyAddressesFillTheRelayAndAGam
     stop = true;
     flood.join();
     release();
-    int host_target = 0, host_day = 0, host_seed = 0, client_target = 0, client_day = 0, client_seed = 0;
-    ASSERT_EQ(std::sscanf(host_days.c_str(), "days %d %d %d", &host_target, &host_day, &host_seed), 3)
-        << "host: " << host_days;
-    ASSERT_EQ(std::sscanf(client_days.c_str(), "days %d %d %d", &client_target, &client_day, &client_seed), 3)
-        << "client: " << client_days;
+    expect_days_played(host_days, client_days);
     expect_clean_ends();
-    EXPECT_EQ(host_seed, client_seed) << "one game";
-    EXPECT_EQ(host_target, client_target);
-    EXPECT_GE(client_day, client_target);
     EXPECT_EQ(refused.load(), 0) << "the relay refused a newcomer while empty messages held its places";
 }
 
@@ -321,13 +269,7 @@ void host_side_in_a_relay_held_by_pings(player_t& player, const side_link_t& lin
         << "the friend's seat never showed with his name";
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client] != 0; }, other_side_limit))
         << "the friend's Ready";
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the host's game did not start: screen " << AktKep;
-    const int target = day_number() + days_to_pass;
-    link.tell_other(std::to_string(target));
-    report_days(player, link, target);
+    testsupport::host_starts_and_plays_days(player, link);
     link.report("relay closed " + std::to_string(log.count(relay_closed)));
 }
 
@@ -350,13 +292,7 @@ void client_side_in_a_relay_held_by_pings(player_t& player, const side_link_t& l
         },
         other_side_limit))
         << "no lobby of Kate's game: screen " << AktKep;
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the friend's game did not start: screen " << AktKep;
-    const std::string target = link.from_other();
-    ASSERT_FALSE(target.empty()) << "no day from the host";
-    report_days(player, link, std::stoi(target));
+    testsupport::client_readies_and_plays_days(player, link, "the friend's game did not start");
     link.report("relay closed " + std::to_string(log.count(relay_closed)));
 }
 
@@ -438,15 +374,8 @@ TEST_F(LobbyPlayTwoPrograms, FortyAddressesOfTenNetworksAnsweringEveryPingFillTh
     stop = true;
     stranger.join();
     release();
-    int host_target = 0, host_day = 0, host_seed = 0, client_target = 0, client_day = 0, client_seed = 0;
-    ASSERT_EQ(std::sscanf(host_days.c_str(), "days %d %d %d", &host_target, &host_day, &host_seed), 3)
-        << "host: " << host_days;
-    ASSERT_EQ(std::sscanf(client_days.c_str(), "days %d %d %d", &client_target, &client_day, &client_seed), 3)
-        << "client: " << client_days;
+    expect_days_played(host_days, client_days);
     expect_clean_ends();
-    EXPECT_EQ(host_seed, client_seed) << "one game";
-    EXPECT_EQ(host_target, client_target);
-    EXPECT_GE(client_day, client_target);
     EXPECT_GE(given_way.load(), 2) << "the stranger's places taken by the two programs";
     EXPECT_GT(refused.load(), 0) << "the stranger tried again";
     // A place just given is kept while its program has had no ping to answer: the stranger's next try does not take
@@ -487,10 +416,7 @@ void host_side_against_a_stranger(player_t& player, const side_link_t& link) {
     testsupport::save_screenshot(testsupport::read_frame(), "_lobby_against_strangers");
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client] != 0; }, other_side_limit))
         << "the friend's Ready";
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the host's game did not start: screen " << AktKep;
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the host's game did not start"));
 
     const int from = Multi_ido;
     int seen = 0;
@@ -548,10 +474,7 @@ void client_side_against_a_stranger(player_t& player, const side_link_t& link) {
     const std::string host_id = link.from_other();
     ASSERT_FALSE(host_id.empty()) << "no relay id from the host";
     ASSERT_TRUE(testsupport::client_enters_lobby(player, host_id));
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the client's game did not start: screen " << AktKep;
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the client's game did not start"));
     const int from = Multi_ido;
     bool held = false, refused = false;
     ASSERT_TRUE(player.until_within(

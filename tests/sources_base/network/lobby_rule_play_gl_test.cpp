@@ -58,8 +58,6 @@ using LobbyRulePlay = testsupport::two_programs_here_test_t;
 // The address the strangers' relay clients come from: another than the programs' (127.0.0.1).
 constexpr const char* stranger_address = "127.0.0.2";
 
-int day_number() { return Ev * 360 + Honap * 30 + Nap; }
-
 bool chat_has(const std::string& text) {
     for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
         if (text == StartChatSzovegek[i]) return true;
@@ -108,13 +106,6 @@ void say_in_lobby(player_t& player, const std::string& line) {
     player.type(line);
     player.key(SDLK_RETURN);
     player.frames(2);
-}
-
-// The days pass on for both: the side reports "days TARGET REACHED".
-void report_days(player_t& player, const side_link_t& link, int target) {
-    ASSERT_TRUE(player.until_within([&] { return day_number() >= target; }, other_side_limit))
-        << "the days stand still at " << day_number() << " short of " << target << ", turn " << Multi_ido;
-    link.report("days " + std::to_string(target) + " " + std::to_string(day_number()));
 }
 
 // --- A stranger's script -------------------------------------------------------------------------------------------
@@ -362,13 +353,7 @@ void host_removes_strangers(player_t& player, const side_link_t& link) {
         << "the friend's seat never showed";
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[friend_seat] != 0; }, other_side_limit));
     EXPECT_EQ(client_seats(), 1) << "a stranger came back";
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the host's game did not start: screen " << AktKep;
-    const int target = day_number() + 3;
-    link.tell_other(std::to_string(target));
-    report_days(player, link, target);
+    testsupport::host_starts_and_plays_days(player, link);
 }
 
 // The friend: joins once the strangers are gone, Ready; plays the days.
@@ -377,13 +362,7 @@ void friend_joins_and_plays(player_t& player, const side_link_t& link) {
     const std::string host_id = link.from_other();
     ASSERT_FALSE(host_id.empty()) << "no relay id from the host";
     ASSERT_TRUE(testsupport::client_enters_lobby(player, host_id));
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the friend's game did not start: screen " << AktKep;
-    const std::string target = link.from_other();
-    ASSERT_FALSE(target.empty());
-    report_days(player, link, std::stoi(target));
+    testsupport::client_readies_and_plays_days(player, link, "the friend's game did not start");
 }
 
 // Seven named strangers from one address against the host's lobby: three seated, four refused and told that their
@@ -422,13 +401,7 @@ TEST_F(LobbyRulePlay, SevenNamedStrangersFromOneAddressAreRemovedAndHeldOffAndAF
     const std::string host_days = host_line();
     const std::string client_days = client_line();
     release();
-    int host_target = 0, host_day = 0, client_target = 0, client_day = 0;
-    ASSERT_EQ(std::sscanf(host_days.c_str(), "days %d %d", &host_target, &host_day), 2) << "host: " << host_days;
-    ASSERT_EQ(std::sscanf(client_days.c_str(), "days %d %d", &client_target, &client_day), 2)
-        << "client: " << client_days;
-    EXPECT_EQ(host_target, client_target);
-    EXPECT_GE(host_day, host_target);
-    EXPECT_GE(client_day, client_target);
+    expect_days_played(host_days, client_days);
     expect_clean_ends();
 }
 
@@ -608,13 +581,7 @@ void host_with_a_silent_friend(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(player.until_within([&] { return (lena = seat_of_named("Lena")) != 0; }, other_side_limit))
         << "Lena did not come back";
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[lena] != 0; }, other_side_limit));
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the host's game did not start: screen " << AktKep;
-    const int target = day_number() + 3;
-    link.tell_other(std::to_string(target));
-    report_days(player, link, target);
+    testsupport::host_starts_and_plays_days(player, link);
 }
 
 // Lena: joins, says a line every few seconds and nothing else; reads the lobby's warning in her chat box, then the
@@ -652,13 +619,7 @@ void friend_who_only_chats(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
                                     other_side_limit))
         << "Lena was not seated again: screen " << AktKep;
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "Lena's game did not start: screen " << AktKep;
-    const std::string target = link.from_other();
-    ASSERT_FALSE(target.empty());
-    report_days(player, link, std::stoi(target));
+    testsupport::client_readies_and_plays_days(player, link, "Lena's game did not start");
 }
 
 // A friend who waits in the lobby chatting (the lobby's waits shortened: 20 s, told 10 s before) is told in his chat
@@ -675,12 +636,7 @@ TEST_F(LobbyRulePlay, AFriendWhoOnlyChatsIsToldThenFreedAndJoinsAgainAtOnceFromT
     const std::string host_days = host_line();
     const std::string client_days = client_line();
     release();
-    int host_target = 0, host_day = 0, client_target = 0, client_day = 0;
-    ASSERT_EQ(std::sscanf(host_days.c_str(), "days %d %d", &host_target, &host_day), 2) << "host: " << host_days;
-    ASSERT_EQ(std::sscanf(client_days.c_str(), "days %d %d", &client_target, &client_day), 2)
-        << "client: " << client_days;
-    EXPECT_EQ(host_target, client_target);
-    EXPECT_GE(client_day, client_target);
+    expect_days_played(host_days, client_days);
     expect_clean_ends();
 }
 
@@ -708,13 +664,7 @@ void host_of_a_household(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(player.until_within([] { return client_seats() == 1; }, other_side_limit)) << "the household stays";
     const int lena = seat_of_named("Lena");
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[lena] != 0; }, other_side_limit));
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the host's game did not start: screen " << AktKep;
-    const int target = day_number() + 3;
-    link.tell_other(std::to_string(target));
-    report_days(player, link, target);
+    testsupport::host_starts_and_plays_days(player, link);
 }
 
 // Lena: joins Kate's game once the household is seated, takes its last seat, presses Ready, plays.
@@ -726,13 +676,7 @@ void friend_after_a_household(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
                                     other_side_limit))
         << "Lena is not in the lobby: screen " << AktKep;
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "Lena's game did not start: screen " << AktKep;
-    const std::string target = link.from_other();
-    ASSERT_FALSE(target.empty());
-    report_days(player, link, std::stoi(target));
+    testsupport::client_readies_and_plays_days(player, link, "Lena's game did not start");
 }
 
 // Six friends behind one router (programs of the test's speaking the game's link from one loopback address): three
@@ -775,12 +719,7 @@ TEST_F(LobbyRulePlay, AHouseholdOfSixBehindOneAddressIsSeatedAsItsPlayersPressRe
     const std::string host_days = host_line();
     const std::string client_days = client_line();
     release();
-    int host_target = 0, host_day = 0, client_target = 0, client_day = 0;
-    ASSERT_EQ(std::sscanf(host_days.c_str(), "days %d %d", &host_target, &host_day), 2) << "host: " << host_days;
-    ASSERT_EQ(std::sscanf(client_days.c_str(), "days %d %d", &client_target, &client_day), 2)
-        << "client: " << client_days;
-    EXPECT_EQ(host_target, client_target);
-    EXPECT_GE(client_day, client_target);
+    expect_days_played(host_days, client_days);
     expect_clean_ends();
 }
 

@@ -926,10 +926,7 @@ void host_side(player_t& player, const testsupport::side_link_t& link) {
         << "the client's Ready";
     player.frames(3);
     save_screenshot(read_frame(), "_host_lobby");
-    player.click(zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the host's game did not start: screen " << AktKep;
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the host's game did not start"));
     player.frames(10);
     expect_galaxy_map("host");
     link.report(game_line("host"));
@@ -948,9 +945,7 @@ void client_side(player_t& player, const testsupport::side_link_t& link) {
     // Ready.
     player.click(zone_point(38));
     EXPECT_TRUE(YouAreReadyToJoin);
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the client's game did not start: screen " << AktKep;
+    ASSERT_TRUE(testsupport::until_galaxy_map(player, "the client's game did not start"));
     player.frames(10);
     expect_galaxy_map("client");
     link.report(game_line("client"));
@@ -1245,10 +1240,7 @@ void host_side_coming_back(player_t& player, const testsupport::side_link_t& lin
     player.frames(3);
     save_screenshot(read_frame(), "_rejoin_lobby");
     // Ready.
-    player.click(zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the running game was not entered: screen " << AktKep;
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the running game was not entered"));
     const int entered = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit))
         << "the game did not go on: turn " << Multi_ido << " of " << entered;
