@@ -424,6 +424,15 @@ bool Multi_LinkAwaitsTheHost(int16_t client) {
     return client > 0 && joiner.client == client && !joiner.returning && MultiPlayer_JoinLock == 0;
 }
 
+namespace {
+// The host's rule to its clients where it holds any: a game nobody was refused or removed from sends nothing.
+void send_rule_held() {
+    const uint32_t now = kxclock::ticks();
+    if (Multi_JoinRuleHeld(now) > 0 || Multi_JoinRulePauseLeft(now) > 0) Multi_SendJoinRule();
+    Start_SendRemovals();
+}
+} // namespace
+
 void Multi_BuildJoinRule(uint32_t now, uint8_t out[MULTI_JOIN_RULE_SIZE]) {
     std::memset(out, 0, MULTI_JOIN_RULE_SIZE);
     const int32_t pause_left = paused && int32_t(paused_until - now) > 0 ? int32_t(paused_until - now) : 0;
@@ -562,16 +571,12 @@ bool Multi_JoinHolds(int turn) {
     MultiPlayer_JoinLock = 0;
     HandleSendFullData();
     // The player fed in holds the host's rule too, as every peer does.
-    Multi_SendJoinRule();
-    Start_SendRemovals();
+    send_rule_held();
     return true;
 }
 
 void Multi_JoinTakesEffect(int turn) {
-    if (SuperVisor && turn == MULTI_FIRST_AWAITED_TURN) {
-        Multi_SendJoinRule();
-        Start_SendRemovals();
-    }
+    if (SuperVisor && turn == MULTI_FIRST_AWAITED_TURN) send_rule_held();
     if (turn != MultiPlayerJoinIdo) return;
     const int e = MultiPlayerJoinKi;
     if (e >= 1 && e <= ProgramPlayers && e <= 8) {
