@@ -814,6 +814,41 @@ seeds_t game_links() {
                                     seat_request(3, 2) + seat_request(3, 9)}};
 }
 
+// The packets a client takes from its host, each framed with the byte whose bits 7 and 6 have the harness seal it
+// as the current host or as empire 1, and its length; the first byte's bit 0 a host change before them.
+seeds_t host_turns() {
+    const auto u16 = [](int v) { return std::string{char(v & 0xff), char((v >> 8) & 0xff)}; };
+    const auto mark = [&u16](int empire, int value) {
+        return u16(1500) + u16(empire) + u16(4) + testsupport::le32(uint32_t(value)) + u16(0);
+    };
+    const auto framed = [&u16](int type, int turn, const std::string& records, int marks) {
+        const std::string p = u16(type) + u16(int(4 + records.size())) + u16(1) + testsupport::le32(uint32_t(turn)) +
+                              records;
+        return std::string(1, char(marks)) + u16(int(p.size())) + p;
+    };
+    const auto turn = [&mark](int t, int old_host_mark) {
+        return mark(1, old_host_mark) + mark(2, t) + mark(3, t) + mark(4, t);
+    };
+    std::string play, change, unsealed, versions, waits;
+    for (int t = 29; t <= 31; ++t) {
+        play += framed(12, t, turn(t, t), 0x80);
+        unsealed += framed(10, t, turn(t, t), 0);
+    }
+    // After the change: the held turns sent on whole as held, then another version of one, and the new host's turns.
+    for (int t = 26; t <= 28; ++t) change += framed(22, t, turn(t, t), 0x40);
+    versions = change + framed(22, 28, turn(28, 900028), 0x40) + framed(22, 27, turn(27, 27), 0x80);
+    for (int t = 29; t <= 31; ++t) change += framed(12, t, turn(t, t), 0x80);
+    const std::string names = "Ana";
+    waits = std::string(1, '\0') + u16(int(6 + names.size() + 1)) + u16(30) + u16(int(names.size() + 1)) + u16(13330) +
+            names + std::string(1, '\0');
+    waits += std::string(1, '\0') + u16(6 + 9) + u16(31) + u16(9) + u16(13330) + std::string("\0\1\0\0\0\0\0\0\0", 9);
+    return {{"play", std::string(1, '\0') + play},
+            {"unsealed", std::string(1, '\0') + unsealed},
+            {"change", std::string(1, '\1') + change},
+            {"versions", std::string(1, '\1') + versions},
+            {"waits", std::string(1, '\0') + waits + play}};
+}
+
 seeds_t host_change_turns() {
     const auto u16 = [](int v) { return std::string{char(v & 0xff), char((v >> 8) & 0xff)}; };
     const auto mark = [&u16](int empire, int value) {
@@ -953,7 +988,8 @@ seeds_t relay_messages() {
                                    fuzz::file_separator + "fc:4,fp:5200,tp:105200|aGk=" + fuzz::file_separator +
                                    "fc:7,fp:105200,tp:5200|!connect!" + fuzz::file_separator + "fc:8,fp:105200,tp:5200,fa:0123456789abcdef|!connect!" +
                                    fuzz::file_separator + "fc:9,fp:5202,tp:5202|eA==" +
-                                   fuzz::file_separator + "ack:ok" + fuzz::file_separator + "disconnected:4";
+                                   fuzz::file_separator + "ack:ok" + fuzz::file_separator + "lost:4,5200,105200" +
+                                   fuzz::file_separator + "fc:4,fp:0,tp:105200|" + fuzz::file_separator + "disconnected:4";
     return {{"both", "\x01" + to_relay + fuzz::file_separator + from_relay}};
 }
 
@@ -1027,6 +1063,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
         {"scenario_list", scenario_list()},
         {"game_links", game_links()},       {"relay_messages", relay_messages()},
         {"host_change_turns", host_change_turns()},
+        {"host_turns", host_turns()},
         {"relay_server", relay_server()},
         {"lobby_items", lobby_items()},
     };

@@ -345,18 +345,20 @@ void mmscreen::addgameitem(const game_t& game) {
     gamelist->insertSelectorThumb(item, -1);
     const float width = item->scale.x, height = item->scale.y;
 
-    // Names and free places come from other players' hosts: longer texts are cut.
-    const auto add_text = [&](const char* name, float share, const std::string& text, float x) {
+    // A text of a share of the row's width and of its height (its line: the middle by default), rendered once at that
+    // size. Names and free places come from other players' hosts: longer texts are cut.
+    const auto add_text = [&](const char* name, float share, const std::string& text, float x, float tall = 1,
+                              float y = 0) {
         auto* t = new textentity;
         t->name = name;
         t->effectivefontfile = TextServer::GetText("FONT_DEFAULT");
-        t->scale = float2(share * width, height - 10);
+        t->scale = float2(share * width, (height - 10) * tall);
         t->effectivefontsize = int(t->scale.y * 75 / 100);
         t->style |= 64 | 768;
         t->loadmaterial();
         t->setTextAndPrerender(text);
         t->color = kx3d::color8u(34, 34, 34, 255);
-        t->pos = float2(x < 0 ? t->scale.x / 2 - width / 2 + 20 : x, 0);
+        t->pos = float2(x < 0 ? t->scale.x / 2 - width / 2 + 20 : x, (height - 10) * y);
         t->parent = item;
         item->children.push_back(t);
     };
@@ -368,25 +370,15 @@ void mmscreen::addgameitem(const game_t& game) {
     for (const game_t& other : qtv_servergames) alike += value_of(other, "nam") == value_of(game, "nam");
     if (alike > 1) shown += "  #" + value_of(game, "id");
     const bool own = SeatKeys_HoldsListed(value_of(game, "gid"));
-    add_text("gamename", 0.6f, shown, -1);
+    // A game of the player's own has two lines: its name and free places above, the mark below, whose words run
+    // under the free places (at the free places' column they were cut: "Your game: you can take you").
+    add_text("gamename", 0.6f, shown, -1, own ? 0.55f : 1, own ? -0.225f : 0);
     if (own) {
-        textentity* name = static_cast<textentity*>(item->children.back());
-        name->scale.y = (height - 10) * 0.6f;
-        name->effectivefontsize = int(name->scale.y * 75 / 100);
-        name->loadmaterial();
-        name->setTextAndPrerender(shown);
-        name->pos.y = -(height - 10) * 0.2f;
-        add_text("yourgame", 0.6f, TextServer::GetText("LOCTEXT_YOUR_GAME"), -1);
-        textentity* mark = static_cast<textentity*>(item->children.back());
-        mark->scale.y = (height - 10) * 0.4f;
-        mark->effectivefontsize = int(mark->scale.y * 75 / 100);
-        mark->loadmaterial();
-        mark->setTextAndPrerender(TextServer::GetText("LOCTEXT_YOUR_GAME"));
-        mark->color = kx3d::color8u(20, 90, 20, 255);
-        mark->pos.y = (height - 10) * 0.3f;
+        add_text("yourgame", 0.85f, TextServer::GetText("LOCTEXT_YOUR_GAME"), -1, 0.45f, 0.275f);
+        static_cast<textentity*>(item->children.back())->color = kx3d::color8u(20, 90, 20, 255);
     }
     add_text("freeslots", 0.1f, stringhelper::utf8_cut_chars(value_of(game, "nfr"), max_freeslots_chars),
-             0.25f * width);
+             0.25f * width, own ? 0.55f : 1, own ? -0.225f : 0);
 
     auto* flag = new entity;
     flag->scale = float2(height - 10, height - 10);

@@ -1050,6 +1050,13 @@ void newcomer_claims(int16_t sender, const uint8_t* record, int length) {
         MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
         return;
     }
+    if (claim == SeatClaim::no_key) {
+        Multi_LogRefusal("NETWORK: relay client %d (%.10s) asks to enter the running game without a key of its own; "
+                         "refused (reason %d)",
+                         relay, name.c_str(), int(MULTI_REASON_NO_SEAT_KEY));
+        MultiKickClient(sender, MULTI_REASON_NO_SEAT_KEY);
+        return;
+    }
     if (claim == SeatClaim::new_key_wrong) {
         Multi_LogRefusal("NETWORK: relay client %d (%.10s) asks to enter the running game with a new key that does not "
                          "sign its claim on this link; refused (reason %d)",

@@ -87,7 +87,10 @@ enum : int {
     // The lobby freed the seat of a player who chose no seat and pressed no Ready in time (he was told before);
     // nothing holds him off.
     MULTI_REASON_SEAT_FREED = 28,
-    MULTI_REASON_LAST = MULTI_REASON_SEAT_FREED,
+    // A running game: the program asked for a seat with no key of its own to be known by (every program of this
+    // build makes one; one whose making failed could never take the seat back, so it is not seated).
+    MULTI_REASON_NO_SEAT_KEY = 29,
+    MULTI_REASON_LAST = MULTI_REASON_NO_SEAT_KEY,
 };
 
 // One queued pre-game item of a link.

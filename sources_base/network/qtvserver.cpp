@@ -421,6 +421,15 @@ void qtvserver::parsemsg(const std::string& message) {
     if (bar == std::string::npos) {
         if (message.rfind("ack:", 0) == 0) {
             ackstate = message.compare(4, std::string::npos, "ok") == 0 ? 2 : 3;
+        } else if (message.rfind("lost:", 0) == 0) {
+            // The relay could not keep a message of one of our connections: it ends the connection at both ends, and
+            // its end follows at once; said here, so that the link's close has its cause in the log (a stranger who
+            // floods a connection of his own loses it so too, and must not fill the log).
+            const std::vector<std::string> at = stringhelper::explode(",", message.substr(5));
+            KXLOG_REPEATED("NETWORK: the relay lost a message between relay client %d (port %d) and this program (port %d); "
+                    "it ends that connection at both ends",
+                    leading_int(at.size() > 0 ? at[0] : ""), leading_int(at.size() > 1 ? at[1] : ""),
+                    leading_int(at.size() > 2 ? at[2] : ""));
         } else if (message.rfind("disconnected:", 0) == 0) {
             const int client = leading_int(message.substr(13));
             peer_addresses.erase(client);

@@ -401,7 +401,8 @@ SeatClaim SeatKeys_CheckClaim(int16_t client, const uint8_t* record, int length,
     const std::string signature = text_of(record + offsetof(SeatClaimRecord, signature), SEAT_SIGNATURE_SIZE);
     const uint8_t* offered = record + offsetof(SeatClaimRecord, publicKey);
     if (e == 0) {
-        if (all_zero(offered, SEAT_PUBLIC_KEY_SIZE)) return SeatClaim::none;
+        // Every program of this build makes a key to join with: a newcomer without one could never be known by it.
+        if (all_zero(offered, SEAT_PUBLIC_KEY_SIZE)) return SeatClaim::no_key;
         // The newcomer's key signs this link's claim: one passed on from another link is no key of his.
         if (!StringEncoder::ed25519_verify(text_of(offered, SEAT_PUBLIC_KEY_SIZE), text, signature))
             return SeatClaim::new_key_wrong;

@@ -100,7 +100,8 @@ constexpr int SEAT_CHALLENGE_RECORD_SIZE = int(sizeof(SeatChallengeRecord));
 
 // Item LOBBY_ITEM_SEAT_CLAIM, the program's answer: the empire whose key it holds for that game and its signature over
 // the claim (SeatKeys_ClaimText); or empire 0 for a program that holds none, with the public half of the key pair it
-// made to join with and the signature of that pair's secret half over the claim (no key at all: all zeros).
+// made to join with and the signature of that pair's secret half over the claim (a program whose key could not be
+// made sends all zeros, and is refused).
 struct SeatClaimRecord {
     int32_t empire;
     uint8_t signature[SEAT_SIGNATURE_SIZE];
@@ -153,7 +154,8 @@ bool SeatKeys_Challenged(int16_t client, int* relayClient, std::string* name);
 // How a claim stands against the client's challenge (which it ends).
 enum class SeatClaim {
     no_challenge, // the client was sent none (or answered it already): its claim is faulty
-    none,         // the program holds no key for this game (a newcomer's new key, if any, is kept for his seat)
+    none,         // the program holds no key for this game: a newcomer, whose new key is kept for his seat
+    no_key,       // a newcomer without a key of his own (all zeros): he is refused
     unknown,      // it names an empire no key is known for
     wrong,        // its signature is not that empire's key's over this link's claim
     new_key_wrong, // a newcomer's new key does not sign this link's claim

@@ -205,10 +205,40 @@ void found_liar(int empire, const std::string& why) {
     Multi_HostChangeLiars |= 1u << empire;
 }
 
+// Of two versions of one turn, each under a valid seal of a host that left (a host who signed two turns before he
+// went), the one every peer takes, wherever it has not been replayed yet: the one whose signature is lowest.
+bool settles_over(const MultiTurnSeal& a, const MultiTurnSeal& b) {
+    return std::memcmp(a.signature, b.signature, MULTI_SIGNATURE_SIZE) < 0;
+}
+
+// The turn becomes a version of it: the data as the host that merged it sent it, under his seal, one contribution.
+void become_version(MultiGameFullData* full, const std::vector<uint8_t>& data, const MultiTurnSeal& seal) {
+    full->data = data;
+    full->seal = seal;
+    full->contributionCount = 1;
+    full->contributions[0] = {0, 0, int32_t(full->data.size())};
+    full->decomposed = false;
+    full->FreeIndex();
+}
+
+// Whether the returning players' versions of the turn are to be settled: the new host of a change, with a version
+// of the old host's turn held.
+bool versions_to_settle(const MultiGameFullData* full) {
+    const int old_host = Multi_HostChangeOldHost;
+    return old_host >= 1 && old_host <= 8 && in_host_change() && !full->wholeReports.empty();
+}
+
 // A player of whom two signatures over different shares of the turn are here signed two versions of his share: his
 // own signed share as he sent it now (checked as it came) and those the held versions' seals carry (checked here,
-// only where they differ from another). His signature proves it.
-void find_double_signers(const MultiGameFullData* full, const std::vector<std::vector<uint8_t>> (&version_shares)[9]) {
+// only where they differ from another). His signature proves it: he is sent out.
+void send_out_double_signers(const MultiGameFullData* full) {
+    // Each version's records by empire: what its seal's share signatures are over.
+    std::vector<std::vector<uint8_t>> version_shares[9];
+    for (const MultiHeldVersion& v : full->wholeReports) {
+        std::vector<uint8_t> shares[9];
+        split_by_empire(v.data, shares);
+        for (int e = 1; e <= 8; ++e) version_shares[e].push_back(std::move(shares[e]));
+    }
     struct claim_t {
         const std::vector<uint8_t>* bytes;
         const uint8_t* signature;
@@ -243,43 +273,37 @@ void find_double_signers(const MultiGameFullData* full, const std::vector<std::v
     }
 }
 
-// The new host, as a turn it did not hold whole becomes complete. What it believes is signed: a returning player's
-// own share of it counted only with his seat's signature (Multi_ReceivePacket), and the versions the returning players
-// held whole only under the seal of the host that left (take_whole_turn). A version is the turn as the old host merged
-// it, which its holders replayed or will: the turn becomes it, with its seal, whatever the shares say (a lone holder
-// can add, drop or change nothing in it, and two honest holders hold the same). Two versions under valid seals that
-// differ (a host who signed two turns before he went) are settled alike on every peer: the one whose signature is
-// lowest. A player who signed two versions of his own share is sent out. A turn of which no version is held is
-// replayed without the old host's records, as nobody held it whole. Answers whether the turn may complete.
-bool settle_held_turn(MultiGameFullData* full) {
-    const int old_host = Multi_HostChangeOldHost;
-    if (old_host < 1 || old_host > 8 || !in_host_change() || full->wholeReports.empty()) {
-        full->wholeReports.clear();
-        return true;
-    }
-    std::vector<std::vector<uint8_t>> version_shares[9];
-    for (const MultiHeldVersion& v : full->wholeReports) {
-        std::vector<uint8_t> shares[9];
-        split_by_empire(v.data, shares);
-        for (int e = 1; e <= 8; ++e) version_shares[e].push_back(std::move(shares[e]));
-    }
-    find_double_signers(full, version_shares);
+// The version the turn becomes: every held version is under a valid seal of a host that left (take_whole_turn
+// keeps no other), so two honest holders hold the same; of versions that differ, the one every peer takes.
+const MultiHeldVersion& version_every_peer_takes(const MultiGameFullData* full) {
     const MultiHeldVersion* taken = &full->wholeReports.front();
     bool differ = false;
     for (const MultiHeldVersion& v : full->wholeReports) {
         differ = differ || v.data != taken->data;
-        if (std::memcmp(v.seal.signature, taken->seal.signature, MULTI_SIGNATURE_SIZE) < 0) taken = &v;
+        if (settles_over(v.seal, taken->seal)) taken = &v;
     }
     if (differ)
         SDL_Log("Multi_HostChange: turn %d is held in versions that differ, each under a valid seal of a host that "
                 "left; the one whose signature is lowest is the turn, on every peer",
                 int(full->ido));
-    full->data = taken->data;
-    full->seal = taken->seal;
-    full->contributionCount = 1;
-    full->contributions[0] = {0, 0, int32_t(full->data.size())};
-    full->decomposed = false;
-    full->FreeIndex();
+    return *taken;
+}
+
+// The new host, as a turn it did not hold whole becomes complete. What it believes is signed: a returning player's
+// own share of it counted only with his seat's signature (Multi_ReceivePacket), and the versions the returning players
+// held whole only under the seal of the host that left (take_whole_turn). A version is the turn as the old host merged
+// it, which its holders replayed or will: the turn becomes it, with its seal, whatever the shares say (a lone holder
+// can add, drop or change nothing in it). In steps: the versions to settle; a player who signed two versions of his
+// own share is sent out; the version every peer takes; the turn becomes it. A turn of which no version is held is
+// replayed without the old host's records, as nobody held it whole. Answers whether the turn may complete.
+bool settle_held_turn(MultiGameFullData* full) {
+    if (!versions_to_settle(full)) {
+        full->wholeReports.clear();
+        return true;
+    }
+    send_out_double_signers(full);
+    const MultiHeldVersion& taken = version_every_peer_takes(full);
+    become_version(full, taken.data, taken.seal);
     full->wholeReports.clear();
     return true;
 }
@@ -334,16 +358,11 @@ void check_held_turn(MultiGameFullData* full, const std::vector<uint8_t>& sent, 
         return;
     }
     if (seal && full->seal.signer != 0 && departed_host(seal->signer) && departed_host(full->seal.signer) &&
-        full->ido >= Multi_ido && std::memcmp(seal->signature, full->seal.signature, MULTI_SIGNATURE_SIZE) < 0) {
+        full->ido >= Multi_ido && settles_over(*seal, full->seal)) {
         SDL_Log("Multi_HostChange: turn %d is held here and sent by the host in versions that differ, each under a "
                 "valid seal of a host that left; the one whose signature is lowest, the host's, is taken",
                 int(full->ido));
-        full->data = sent;
-        full->seal = *seal;
-        full->contributionCount = 1;
-        full->contributions[0] = {0, 0, int32_t(full->data.size())};
-        full->decomposed = false;
-        full->FreeIndex();
+        become_version(full, sent, *seal);
         return;
     }
     out_of_step(full, "is held here otherwise than the host sent it");
@@ -848,9 +867,25 @@ void SendClientLeaving(int empire) {
 
 namespace {
 
-// A returning player's whole turn at the new host. It never replaces what is held: under a valid seal of the host
-// that left it is his version of the turn, kept until the turn is complete (settle_held_turn, which makes the turn
-// the old host's), and its records of the sender's own empire are his share meanwhile; without a seal nothing in it
+// The new host holds the turn whole already, as a host that left sent it, and has not replayed it; a returning player
+// sends a version of it under another valid seal of a host that left (a host who signed two turns before he went).
+// The two are settled as every peer settles two versions: the one whose signature is lowest. Nobody has the new
+// host's turn before it takes over, and a holder of another version takes the new host's in its place
+// (check_held_turn).
+void settle_with_held(MultiGameFullData* full, int sender, const std::vector<uint8_t>& version,
+                      const MultiTurnSeal* seal) {
+    if (SuperVisor || !seal || full->seal.signer == 0 || !departed_host(full->seal.signer)) return;
+    if (in_replay_order(full->data) == in_replay_order(version) || !settles_over(*seal, full->seal)) return;
+    if (!seal_fault(full->ido, version, *seal, false).empty()) return;
+    SDL_Log("Multi_HostChange: turn %d is held here and by empire %d in versions that differ, each under a valid seal "
+            "of a host that left; the one whose signature is lowest, his, is the turn, on every peer",
+            int(full->ido), sender);
+    become_version(full, version, *seal);
+}
+
+// A returning player's whole turn at the new host. Under a valid seal of the host that left it is his version of the
+// turn, kept until the turn is complete (settle_held_turn, which makes the turn the old host's; of a turn held whole
+// here already, settle_with_held), and its records of the sender's own empire are his share meanwhile; without a seal nothing in it
 // counts (his share is empty); under a seal that fails it is made up, and he leaves the game.
 void take_whole_turn(int sender, int turn, const uint8_t* bytes, size_t size, const MultiTurnSeal* seal) {
     std::vector<uint8_t> report(bytes, bytes + size);
@@ -864,7 +899,11 @@ void take_whole_turn(int sender, int turn, const uint8_t* bytes, size_t size, co
     // A turn replayed here is settled.
     if (turn < Multi_ido) return;
     MultiGameFullData* full = GetFullDataByIdo(turn);
-    if (!full || full->complete) return;
+    if (!full) return;
+    if (full->complete) {
+        settle_with_held(full, sender, report, seal);
+        return;
+    }
     for (const MultiHeldVersion& held : full->wholeReports)
         if (held.holder == sender) {
             SDL_Log("Multi_ReceivePacket: empire %d sent turn %d whole again; dropped", sender, turn);

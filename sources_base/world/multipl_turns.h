@@ -179,7 +179,8 @@ void SendClientLeaving(int empire);
 // one that carries no seal counts for nothing, and one whose seal fails names its sender in Multi_HostChangeLiars.
 // When the turn is complete, a version under a valid seal is the turn, as the old host merged it, whatever the
 // returning players' shares say; of two such versions that differ (a host who signed two turns before he went) the
-// one whose signature is lowest, on every peer alike. A player of whom two signatures over different shares of the
+// one whose signature is lowest, on every peer alike, the new host's own version of a turn it holds whole among them
+// while it has not replayed it. A player of whom two signatures over different shares of the
 // turn are here (in the seals' share signatures or his own signed share) is named in Multi_HostChangeLiars: his
 // signature proves it. Without a version the turn is replayed without the old host's records. A client that holds a
 // turn whole and gets it from its host with another replay is out of step (Multi_HostChangeConflict), unless both

@@ -616,6 +616,14 @@ TEST_F(MmScreen, ThePlayersOwnGameIsMarkedAndLookAlikeHostNamesAreToldApartByRel
     ASSERT_TRUE(child_text(rows["394"], "yourgame"));
     EXPECT_EQ(child_text(rows["394"], "yourgame")->text, "LOCTEXT_YOUR_GAME");
     EXPECT_FALSE(child_text(rows["17"], "yourgame")) << "a game it never played";
+    // The mark's words are whole: its line runs under the free places, which go up beside the name (the mark was cut
+    // at the free places' column, "Your game: you can take you").
+    const textentity* mark = child_text(rows["394"], "yourgame");
+    const textentity* free = child_text(rows["394"], "freeslots");
+    ASSERT_TRUE(free);
+    EXPECT_GE(mark->scale.x, 0.75f * rows["394"]->scale.x);
+    EXPECT_LT(free->pos.y, 0.0f) << "the free places beside the name";
+    EXPECT_LT(free->pos.y + free->scale.y / 2, mark->pos.y - mark->scale.y / 2 + 1) << "above the mark's line";
     DataManager::dataDir = saved;
 }
 

@@ -21,6 +21,15 @@ void pipe_write_line(int fd, const std::string& line) {
     if (write(fd, text.data(), text.size()) != ssize_t(text.size())) std::perror("pipe write");
 }
 
+inherited_pipe_t::inherited_pipe_t(int (&fds)[2]) : fds_(fds), opened_(pipe(fds) == 0) {
+    if (!opened_) fds_[0] = fds_[1] = -1;
+}
+
+inherited_pipe_t::~inherited_pipe_t() {
+    for (int& fd : fds_)
+        if (fd >= 0) close(fd), fd = -1;
+}
+
 std::string pipe_read_line(int fd, std::chrono::milliseconds limit) {
     std::string line;
     auto until = std::chrono::steady_clock::now() + limit;

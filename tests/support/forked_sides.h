@@ -22,6 +22,22 @@ inline constexpr std::chrono::seconds side_report_limit = hang_limit(240);
 void pipe_write_line(int fd, const std::string& line);
 std::string pipe_read_line(int fd, std::chrono::milliseconds limit);
 
+// A pipe of the test's that the sides inherit (the sides are plain functions, so its ends stand in a variable
+// of the test's file): opened into fds, and each end the test has not closed yet (not -1) closed with the
+// scope.
+class inherited_pipe_t {
+  public:
+    explicit inherited_pipe_t(int (&fds)[2]);
+    ~inherited_pipe_t();
+    inherited_pipe_t(const inherited_pipe_t&) = delete;
+    inherited_pipe_t& operator=(const inherited_pipe_t&) = delete;
+    bool opened() const { return opened_; }
+
+  private:
+    int (&fds_)[2];
+    bool opened_;
+};
+
 // What a side has of the harness in its own process.
 class side_link_t {
   public:

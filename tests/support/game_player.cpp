@@ -404,6 +404,12 @@ port_screens_t::entry_t port_screens_t::game_entry(const std::string& name) cons
         const point_t a = logical_point(text->renderpos - text->rendersize / 2);
         const point_t b = logical_point(text->renderpos + text->rendersize / 2);
         entry.x0 = a.x, entry.y0 = a.y, entry.x1 = b.x, entry.y1 = b.y;
+        if (const auto* mark = static_cast<const textentity*>(item->getEntity("yourgame", false))) {
+            const point_t c = logical_point(mark->renderpos - mark->rendersize / 2);
+            const point_t d = logical_point(mark->renderpos + mark->rendersize / 2);
+            entry.mark = mark->text;
+            entry.mark_x0 = c.x, entry.mark_y0 = c.y, entry.mark_x1 = d.x, entry.mark_y1 = d.y;
+        }
         return entry;
     }
     return {};

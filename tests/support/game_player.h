@@ -282,7 +282,10 @@ class port_screens_t {
     // rectangle of its name; not found when no entry the list's window shows reads so.
     struct entry_t {
         point_t at;
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the name's box
+        // The line under the name on the row of a game this program holds a key of, and its box; empty none.
+        std::string mark;
+        int mark_x0 = 0, mark_y0 = 0, mark_x1 = 0, mark_y1 = 0;
     };
     entry_t game_entry(const std::string& name) const;
     // The middle of the named control ("button_refresh", "msgbutton") as the list last drew it.

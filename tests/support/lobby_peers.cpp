@@ -156,6 +156,10 @@ void lobby_peers_t::deliver() {
             if (relay_id(p) == tc) to = p;
         if (to < 0) {
             if (bytes.size() >= 4 && uint8_t(bytes[0]) == 99 && bytes[1] == 0) stranger_kicks_.push_back({tc, bytes});
+            // The host's challenge to him, as an item of its own delivery.
+            if (bytes.size() == size_t(8 + SEAT_CHALLENGE_RECORD_SIZE) && uint8_t(bytes[0]) == LOBBY_ITEM_SEAT_CHALLENGE &&
+                bytes[1] == 0)
+                challenges_.push_back({tc, bytes.substr(8)});
             continue;
         }
         swap_in(to);
@@ -282,6 +286,23 @@ void lobby_peers_t::send_item(int relayClient, int16_t id, int type, const std::
         item += payload;
         link->OnReceive(int(item.size()), item.data());
     });
+}
+
+std::string lobby_peers_t::newcomer_claim(int relayClient) const {
+    const std::string* challenge = nullptr;
+    for (const auto& [to, record] : challenges_)
+        if (to == relayClient) challenge = &record;
+    if (!challenge) return "";
+    std::string secret, public_key;
+    if (!StringEncoder::ed25519_make_key(secret, public_key)) return "";
+    const auto* record = reinterpret_cast<const uint8_t*>(challenge->data());
+    // Signed over the host's relay client and his own, as his link shows them.
+    const std::string signature = StringEncoder::ed25519_sign(
+        secret, SeatKeys_ClaimText(record, record + offsetof(SeatChallengeRecord, nonce), 0, 50, relayClient));
+    std::string claim(SEAT_CLAIM_RECORD_SIZE, '\0');
+    claim.replace(offsetof(SeatClaimRecord, signature), SEAT_SIGNATURE_SIZE, signature);
+    claim.replace(offsetof(SeatClaimRecord, publicKey), SEAT_PUBLIC_KEY_SIZE, public_key);
+    return claim;
 }
 
 void lobby_peers_t::pump() {

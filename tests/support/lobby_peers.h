@@ -41,6 +41,9 @@ class lobby_peers_t {
     int16_t greet(int relayClient);
     // That relay user sends the host a pre-game item under the client id (its name, 9; Ready, 33; ...).
     void send_item(int relayClient, int16_t id, int type, const std::string& payload);
+    // The claim a newcomer's program of this build makes for that relay user: a key pair of its own, its public half
+    // and its signature over the claim of the host's last challenge to him ("" when he was sent none).
+    std::string newcomer_claim(int relayClient) const;
     // Runs fn with the peer's state swapped in, then delivers what travelled.
     void as(int peer, const std::function<void()>& fn);
     // Every peer's scheduler pump once (FRISSIT_Start), host first.
@@ -82,6 +85,7 @@ class lobby_peers_t {
     std::vector<std::string> carried_;
     std::vector<std::pair<int, std::string>> kicks_; // (to peer, bytes) of the host's disconnects
     std::vector<std::pair<int, std::string>> stranger_kicks_; // (to relay client, bytes): to relay users
+    std::vector<std::pair<int, std::string>> challenges_;     // (to relay client, record): to relay users
 };
 
 } // namespace testsupport

@@ -224,11 +224,12 @@ void lockstep_peers_t::deliver(int from) {
     MultiLink_Sent.clear();
     for (size_t i = 0; i < queue.size(); ++i) {
         const int sender = queue[i].from;
-        const std::vector<uint8_t> bytes = queue[i].packet.bytes;
+        std::vector<uint8_t> bytes = queue[i].packet.bytes;
         // A client sends to the host (-1); the host sends on the link of a client id, which is the client's peer.
         const int to = queue[i].packet.client < 0 ? host_ : queue[i].packet.client;
         if (to >= count() || left_[size_t(to)] || cut_[size_t(sender)] || cut_[size_t(to)]) continue;
         if (sender == host_ && lost_[size_t(to)]) continue;
+        if (sender == host_ && to != host_ && rewrite_) rewrite_(to, bytes);
         packets_.push_back({sender, to, bytes});
         // The host hears a client on that client's link (the client id is its peer); a client hears the host on
         // its one link.
@@ -342,6 +343,7 @@ void lockstep_peers_t::host_leaves(const std::function<void(int peer)>& returnin
     const int old = host_, old_empire = old + 1;
     left_[size_t(old)] = true;
     std::fill(lost_.begin(), lost_.end(), false);
+    rewrite_ = nullptr;
     int next = -1;
     for (int p = 0; p < count() && next < 0; ++p)
         if (!left_[size_t(p)] && entered(p) && !cut_[size_t(p)]) next = p;

@@ -87,6 +87,9 @@ class lockstep_peers_t {
     // What the host sends the client peer is lost on the way until the host leaves; the client's own data still
     // reaches the host, so the host merges turns that this client never gets.
     void lose_host_packets(int client_peer);
+    // What the host sends a client peer goes through fn on the way (a host who lies to one client), until the host
+    // leaves; fn may change the bytes. Null: as sent.
+    void rewrite_host_packets(std::function<void(int to, std::vector<uint8_t>& bytes)> fn) { rewrite_ = std::move(fn); }
 
     // Bytes a peer sends of its own accord, as a hostile peer would: to a client id, or to the host (-1); they
     // travel as the engine's packets do.
@@ -131,6 +134,7 @@ class lockstep_peers_t {
     std::vector<packet_t> packets_;
     std::vector<bool> cut_;
     std::vector<bool> lost_;
+    std::function<void(int to, std::vector<uint8_t>& bytes)> rewrite_;
     std::vector<bool> sent_out_;
     int current_ = -1;
     int host_ = 0;

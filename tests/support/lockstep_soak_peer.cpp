@@ -252,6 +252,8 @@ refusal_t refusals[] = {
     {"repeats", "again; dropped", {}},
     {"far", "is not within", {}},
     {"wholes", "outside a host change", {}},
+    // Messages of this peer's connections that the relay could not keep (it ended those connections).
+    {"lost", "the relay lost a message between", {}},
 };
 // The host changes this peer logged, each as "turn:empire" of the old host, comma-separated (the network thread logs
 // too, but never these).

@@ -350,6 +350,37 @@ port_screens_t::entry_t find_game_in_list(player_t& player, const std::string& h
     return at;
 }
 
+bool join_game_in_list(player_t& player, const std::string& name, const std::string& host_name) {
+    if (!open_join_list(player, name)) return false;
+    const port_screens_t::entry_t entry = find_game_in_list(player, host_name);
+    if (!entry.at.found()) {
+        ADD_FAILURE() << host_name << "'s game is not in the list: "
+                      << ::testing::PrintToString(port_screens_t::current()->game_names());
+        return false;
+    }
+    player.click(entry.at);
+    return true;
+}
+
+int lobby_seat_of(const std::string& name) {
+    for (int s = 1; s <= LOBBY_SEATS; ++s)
+        if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && name == PlayerNev[s]) return s;
+    return 0;
+}
+
+bool lobby_chat_has(const std::string& line) {
+    for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
+        if (line == StartChatSzovegek[i]) return true;
+    return false;
+}
+
+std::string lobby_chat_lines() {
+    std::string all;
+    for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
+        all += "\n  " + std::string(StartChatSzovegek[i]);
+    return all;
+}
+
 void open_chat_address_entry() {
     EnterIRCAddressMode = true;
     IOMode = true;

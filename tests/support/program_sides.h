@@ -139,6 +139,17 @@ bool open_join_list(player_t& player, const std::string& name = "");
 // refresh button pressed while it is not there yet. Where it is drawn, not found when it never came.
 port_screens_t::entry_t find_game_in_list(player_t& player, const std::string& host_name);
 
+// Through the Join list (open_join_list, the name as there) to the game listed under the host's name, clicked
+// as a player clicks it; false, with the games listed, when it never came.
+bool join_game_in_list(player_t& player, const std::string& name, const std::string& host_name);
+
+// The lobby's seat that a client's program holds under the name, 0 while none does.
+int lobby_seat_of(const std::string& name);
+
+// The lobby's chat shows the line; all its lines, for a failure's words.
+bool lobby_chat_has(const std::string& line);
+std::string lobby_chat_lines();
+
 // The main menu's chat-address entry opened as it stands, for a player to type into: no control of the menu opens it.
 void open_chat_address_entry();
 

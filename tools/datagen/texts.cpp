@@ -695,6 +695,7 @@ const line_t network_notice[] = {
     {4, 26, "That game is not the one you played."},
     {4, 27, "Your key file is damaged: restore it from a backup."},
     {4, 28, "Your seat was freed: you did not press Ready."},
+    {4, 29, "Your game made no key for its seat: it cannot join."},
 };
 const line_t network_notice_title[] = {{6, 1, "Disconnected"}};
 

@@ -296,40 +296,48 @@ void relay_t::shed_message(int32_t client, client_t& c, int32_t from) {
                      int(from), int(client), static_cast<unsigned long long>(c.shed));
 }
 
-void relay_t::send(int32_t client, const std::string& message, int32_t from) {
+void relay_t::send(int32_t client, const std::string& message, int32_t from, const std::optional<connection_t>& link,
+                   bool kept) {
     auto it = clients_.find(client);
     if (it == clients_.end() || dropped_.count(client)) return;
     client_t& c = it->second;
     const size_t cost = message.size() + 4 + message_keep;
-    if (from != 0) {
+    if (from != 0 && !kept) {
         auto mine = c.waiting_bytes.find(from);
         if (mine != c.waiting_bytes.end() && mine->second > 0 && mine->second + cost > max_share) {
-            shed_message(client, c, from);
+            if (link) lose(*link, "over its sender's share of the reader's output");
+            else shed_message(client, c, from);
             return;
         }
     }
-    // A full output sheds the largest sender's last messages first: the flood goes, the others' traffic stays.
+    // A full output sheds the largest sender's last messages first: the flood goes, the others' traffic stays. The
+    // connections that lose a message so end once this one is queued.
+    std::vector<connection_t> losing;
     while (c.queued + (c.writing.size() - c.written_at) + cost > max_output) {
         int32_t largest = 0;
         size_t most = 0;
         for (const auto& [sender, bytes] : c.waiting_bytes)
             if (sender != 0 && bytes > most) largest = sender, most = bytes;
-        if (largest == 0 || (from != 0 && largest == from)) {
+        if (!kept && (largest == 0 || (from != 0 && largest == from))) {
             if (from != 0) {
-                shed_message(client, c, from);
+                if (link) losing.push_back(*link);
+                else shed_message(client, c, from);
+                for (const connection_t& lost : losing) lose(lost, "in a full output");
                 return;
             }
             log("dropped-full", "client " + std::to_string(client) + " reads nothing; dropped");
             drop(client);
             return;
         }
-        std::deque<std::string>& q = c.waiting[largest];
-        const size_t freed = q.back().size() + message_keep;
+        if (largest == 0) break;
+        std::deque<queued_t>& q = c.waiting[largest];
+        const size_t freed = q.back().framed.size() + message_keep;
+        if (q.back().link) losing.push_back(*q.back().link);
+        else shed_message(client, c, largest);
         q.pop_back();
         c.waiting_bytes[largest] -= freed;
         c.queued -= freed;
         count_output(c);
-        shed_message(client, c, largest);
     }
     if (!bound_output(client, cost)) return;
     if (!has_output(client)) c.progress_ms = c.backlog_since = now_ms_;
@@ -337,20 +345,44 @@ void relay_t::send(int32_t client, const std::string& message, int32_t from) {
     framed.reserve(message.size() + 4);
     for (int i = 0; i < 4; ++i) framed.push_back(char((uint32_t(message.size()) >> (8 * i)) & 0xff));
     framed += message;
-    c.waiting[from].push_back(std::move(framed));
+    c.waiting[from].push_back(queued_t{std::move(framed), link});
     c.waiting_bytes[from] += cost;
     c.queued += cost;
     count_output(c);
     new_output_.insert(client);
+    for (const connection_t& lost : losing) lose(lost, "in a full output");
+}
+
+std::optional<relay_t::connection_t> relay_t::connection_between(int32_t from, int32_t from_port, int32_t to,
+                                                                 int32_t to_port) const {
+    for (const connection_t& link : {connection_t{from, from_port, to, to_port}, connection_t{to, to_port, from, from_port}})
+        if (connections_.count(link)) return link;
+    return std::nullopt;
+}
+
+void relay_t::lose(const connection_t& link, const char* why) {
+    if (!connections_.count(link)) return;
+    log("lost", "a message between client " + std::to_string(link.client) + " (port " + std::to_string(link.port) +
+                    ") and client " + std::to_string(link.peer) + " (port " + std::to_string(link.peer_port) +
+                    ") could not be kept (" + why + "); their connection is ended at both ends");
+    forget_connection(link);
+    // Each end hears why, then the end itself, ahead of what still waits for it on the connection: its reader
+    // closes the socket rather than read on past a gap.
+    const auto tell = [this](int32_t end, int32_t port, int32_t other, int32_t other_port) {
+        send(end, "lost:" + std::to_string(other) + "," + std::to_string(other_port) + "," + std::to_string(port));
+        send(end, "fc:" + std::to_string(other) + ",fp:0,tp:" + std::to_string(port) + "|");
+    };
+    tell(link.client, link.port, link.peer, link.peer_port);
+    tell(link.peer, link.peer_port, link.client, link.port);
 }
 
 void relay_t::fill_batch(client_t& c) {
     c.writing.clear();
     c.written_at = 0;
     // The relay's own messages (acknowledgements, notices, pings) first, then each sender's in turn.
-    const auto take = [&c](int32_t sender, std::deque<std::string>& q) {
-        const size_t freed = q.front().size() + message_keep;
-        c.writing += q.front();
+    const auto take = [&c](int32_t sender, std::deque<queued_t>& q) {
+        const size_t freed = q.front().framed.size() + message_keep;
+        c.writing += q.front().framed;
         q.pop_front();
         c.waiting_bytes[sender] -= freed;
         c.queued -= freed;
@@ -551,7 +583,7 @@ bool relay_t::handle(int32_t client, const std::string& message) {
                 clients_[tc].peers[client]++;
                 clients_[client].peers[tc]++;
             }
-            send(tc, head + body, client);
+            send(tc, head + body, client, connection_between(client, fp, tc, tp));
         }
         return true;
     }
@@ -560,8 +592,11 @@ bool relay_t::handle(int32_t client, const std::string& message) {
         // the sender's own: a stranger's word would close another client's socket, a listening one among them. A
         // game program also ends a connection the relay forgot already (its peer left first): a word all the same.
         if (!number(f, "fc", fc) || !number(f, "fp", fp) || fc == 0 || fc == client) return false;
+        // The end goes after what the sender sent before it, and is never shed: a peer left believing in the
+        // connection would wait on it for good.
         if (end_connection(client, fc, fp))
-            send(fc, "fc:" + std::to_string(client) + ",fp:0,tp:" + std::to_string(fp) + "|", client);
+            send(fc, "fc:" + std::to_string(client) + ",fp:0,tp:" + std::to_string(fp) + "|", client, std::nullopt,
+                 true);
         return true;
     }
     return false;

@@ -10,8 +10,10 @@
 // send without data is not forwarded: an empty delivery is what tells a socket that its connection ended.
 // Each client's output is shared fairly among its senders: it is written a batch at a time, a message of each
 // sender in turn, and a sender's messages beyond its share of the output are shed, so that one sender cannot fill
-// another's queue; a client whose output the socket takes nothing of for the stall limit reads nothing and is
-// dropped. What a client announces for the game list is bounded in fields and sizes, and the list sent fits the
+// another's queue; a message on a connection is never shed alone (its reader would read on past the gap): that
+// connection ends instead, each end told "lost:<other client>,<other's port>,<own port>" and then the end itself, and
+// the end of a connection is never shed. A client whose output the socket takes nothing of for the stall limit reads
+// nothing and is dropped. What a client announces for the game list is bounded in fields and sizes, and the list sent fits the
 // game client's cap, each address's hosts taking turns so that the announcers of one address cannot hide the
 // others. A send to client 0 reaches only the sender's own game: the clients at the other end of a connection the
 // target accepted (it sent data back on it).
@@ -37,6 +39,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -144,6 +147,12 @@ private:
         int32_t client, port, peer, peer_port;
         auto operator<=>(const connection_t&) const = default;
     };
+    // A message waiting for its client, and the connection it travels on (none: a broadcast, the relay's own, data
+    // no connection carries): such a message is never shed alone, since its reader would go on without it.
+    struct queued_t {
+        std::string framed;
+        std::optional<connection_t> link;
+    };
     struct client_t {
         std::string address;
         std::string network;
@@ -152,7 +161,7 @@ private:
         size_t input_counted = 0; // the unfinished bytes counted in held_input_
         uint64_t input_since = 0; // when the first bytes of the unfinished message came
         // Framed messages waiting, by sender (0 the relay's own), and their bytes as counted against the caps.
-        std::map<int32_t, std::deque<std::string>> waiting;
+        std::map<int32_t, std::deque<queued_t>> waiting;
         std::map<int32_t, size_t> waiting_bytes;
         size_t queued = 0;
         std::string writing; // the batch being written, from written_at on
@@ -173,8 +182,16 @@ private:
         size_t opened = 0;
         std::map<int32_t, size_t> peers;
     };
-    // Queues a message from a sender (0: the relay) for a client.
-    void send(int32_t client, const std::string& message, int32_t from = 0);
+    // Queues a message from a sender (0: the relay) for a client; one on a connection (link) that cannot be kept ends
+    // that connection instead of going missing. An end of a connection (kept) is never shed.
+    void send(int32_t client, const std::string& message, int32_t from = 0,
+              const std::optional<connection_t>& link = std::nullopt, bool kept = false);
+    // Ends a connection one of whose messages the relay could not keep: each end is told ("lost:") and then hears
+    // the end of the connection, as if the other had closed it; logged. Nothing when it ended already.
+    void lose(const connection_t& link, const char* why);
+    // The connection between a sender's port and a client's port, either end the connecting one; none when there is
+    // none.
+    std::optional<connection_t> connection_between(int32_t from, int32_t from_port, int32_t to, int32_t to_port) const;
     void drop(int32_t client);
     // The connections held (those given up on are as good as gone), in all or from an address.
     size_t held() const;

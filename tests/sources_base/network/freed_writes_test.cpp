@@ -203,7 +203,7 @@ TEST_F(FreedWrites, ANewcomerRefusedOnHisClaimWritesNothingOfHisLinkAfterDeletin
         // Named like a player of the game; or a claim of empire 1 with a signature of nobody's key.
         std::string claim(SEAT_CLAIM_RECORD_SIZE, '\x33');
         claim.replace(0, 4, std::string("\x01\0\0\0", 4));
-        if (std::string(name) == "Alice") claim.assign(SEAT_CLAIM_RECORD_SIZE, '\0');
+        if (std::string(name) == "Alice") claim = peers.newcomer_claim(relay);
         std::string where;
         size_t watched = 0;
         const size_t written = written_after_delete(

@@ -3,8 +3,9 @@
 // the host is away never stops the game: no question holds a turn, each ends by itself, and every refused machine is
 // told its own reason. After a host change a stranger who names himself like the player who left, or shows a key of
 // his own making for that player's empire, is refused at once and stops nothing; the player's own program without
-// his key is refused in words, and with it he is back in his own empire, nobody asked. The new host holds the old
-// host's removals, hold-offs and pause.
+// his key is refused in words, and with it he is back in his own empire, nobody asked. A stranger who lists a game
+// under the host's name and passes the host's challenge on to the returning player gets nothing from her program.
+// The new host holds the old host's removals, hold-offs and pause.
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/menus/start_screen.h"
@@ -307,10 +308,7 @@ void newcomer_is_let_in(player_t& player, const side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
     ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_EQ(link.from_other(), "started");
-    ASSERT_TRUE(testsupport::open_join_list(player, "Lena"));
-    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Kate");
-    ASSERT_TRUE(entry.at.found()) << "Kate's running game is not in the list";
-    player.click(entry.at);
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "Lena", "Kate"));
     ASSERT_TRUE(player.until_within(
         [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
         other_side_limit))
@@ -364,15 +362,6 @@ TEST_F(JoinPlayTwoPrograms, ANewcomersQuestionHoldsNothingTakesNoClickMeantForTh
 
 // --- A stranger under the name of the player who left --------------------------------------------------------------
 
-// Kate's program after she left the game: Join, the game under Lena's name, clicked. True once it is clicked.
-bool join_lenas_game(player_t& player) {
-    if (!testsupport::open_join_list(player)) return false;
-    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Lena");
-    if (!entry.at.found()) return false;
-    player.click(entry.at);
-    return true;
-}
-
 // Kate hosts and leaves; Lena hosts herself. Strangers of Kate's relay (her own script) name themselves Kate, or show
 // a key of their own making for Kate's empire: each is refused at once, told why. Kate's program without her key is
 // refused in words on her screen; with it she is back in her own empire.
@@ -402,7 +391,7 @@ void host_leaves_and_comes_back(player_t& player, const side_link_t& link) {
     ASSERT_FALSE(seats.empty());
     const std::string aside = seats.substr(0, seats.size() - 1) + ".aside";
     std::filesystem::rename(seats, aside);
-    ASSERT_TRUE(join_lenas_game(player)) << "Lena's game is not in the list";
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "", "Lena"));
     ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && YouAreDisconnectedVolt; },
                                     other_side_limit))
         << "not told: screen " << AktKep;
@@ -415,7 +404,7 @@ void host_leaves_and_comes_back(player_t& player, const side_link_t& link) {
 
     // With her key she is seated on her own empire, Ready, and back in the game.
     std::filesystem::rename(aside, seats);
-    ASSERT_TRUE(join_lenas_game(player)) << "Lena's game is not in the list";
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "", "Lena"));
     ASSERT_TRUE(player.until_within(
         [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
         other_side_limit))
@@ -605,10 +594,7 @@ void lena_leaves_and_comes_back_through_strangers(player_t& player, const side_l
         link.report("left " + std::to_string(back));
         ASSERT_EQ(testsupport::pipe_read_line(storm_pipe[0], testsupport::side_report_limit), "storm")
             << "the strangers did not come";
-        ASSERT_TRUE(testsupport::open_join_list(player, "Lena"));
-        const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Kate");
-        ASSERT_TRUE(entry.at.found()) << "Kate's game is not in the list";
-        player.click(entry.at);
+        ASSERT_TRUE(testsupport::join_game_in_list(player, "Lena", "Kate"));
         ASSERT_TRUE(player.until_within(
             [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
             other_side_limit))
@@ -628,13 +614,8 @@ void lena_leaves_and_comes_back_through_strangers(player_t& player, const side_l
 // time she is given a link (one that proved nothing gives way), seated on her own empire and back in it, nobody
 // asked. By the links alone (sixteen) she would be refused.
 TEST_F(JoinPlayTwoPrograms, AFriendComesBackIntoHisEmpireWhileFifteenUnprovedConnectionsASecondArrive) {
-    ASSERT_EQ(pipe(storm_pipe), 0);
-    struct pipe_end_t {
-        ~pipe_end_t() {
-            for (int& fd : storm_pipe)
-                if (fd >= 0) close(fd), fd = -1;
-        }
-    } pipe_end;
+    const testsupport::inherited_pipe_t pipe_end(storm_pipe);
+    ASSERT_TRUE(pipe_end.opened());
     if (!start(host_plays_on_while_lena_comes_and_goes, lena_leaves_and_comes_back_through_strangers)) return;
     close(storm_pipe[0]);
     storm_pipe[0] = -1;
@@ -685,6 +666,142 @@ TEST_F(JoinPlayTwoPrograms, AFriendComesBackIntoHisEmpireWhileFifteenUnprovedCon
         EXPECT_EQ(testsupport::report_field(line, "human"), "1") << line;
     }
     EXPECT_EQ(testsupport::report_field(host_done, "asked"), "0") << host_done;
+    expect_clean_ends();
+}
+
+// --- A stranger who passes the host's challenge on -----------------------------------------------------------------
+
+// Kate hosts; Lena leaves the running game. A stranger (a script of Kate's relay on a thread of its own) greets Kate
+// as Lena, takes her challenge, lists a game of his own under Kate's name with her game's id, and passes her
+// challenge to the program that comes to his game. Kate's game never seats him, and takes Lena back by her key.
+void host_meets_a_stranger(player_t& player, const side_link_t& link) {
+    testsupport::LogCapture log;
+    host_starts(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int lena = ServerBirodalom == 1 ? 2 : 1;
+    ASSERT_TRUE(player.until_within([&] { return link.other_spoke(); }, other_side_limit)) << "Lena did not leave";
+    ASSERT_EQ(link.from_other(), "gone");
+    ASSERT_TRUE(player.until_within([&] { return PlayerKi[lena] != 1; }, other_side_limit))
+        << "Lena's empire stayed a player's";
+    const int kate = int(qtvserver::instance->myid);
+    const std::string game = SeatKeys_ListedId();
+    ASSERT_FALSE(game.empty());
+    std::atomic<bool> listed{false}, done{false};
+    std::atomic<int> stranger_id{0};
+    std::string came_back; // what the program that came to the stranger's game did
+    testsupport::scoped_thread_t stranger([&] {
+        testsupport::relay_stranger_t s(qtv_serverport, kate);
+        stranger_id = s.id();
+        if (s.greet().empty() || !s.name_only("Lena")) {
+            done = true;
+            return;
+        }
+        const std::string challenge = s.challenge();
+        if (challenge.empty() || !s.list_game("Kate", game)) {
+            done = true;
+            return;
+        }
+        listed = true;
+        came_back = s.host_a_program(challenge, 30000);
+        done = true;
+    });
+    ASSERT_TRUE(player.until_within([&] { return listed.load() || done.load(); }, other_side_limit));
+    ASSERT_TRUE(listed) << "the stranger had no challenge of Kate's to pass on";
+    link.tell_other(std::to_string(kate) + " " + std::to_string(stranger_id.load()));
+    ASSERT_TRUE(player.until_within([&] { return done.load(); }, testsupport::side_report_limit));
+    stranger.join();
+    // Lena back in her own empire, on her own link.
+    ASSERT_TRUE(player.until_within(
+        [&] { return PlayerKi[lena] == 1 && PlayerHanyasKliens[lena] > 0 && MultiPlayerJoinIdo == -1; },
+        testsupport::side_report_limit))
+        << "Lena never came back";
+    const std::string sid = std::to_string(stranger_id.load());
+    int seated = 0, back = 0;
+    for (const std::string& line : log.lines()) {
+        seated += line.find("relay client " + sid + " ") != std::string::npos && line.find("seated") != std::string::npos;
+        back += line.find("takes his empire " + std::to_string(lena) + " back") != std::string::npos;
+    }
+    link.report("host stranger=" + sid + " came=" + (came_back.empty() ? "-" : came_back) +
+                " seated=" + std::to_string(seated) + " back=" + std::to_string(back));
+}
+
+// Lena's side: she plays, leaves, finds two games under Kate's name in Join (both hers by their id), picks the
+// stranger's and is refused in words without answering, then comes back into her empire by Kate's own row.
+void friend_refuses_the_strangers_challenge(player_t& player, const side_link_t& link) {
+    client_starts(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int mine = EN;
+    const int start = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 5; }, other_side_limit)) << "the game did not run";
+    testsupport::LogCapture log;
+    ExitToMainScreen();
+    AktKep = SCREEN_MAIN_MENU;
+    Atlepes = true;
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400));
+    link.tell_other("gone");
+    const std::string ids = link.from_other();
+    ASSERT_FALSE(ids.empty()) << "no word of the stranger's game";
+    const std::string kate = ids.substr(0, ids.find(' ')), stranger = ids.substr(ids.find(' ') + 1);
+    ASSERT_TRUE(testsupport::open_join_list(player));
+    const auto strangers_row = testsupport::find_game_in_list(player, "Kate  #" + stranger);
+    ASSERT_TRUE(strangers_row.at.found()) << "the stranger's row";
+    const auto kates_row = testsupport::find_game_in_list(player, "Kate  #" + kate);
+    ASSERT_TRUE(kates_row.at.found()) << "Kate's row";
+    player.frames(3);
+    testsupport::save_screenshot(testsupport::read_frame(), "_two_rows_under_one_name");
+    player.click(strangers_row.at);
+    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && YouAreDisconnectedVolt; },
+                                    other_side_limit))
+        << "not told: screen " << AktKep;
+    player.frames(5);
+    testsupport::save_screenshot(testsupport::read_frame(), "_not_the_game_you_played");
+    int answered = 0;
+    for (const std::string& line : log.lines())
+        answered += line.find("holds the key of empire") != std::string::npos && line.find("shows it") != std::string::npos;
+    link.report("told " + std::to_string(YouAreDisconnectedReason) + " " +
+                std::string(GetString(18, 4, YouAreDisconnectedReason)) + "|answered=" + std::to_string(answered));
+    player.click({320, 235});
+    ASSERT_TRUE(player.until([] { return !YouAreDisconnectedVolt; }, 20)) << "the notice's OK";
+    // Her own row: seated on her own empire, Ready, and back in the game.
+    ASSERT_TRUE(testsupport::open_join_list(player));
+    const auto own_row = testsupport::find_game_in_list(player, "Kate  #" + kate);
+    ASSERT_TRUE(own_row.at.found()) << "Kate's row";
+    player.click(own_row.at);
+    ASSERT_TRUE(player.until_within(
+        [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
+        other_side_limit))
+        << "no lobby of the running game: screen " << AktKep;
+    EXPECT_EQ(EN, mine) << "seated on her own empire";
+    ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
+                                    other_side_limit))
+        << "the lobby did not come to rest";
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the running game was not entered: screen " << AktKep;
+    const int entered = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit));
+    link.report("back en=" + std::to_string(EN) + " was=" + std::to_string(mine) + " human=" +
+                std::to_string(PlayerKi[EN]));
+}
+
+// A stranger who relays the real host's challenge through a game he lists under the host's name gets nothing: the
+// returning friend's program, offered that challenge on the stranger's link, refuses it in words and answers
+// nothing; the real host never seats the stranger; and the friend then comes back into his own empire from Join by
+// his own row.
+TEST_F(JoinPlayTwoPrograms, AStrangerWhoPassesTheHostsChallengeOnGetsNothingAndTheFriendComesBackByHisOwnRow) {
+    if (!start(host_meets_a_stranger, friend_refuses_the_strangers_challenge)) return;
+    const std::string told = client_line();
+    const std::string back = client_line();
+    const std::string host = host_line();
+    release();
+    EXPECT_EQ(told, "told " + std::to_string(MULTI_REASON_NOT_YOUR_GAME) + " That game is not the one you played.|" +
+                        "answered=0");
+    EXPECT_EQ(testsupport::report_field(back, "en"), testsupport::report_field(back, "was")) << back;
+    EXPECT_EQ(testsupport::report_field(back, "human"), "1") << back;
+    EXPECT_EQ(testsupport::report_field(host, "came"), "-") << "the friend's program sent no claim: " << host;
+    EXPECT_EQ(testsupport::report_field(host, "seated"), "0") << host;
+    EXPECT_EQ(testsupport::report_field(host, "back"), "1") << host;
     expect_clean_ends();
 }
 

@@ -55,12 +55,6 @@ int row_reading(const std::string& text) {
         if (text == StartChatSzovegek[i]) return row_y(i);
     return -1;
 }
-std::string chat_lines() {
-    std::string all;
-    for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
-        all += "\n  " + std::string(StartChatSzovegek[i]);
-    return all;
-}
 constexpr int chat_box_right = 185 + 295 - 2;
 
 // The host "Kate" (4 letters: room for 38) types 46 characters: the entry keeps 38, and the chat says once that the
@@ -92,7 +86,7 @@ TEST_F(LobbyChatPlay, AFullChatEntrySaysSoAndItsLineStandsWholeInTheChatBox) {
     const std::vector<uint8_t> full = read_frame();
     save_screenshot(full, "_chat_entry_full");
     const int note_y = row_reading(notice);
-    ASSERT_GE(note_y, 0) << "the note among the lines shown:" << chat_lines();
+    ASSERT_GE(note_y, 0) << "the note among the lines shown:" << testsupport::lobby_chat_lines();
     EXPECT_GT(gl_share(full, 200, note_y, 200 + 6 * int(notice.size()) - 1, note_y + 6, white), 0.08)
         << "the note in the chat";
 
@@ -106,8 +100,9 @@ TEST_F(LobbyChatPlay, AFullChatEntrySaysSoAndItsLineStandsWholeInTheChatBox) {
     const std::vector<uint8_t> chat = read_frame();
     save_screenshot(chat, "_chat_line_sent");
     const int y = row_reading(sent);
-    ASSERT_GE(y, 0) << "the line among the lines shown:" << chat_lines();
-    EXPECT_GT(gl_share(chat, 200, y, 200 + 6 * 8 - 1, y + 6, red), 0.08) << "its first letters; the lines shown:" << chat_lines();
+    ASSERT_GE(y, 0) << "the line among the lines shown:" << testsupport::lobby_chat_lines();
+    EXPECT_GT(gl_share(chat, 200, y, 200 + 6 * 8 - 1, y + 6, red), 0.08)
+        << "its first letters; the lines shown:" << testsupport::lobby_chat_lines();
     // "as eighty", its last nine characters, in the row's last cells.
     EXPECT_GT(gl_share(chat, 200 + 6 * 35, y, 200 + 6 * 44 - 1, y + 6, red), 0.08) << "its last letters";
     EXPECT_LT(200 + 6 * 44 - 1, chat_box_right) << "the row ends inside the chat box";

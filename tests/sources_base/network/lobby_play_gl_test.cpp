@@ -48,24 +48,11 @@
 namespace lobby_play_gl_test {
 namespace {
 
+using testsupport::lobby_chat_has;
+using testsupport::lobby_seat_of;
 using testsupport::other_side_limit;
 using testsupport::player_t;
 using testsupport::side_link_t;
-
-// The lobby's chat shows the line.
-bool chat_has(const std::string& text) {
-    for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
-        if (text == StartChatSzovegek[i]) return true;
-    return false;
-}
-
-// The human seat a program on a link holds under the name, 0 while there is none.
-int seat_of_named(const char* name) {
-    int seat = 0;
-    for (int s = 1; s <= LOBBY_SEATS; ++s)
-        if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && std::strcmp(PlayerNev[s], name) == 0) seat = s;
-    return seat;
-}
 
 // The host: the name typed into the entry, the lobby hosted; with the client seated but not ready, Start says so in
 // the chat and starts nothing; once the client is ready, Start begins the game.
@@ -76,7 +63,7 @@ void host_side(player_t& player, const side_link_t& link) {
     link.tell_other(std::to_string(qtvserver::instance->myid));
     EXPECT_STREQ(PlayerNev[1], "Kate") << "the name typed";
     int client = 0;
-    ASSERT_TRUE(player.until_within([&] { return (client = seat_of_named("Lena")) != 0; }, other_side_limit))
+    ASSERT_TRUE(player.until_within([&] { return (client = lobby_seat_of("Lena")) != 0; }, other_side_limit))
         << "the client's seat never showed with its name";
     ASSERT_FALSE(PlayerClientReady[client]) << "the client waits for the host's word before Ready";
 
@@ -86,7 +73,7 @@ void host_side(player_t& player, const side_link_t& link) {
     player.frames(3);
     EXPECT_FALSE(StartNowStarting);
     EXPECT_EQ(AktKep, SCREEN_MULTIPLAYER_SETUP);
-    EXPECT_TRUE(chat_has("Start waits for Lena to press Ready.")) << "no word why Start waits";
+    EXPECT_TRUE(lobby_chat_has("Start waits for Lena to press Ready.")) << "no word why Start waits";
     EXPECT_EQ(StartHanyChatSzoveg, lines + 1);
     testsupport::save_screenshot(testsupport::read_frame(), "_start_waits");
     link.tell_other("ready now");
@@ -141,7 +128,7 @@ void host_side_in_a_full_relay(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
     link.report("lobby " + std::to_string(me));
     int client = 0;
-    ASSERT_TRUE(player.until_within([&] { return (client = seat_of_named("Lena")) != 0; }, other_side_limit))
+    ASSERT_TRUE(player.until_within([&] { return (client = lobby_seat_of("Lena")) != 0; }, other_side_limit))
         << "the friend's seat never showed with his name";
     EXPECT_EQ(Start_HumanCount(), 2);
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client] != 0; }, other_side_limit))
@@ -189,13 +176,8 @@ void client_side_in_a_full_relay(player_t& player, const side_link_t& link) {
 // friend, whose program links only once the relay is full, finds the game in the list, joins it and plays its days
 // with him.
 TEST_F(LobbyPlayTwoPrograms, EmptyMessagesFromTwentyAddressesFillTheRelayAndAGameIsStillListedAndPlayed) {
-    ASSERT_EQ(pipe(relay_full_pipe), 0);
-    struct pipe_end_t {
-        ~pipe_end_t() {
-            for (int& fd : relay_full_pipe)
-                if (fd >= 0) close(fd), fd = -1;
-        }
-    } pipe_end;
+    const testsupport::inherited_pipe_t pipe_end(relay_full_pipe);
+    ASSERT_TRUE(pipe_end.opened());
     relay_arguments = {"--clients", "512"};
     if (!start(host_side_in_a_full_relay, client_side_in_a_full_relay)) return;
     close(relay_full_pipe[0]);
@@ -265,7 +247,7 @@ void host_side_in_a_relay_held_by_pings(player_t& player, const side_link_t& lin
     ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
     link.tell_other("hosted");
     int client = 0;
-    ASSERT_TRUE(player.until_within([&] { return (client = seat_of_named("Lena")) != 0; }, other_side_limit))
+    ASSERT_TRUE(player.until_within([&] { return (client = lobby_seat_of("Lena")) != 0; }, other_side_limit))
         << "the friend's seat never showed with his name";
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client] != 0; }, other_side_limit))
         << "the friend's Ready";
@@ -281,10 +263,7 @@ void client_side_in_a_relay_held_by_pings(player_t& player, const side_link_t& l
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
     ASSERT_EQ(link.from_other(), "hosted");
     ASSERT_TRUE(testsupport::relay_link_at_main_menu(player)) << "the full relay refused the friend";
-    ASSERT_TRUE(testsupport::open_join_list(player, "Lena"));
-    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Kate");
-    ASSERT_TRUE(entry.at.found()) << "Kate's game is not in the list";
-    player.click(entry.at);
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "Lena", "Kate"));
     ASSERT_TRUE(player.until_within(
         [] {
             return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0 &&
@@ -302,13 +281,8 @@ void client_side_in_a_relay_held_by_pings(player_t& player, const side_link_t& l
 // Kate hosts, Lena finds her game in the list, joins it and they play its days; none of the stranger's new tries
 // takes a place back from them.
 TEST_F(LobbyPlayTwoPrograms, FortyAddressesOfTenNetworksAnsweringEveryPingFillTheRelayAndFriendsStillHostJoinAndPlay) {
-    ASSERT_EQ(pipe(relay_full_pipe), 0);
-    struct pipe_end_t {
-        ~pipe_end_t() {
-            for (int& fd : relay_full_pipe)
-                if (fd >= 0) close(fd), fd = -1;
-        }
-    } pipe_end;
+    const testsupport::inherited_pipe_t pipe_end(relay_full_pipe);
+    ASSERT_TRUE(pipe_end.opened());
     relay_arguments = {"--clients", "400", "--ping-ms", "2000"};
     if (!start(host_side_in_a_relay_held_by_pings, client_side_in_a_relay_held_by_pings)) return;
     close(relay_full_pipe[0]);
@@ -409,7 +383,7 @@ void host_side_against_a_stranger(player_t& player, const side_link_t& link) {
     EXPECT_EQ(Start_HumanCount(), 1) << "a greeting took a seat";
     link.tell_other(me);
     int client = 0;
-    ASSERT_TRUE(player.until_within([&] { return (client = seat_of_named("Lena")) != 0; }, other_side_limit))
+    ASSERT_TRUE(player.until_within([&] { return (client = lobby_seat_of("Lena")) != 0; }, other_side_limit))
         << "the friend's seat never showed with his name";
     EXPECT_EQ(Start_HumanCount(), 2) << "a stranger took a seat";
     player.frames(3);

@@ -47,6 +47,9 @@ namespace lobby_rule_play_gl_test {
 namespace {
 
 using testsupport::gl_share;
+using testsupport::lobby_chat_has;
+using testsupport::lobby_chat_lines;
+using testsupport::lobby_seat_of;
 using testsupport::other_side_limit;
 using testsupport::player_t;
 using testsupport::read_frame;
@@ -58,31 +61,11 @@ using LobbyRulePlay = testsupport::two_programs_here_test_t;
 // The address the strangers' relay clients come from: another than the programs' (127.0.0.1).
 constexpr const char* stranger_address = "127.0.0.2";
 
-bool chat_has(const std::string& text) {
-    for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
-        if (text == StartChatSzovegek[i]) return true;
-    return false;
-}
-
 int chat_lines_starting(const std::string& text) {
     int n = 0;
     for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
         n += std::string(StartChatSzovegek[i]).rfind(text, 0) == 0;
     return n;
-}
-
-std::string chat_lines() {
-    std::string all;
-    for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
-        all += "\n  " + std::string(StartChatSzovegek[i]);
-    return all;
-}
-
-// The seat a client's program holds under the name, 0 while none does.
-int seat_of_named(const std::string& name) {
-    for (int s = 1; s <= LOBBY_SEATS; ++s)
-        if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && name == PlayerNev[s]) return s;
-    return 0;
 }
 
 // The seats clients' programs hold.
@@ -338,7 +321,7 @@ void host_removes_strangers(player_t& player, const side_link_t& link) {
         }
         ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(s); }, other_side_limit))
             << name << " was not removed";
-        EXPECT_TRUE(chat_has(name + " was removed from the game.")) << chat_lines();
+        EXPECT_TRUE(lobby_chat_has(name + " was removed from the game.")) << lobby_chat_lines();
     }
     EXPECT_EQ(chat_lines_starting("Kate: /kick"), 0) << "the command went out as chat";
     EXPECT_EQ(client_seats(), 0);
@@ -349,7 +332,8 @@ void host_removes_strangers(player_t& player, const side_link_t& link) {
     // The friend.
     link.tell_other(std::to_string(qtvserver::instance->myid));
     int friend_seat = 0;
-    ASSERT_TRUE(player.until_within([&] { return (friend_seat = seat_of_named("Lena")) != 0; }, other_side_limit))
+    ASSERT_TRUE(
+        player.until_within([&] { return (friend_seat = lobby_seat_of("Lena")) != 0; }, other_side_limit))
         << "the friend's seat never showed";
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[friend_seat] != 0; }, other_side_limit));
     EXPECT_EQ(client_seats(), 1) << "a stranger came back";
@@ -416,26 +400,26 @@ void host_ana(player_t& player, const side_link_t& link) {
     link.report("lobby " + std::to_string(qtvserver::instance->myid));
     link.tell_other("hosted");
     int bo = 0;
-    ASSERT_TRUE(player.until_within([&] { return (bo = seat_of_named("Bo")) != 0; }, other_side_limit))
+    ASSERT_TRUE(player.until_within([&] { return (bo = lobby_seat_of("Bo")) != 0; }, other_side_limit))
         << "Bo was not seated";
     EXPECT_EQ(client_seats(), 1) << "the second Ana was seated";
     link.report("bo");
     int zed = 0;
-    ASSERT_TRUE(player.until_within([&] { return (zed = seat_of_named("Zed")) != 0; }, other_side_limit))
+    ASSERT_TRUE(player.until_within([&] { return (zed = lobby_seat_of("Zed")) != 0; }, other_side_limit))
         << "the stranger was not seated";
     link.report("zed");
-    ASSERT_TRUE(player.until_within([] { return chat_has("Zed sends too many lines: some not shown."); },
-                                    other_side_limit))
-        << "the flood's note:" << chat_lines();
+    ASSERT_TRUE(player.until_within(
+        [] { return lobby_chat_has("Zed sends too many lines: some not shown."); }, other_side_limit))
+        << "the flood's note:" << lobby_chat_lines();
     link.tell_other("flooded");
-    ASSERT_TRUE(player.until_within([] { return chat_has("Bo: hello Ana"); }, other_side_limit))
-        << "Bo's line after the flood:" << chat_lines();
+    ASSERT_TRUE(player.until_within([] { return lobby_chat_has("Bo: hello Ana"); }, other_side_limit))
+        << "Bo's line after the flood:" << lobby_chat_lines();
     player.frames(30);
-    EXPECT_TRUE(chat_has("Bo: hello Ana")) << chat_lines();
+    EXPECT_TRUE(lobby_chat_has("Bo: hello Ana")) << lobby_chat_lines();
     // Three at once, one more for each second the flood took to arrive (the count itself is the unit test's, on its
     // own clock): far fewer than the box holds.
-    EXPECT_GE(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_BURST) << chat_lines();
-    EXPECT_LT(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_LINES / 2) << chat_lines();
+    EXPECT_GE(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_BURST) << lobby_chat_lines();
+    EXPECT_LT(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_LINES / 2) << lobby_chat_lines();
     const std::vector<uint8_t> chat = read_frame();
     save_screenshot(chat, "_chat_after_flood");
     // Bo's line as drawn: its row in the box, in colour 3's letters.
@@ -448,11 +432,11 @@ void host_ana(player_t& player, const side_link_t& link) {
 
     say_in_lobby(player, "/kick Zed");
     ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(zed); }, other_side_limit)) << "Zed stays";
-    EXPECT_TRUE(chat_has("Zed was removed from the game.")) << chat_lines();
+    EXPECT_TRUE(lobby_chat_has("Zed was removed from the game.")) << lobby_chat_lines();
     link.report("kicked");
     player.click(remove_button(bo));
     ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(bo); }, other_side_limit)) << "Bo stays";
-    EXPECT_TRUE(chat_has("Bo was removed from the game.")) << chat_lines();
+    EXPECT_TRUE(lobby_chat_has("Bo was removed from the game.")) << lobby_chat_lines();
     link.tell_other("removed");
     // Bo tries again, the host's program answering meanwhile: he takes no seat.
     ASSERT_TRUE(player.until_within([&] { return link.other_spoke(); }, testsupport::side_report_limit));
@@ -478,21 +462,13 @@ void read_notice(player_t& player, const side_link_t& link, const std::string& s
     ASSERT_TRUE(player.until([] { return !YouAreDisconnectedVolt; }, 20)) << "the notice's OK";
 }
 
-// Joins the host's game (Ana's) from the Join list under the name.
-void join_from_list(player_t& player, const std::string& name, const std::string& host = "Ana") {
-    ASSERT_TRUE(testsupport::open_join_list(player, name));
-    const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, host);
-    ASSERT_TRUE(entry.at.found()) << host << "'s game is not listed";
-    player.click(entry.at);
-}
-
 // The friend: joins as Ana, is told the name is taken; joins as Bo and is seated; after the flood he says hello, and
 // the line is in his box too; removed by the host he is told so, and coming back is refused with words.
 void friend_named_ana(player_t& player, const side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Ana");
     ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_EQ(link.from_other(), "hosted");
-    join_from_list(player, "Ana");
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "Ana", "Ana"));
     read_notice(player, link, "_second_ana_refused");
     // Another name: the multiplayer menu's back ring, then its ring again, which asks the name.
     ASSERT_TRUE(player.until([] { return Mode_MultiPlayerSelected && MainKorokTavolsag == 1 && MaxMainKorok == 3; },
@@ -501,18 +477,18 @@ void friend_named_ana(player_t& player, const side_link_t& link) {
     player.click({int(back.x), int(back.y)});
     ASSERT_TRUE(player.until([] { return Mode_Main && MainKorokTavolsag == 1 && MaxMainKorok == 6; }, 400))
         << "not back at the menu's top";
-    join_from_list(player, "Bo");
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "Bo", "Ana"));
     ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
                                     other_side_limit))
         << "Bo is not in the lobby: screen " << AktKep;
     EXPECT_STREQ(PlayerNev[EN], "Bo");
     ASSERT_EQ(link.from_other(), "flooded");
     say_in_lobby(player, "hello Ana");
-    EXPECT_TRUE(chat_has("Bo: hello Ana")) << chat_lines();
-    EXPECT_LT(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_LINES / 2) << chat_lines();
+    EXPECT_TRUE(lobby_chat_has("Bo: hello Ana")) << lobby_chat_lines();
+    EXPECT_LT(chat_lines_starting("Zed: flood of lines"), LOBBY_CHAT_LINES / 2) << lobby_chat_lines();
     ASSERT_EQ(link.from_other(), "removed");
     read_notice(player, link, "_removed_by_host");
-    join_from_list(player, "Bo");
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "Bo", "Ana"));
     read_notice(player, link, "_held_off");
     link.tell_other("tried again");
 }
@@ -568,17 +544,18 @@ void host_with_a_silent_friend(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
     link.tell_other("hosted");
-    ASSERT_TRUE(player.until_within([] { return seat_of_named("Lena") != 0; }, other_side_limit)) << "no Lena";
-    ASSERT_TRUE(player.until_within([] { return chat_lines_starting("Lena is told to press Ready within ") == 1; },
-                                    other_side_limit))
-        << "Lena was not told:" << chat_lines();
-    EXPECT_NE(seat_of_named("Lena"), 0) << "freed before she was told";
-    ASSERT_TRUE(player.until_within([] { return seat_of_named("Lena") == 0; }, other_side_limit))
+    ASSERT_TRUE(player.until_within([] { return lobby_seat_of("Lena") != 0; }, other_side_limit))
+        << "no Lena";
+    ASSERT_TRUE(player.until_within(
+        [] { return chat_lines_starting("Lena is told to press Ready within ") == 1; }, other_side_limit))
+        << "Lena was not told:" << lobby_chat_lines();
+    EXPECT_NE(lobby_seat_of("Lena"), 0) << "freed before she was told";
+    ASSERT_TRUE(player.until_within([] { return lobby_seat_of("Lena") == 0; }, other_side_limit))
         << "Lena's seat was not freed";
-    EXPECT_TRUE(chat_has("Lena pressed no Ready: the seat is free.")) << chat_lines();
+    EXPECT_TRUE(lobby_chat_has("Lena pressed no Ready: the seat is free.")) << lobby_chat_lines();
     link.report("freed");
     int lena = 0;
-    ASSERT_TRUE(player.until_within([&] { return (lena = seat_of_named("Lena")) != 0; }, other_side_limit))
+    ASSERT_TRUE(player.until_within([&] { return (lena = lobby_seat_of("Lena")) != 0; }, other_side_limit))
         << "Lena did not come back";
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[lena] != 0; }, other_side_limit));
     testsupport::host_starts_and_plays_days(player, link);
@@ -590,7 +567,7 @@ void friend_who_only_chats(player_t& player, const side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
     ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_EQ(link.from_other(), "hosted");
-    join_from_list(player, "Lena", "Kate");
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "Lena", "Kate"));
     ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
                                     other_side_limit))
         << "Lena is not in the lobby: screen " << AktKep;
@@ -605,7 +582,7 @@ void friend_who_only_chats(player_t& player, const side_link_t& link) {
             return !warning.empty();
         },
         other_side_limit))
-        << "no warning in Lena's chat:" << chat_lines();
+        << "no warning in Lena's chat:" << lobby_chat_lines();
     player.frames(3);
     save_screenshot(read_frame(), "_seat_warning");
     link.report("warned " + warning);
@@ -615,7 +592,7 @@ void friend_who_only_chats(player_t& player, const side_link_t& link) {
     }
     read_notice(player, link, "_seat_freed");
     ASSERT_TRUE(player.until([] { return Mode_MultiPlayerSelected && MainKorokTavolsag == 1; }, 400));
-    join_from_list(player, "Lena", "Kate");
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "Lena", "Kate"));
     ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
                                     other_side_limit))
         << "Lena was not seated again: screen " << AktKep;
@@ -656,13 +633,14 @@ void host_of_a_household(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(player.until_within([&] { return client_seats() == 6 && ready_clients() == 6; }, other_side_limit))
         << "the household's seats: " << client_seats() << ", Ready " << ready_clients();
     link.tell_other("hosted");
-    ASSERT_TRUE(player.until_within([] { return seat_of_named("Lena") != 0; }, other_side_limit)) << "no Lena";
+    ASSERT_TRUE(player.until_within([] { return lobby_seat_of("Lena") != 0; }, other_side_limit))
+        << "no Lena";
     EXPECT_EQ(Start_HumanCount(), LOBBY_SEATS) << "the game is full";
     player.frames(3);
     save_screenshot(read_frame(), "_household_fills_the_lobby");
     link.report("full " + std::to_string(Start_HumanCount()));
     ASSERT_TRUE(player.until_within([] { return client_seats() == 1; }, other_side_limit)) << "the household stays";
-    const int lena = seat_of_named("Lena");
+    const int lena = lobby_seat_of("Lena");
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[lena] != 0; }, other_side_limit));
     testsupport::host_starts_and_plays_days(player, link);
 }
@@ -672,7 +650,7 @@ void friend_after_a_household(player_t& player, const side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
     ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_EQ(link.from_other(), "hosted");
-    join_from_list(player, "Lena", "Kate");
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "Lena", "Kate"));
     ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
                                     other_side_limit))
         << "Lena is not in the lobby: screen " << AktKep;

@@ -700,12 +700,13 @@ bool has_pending_link(lobby_peers_t& peers, int client) {
 }
 
 // A relay user asks to enter the running game as a program without a key of it does: it greets, names itself,
-// answers the host's challenge with a claim of no seat and, when `ready`, says Ready once seated. Answers its id.
+// answers the host's challenge with a newcomer's claim (a key pair of its own, proved on this link) and, when
+// `ready`, says Ready once seated. Answers its id.
 int16_t ask_to_join(lobby_peers_t& peers, int relayClient, const char* name, bool ready = true) {
     const int16_t id = peers.greet(relayClient);
     if (id <= 0) return id;
     peers.send_item(relayClient, id, LOBBY_ITEM_NAME, name_payload(name));
-    peers.send_item(relayClient, id, LOBBY_ITEM_SEAT_CLAIM, std::string(SEAT_CLAIM_RECORD_SIZE, '\0'));
+    peers.send_item(relayClient, id, LOBBY_ITEM_SEAT_CLAIM, peers.newcomer_claim(relayClient));
     if (ready) peers.send_item(relayClient, id, LOBBY_ITEM_JOIN_READY, std::string(4, '\0'));
     return id;
 }
@@ -720,6 +721,34 @@ bool question_open(lobby_peers_t& peers) {
     bool open = false;
     peers.as(0, [&] { open = Multi_JoinQuestionOpen(); });
     return open;
+}
+
+// A newcomer whose claim carries no key of his own (all zeros, as a program whose key could not be made sends it) is
+// refused at once with words, seated nowhere and asking nothing, with a line on the host's side; a newcomer's claim
+// with a key of its own, proved on its link, is seated.
+TEST_F(LobbyPeers, ANewcomersClaimWithoutAKeyOfItsOwnIsRefusedWithWords) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers;
+    const int alice = peers.connect("Alice");
+    start_game(peers, alice);
+    testsupport::LogCapture log;
+    const int16_t zed = peers.greet(900);
+    ASSERT_GT(zed, 0);
+    peers.send_item(900, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
+    ASSERT_FALSE(peers.newcomer_claim(900).empty()) << "the host's challenge";
+    peers.send_item(900, zed, LOBBY_ITEM_SEAT_CLAIM, std::string(SEAT_CLAIM_RECORD_SIZE, '\0'));
+    EXPECT_EQ(peers.told(900, MULTI_REASON_NO_SEAT_KEY), 1);
+    EXPECT_EQ(joining_empire(peers), 0) << "nobody seated";
+    EXPECT_EQ(log.count("NETWORK: relay client 900 (Zed) asks to enter the running game without a key of its own; "
+                        "refused (reason " +
+                        std::to_string(MULTI_REASON_NO_SEAT_KEY) + ")"),
+              1);
+    const int16_t ann = peers.greet(901);
+    ASSERT_GT(ann, 0);
+    peers.send_item(901, ann, LOBBY_ITEM_NAME, name_payload("Ann"));
+    peers.send_item(901, ann, LOBBY_ITEM_SEAT_CLAIM, peers.newcomer_claim(901));
+    EXPECT_NE(joining_empire(peers), 0) << "a newcomer with a key of his own is seated";
+    EXPECT_EQ(peers.told(901, MULTI_REASON_NO_SEAT_KEY), 0);
 }
 
 // In a running game a greeting asks nothing: only a program that names its player and answers the host's challenge
@@ -745,7 +774,7 @@ TEST_F(LobbyPeers, InARunningGameAGreetingAsksNothingAndAJoinQuestionEndsRefused
     testsupport::LogCapture log;
     peers.send_item(900, zed, LOBBY_ITEM_NAME, name_payload("Zed"));
     EXPECT_EQ(joining_empire(peers), 0) << "nobody is seated before his claim";
-    peers.send_item(900, zed, LOBBY_ITEM_SEAT_CLAIM, std::string(SEAT_CLAIM_RECORD_SIZE, '\0'));
+    peers.send_item(900, zed, LOBBY_ITEM_SEAT_CLAIM, peers.newcomer_claim(900));
     const int empire = joining_empire(peers);
     ASSERT_NE(empire, 0);
     EXPECT_FALSE(question_open(peers)) << "nothing is asked before his program is Ready";

@@ -358,10 +358,12 @@ void player_falls(int loser) {
 TEST(LockstepSoak, AClientsEmpireWithoutPlanetsFallsAfterItsCountdownOnTheSameTickOnBothPeers) { player_falls(1); }
 TEST(LockstepSoak, TheHostsEmpireWithoutPlanetsFallsAfterItsCountdownOnTheSameTickOnBothPeers) { player_falls(0); }
 
-// A relay client floods the game's client with 6-byte messages for a port no link of it uses, as fast as the
-// loopback takes them, for 15 s while the two play 600 ticks through a relay that pings every second: the flood
-// costs the client nothing but reading it. Both play every tick and end with one world.
-TEST(LockstepSoak, AClientFloodedWithSmallMessagesForAPortNoLinkUsesPlaysToTheEndWithTheHost) {
+// A relay client floods the game's client with 6-byte messages at one of its ports, as fast as the loopback takes
+// them, for 15 s while the two play 600 ticks through a relay that pings every second: the flood costs the client
+// nothing but reading it, and no message of the game's link goes missing (the relay says so to both ends when one
+// does, and ends the link). Both play every tick and end with one world. The ports: one no socket uses, the client's
+// listening one (where a new host would connect) and its link's own, on which only the host's data is read.
+void client_flooded_at(int port) {
     testsupport::soak_options_t options;
     options.ticks = 600;
     options.relay_ping_ms = 1000;
@@ -369,10 +371,11 @@ TEST(LockstepSoak, AClientFloodedWithSmallMessagesForAPortNoLinkUsesPlaysToTheEn
     std::atomic<int64_t> sent{0};
     std::thread flooder;
     options.while_running = [&](const testsupport::soak_ids_t& ids) {
-        flooder = std::thread([&stop, &sent, ids] {
+        flooder = std::thread([&stop, &sent, ids, port] {
             testsupport::RelayPeer flood(ids.relay_port, "127.0.0.9");
             if (flood.id() == 0) return;
-            const std::string message = "cmd:send,fp:105999,tc:" + std::to_string(ids.clients[0]) + ",tp:7000|" +
+            const std::string message = "cmd:send,fp:105999,tc:" + std::to_string(ids.clients[0]) +
+                                        ",tp:" + std::to_string(port) + "|" +
                                         StringEncoder::base64_encode(std::string(6, 'F'), false);
             const int times = int((1u << 20) / (message.size() + 4));
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -385,13 +388,20 @@ TEST(LockstepSoak, AClientFloodedWithSmallMessagesForAPortNoLinkUsesPlaysToTheEn
     stop = true;
     if (flooder.joinable()) flooder.join();
     ASSERT_EQ(run.error, "");
+    const std::string lines = "\nhost:   " + run.host.line + "\nclient: " + run.client.line;
     EXPECT_GT(sent.load(), int64_t(10) << 20) << "the flood";
-    EXPECT_EQ(run.host.number("ticks"), 600) << run.host.line;
-    EXPECT_EQ(run.client.number("ticks"), 600) << run.client.line;
+    EXPECT_EQ(run.host.number("ticks"), 600) << lines;
+    EXPECT_EQ(run.client.number("ticks"), 600) << lines;
+    EXPECT_EQ(run.host.number("humans"), 2) << "the client's empire stayed his" << lines;
+    EXPECT_EQ(run.host.number("lost"), 0) << lines;
+    EXPECT_EQ(run.client.number("lost"), 0) << lines;
     for (const char* field : {"hash", "ticks", "turn", "humans", "computer"})
-        EXPECT_EQ(run.host.text(field), run.client.text(field))
-            << field << "\nhost:   " << run.host.line << "\nclient: " << run.client.line;
+        EXPECT_EQ(run.host.text(field), run.client.text(field)) << field << lines;
 }
+
+TEST(LockstepSoak, AClientFloodedWithSmallMessagesForAPortNoLinkUsesPlaysToTheEndWithTheHost) { client_flooded_at(7000); }
+TEST(LockstepSoak, AClientFloodedWithSmallMessagesAtItsListeningPortPlaysToTheEndWithTheHost) { client_flooded_at(5201); }
+TEST(LockstepSoak, AClientFloodedWithSmallMessagesAtItsLinksPortPlaysToTheEndWithTheHost) { client_flooded_at(105200); }
 
 } // namespace
 } // namespace lockstep_soak_test

@@ -935,7 +935,8 @@ TEST_F(NetLinks, ReconnectingRelayClientsMakeRoomBeforeANewcomerWhoseGreetingTak
 }
 
 // In a running game a program that greets and names itself is challenged for a seat's key; while another player's
-// join is under way, its claim (it holds no key) is answered with reason 3 on its item framing, and it is closed.
+// join is under way, its claim (a newcomer's, with a key of its own) is answered with reason 3 on its item framing,
+// and it is closed.
 TEST_F(NetLinks, ASecondJoinWhileOneIsUnderWayIsRefusedWithReasonThree) {
     SuperVisor = true;
     GameStarted = true;
@@ -952,6 +953,15 @@ TEST_F(NetLinks, ASecondJoinWhileOneIsUnderWayIsRefusedWithReasonThree) {
     EXPECT_EQ(challenge.back().substr(0, head.size()), head) << "the challenge after the hello";
     Bytes claim = item_head(LOBBY_ITEM_SEAT_CLAIM, SEAT_CLAIM_RECORD_SIZE, id);
     claim.resize(claim.size() + SEAT_CLAIM_RECORD_SIZE, 0);
+    // The newcomer's key, proved over the challenge on this link.
+    std::string secret, public_key;
+    ASSERT_TRUE(StringEncoder::ed25519_make_key(secret, public_key));
+    const auto* record = reinterpret_cast<const uint8_t*>(challenge.back().data() + head.size());
+    const std::string signature = StringEncoder::ed25519_sign(
+        secret, SeatKeys_ClaimText(record, record + offsetof(SeatChallengeRecord, nonce), 0,
+                                   int(qtvserver::instance->myid), 40));
+    std::memcpy(claim.data() + 8 + offsetof(SeatClaimRecord, signature), signature.data(), SEAT_SIGNATURE_SIZE);
+    std::memcpy(claim.data() + 8 + offsetof(SeatClaimRecord, publicKey), public_key.data(), SEAT_PUBLIC_KEY_SIZE);
     feed(link, claim);
     EXPECT_EQ(listed_of(40), nullptr);
     EXPECT_EQ(MultiPlayer_ClientJoinNo, 3) << "the join under way stays";

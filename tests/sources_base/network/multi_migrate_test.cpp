@@ -141,6 +141,9 @@ TEST_F(HostChange, TheLowestHumanHostsAndEmpireFourReconnectsToItOn5201WithItsOl
     EXPECT_EQ(log.count("NETWORK: the host went at this player's turn 20: Kate (empire 1) left, Lena (empire 2) is to "
                         "host"),
               1);
+    // This peer's own turn is no turn of the change: the clients run up to four turns apart (one change was logged at
+    // 4404 on one peer and 4400 on another). The change's turn is logged as the old host's leaving replays.
+    EXPECT_EQ(log.count("NETWORK: host change at turn"), 0);
 }
 
 TEST_F(HostChange, AClientThatReachesNoNewHostInThreeTriesLeavesWithReason9) {

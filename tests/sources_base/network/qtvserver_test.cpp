@@ -140,6 +140,24 @@ TEST_F(RelayClient, DataReachesItsSocketWithATerminatorAndEmptyDataCloses) {
     EXPECT_EQ(owner.deletes, 1);
 }
 
+// The relay that could not keep a message of a connection says so and then ends it: the log names the connection
+// and the socket closes as its peer's end closes it.
+TEST_F(RelayClient, AMessageTheRelayLostIsLoggedAndItsConnectionCloses) {
+    RelayTestOwner owner;
+    KeldraSocket a;
+    a.owner = &owner;
+    relay.deliver("ack:ok");
+    ASSERT_EQ(a.Connect("client_5", 5200, 4000), 1);
+    testsupport::LogCapture log;
+    parse("lost:5,5200,105200");
+    parse("fc:5,fp:0,tp:105200|");
+    EXPECT_EQ(log.count("NETWORK: the relay lost a message between relay client 5 (port 5200) and this program (port "
+                        "105200); it ends that connection at both ends"),
+              1);
+    EXPECT_EQ(owner.closes, 1);
+    EXPECT_EQ(a.state, 4);
+}
+
 TEST_F(RelayClient, DataWithoutAReaderIsDroppedNotKept) {
     parse("fc:9,fp:1,tp:777|" + b64("unread"));
     EXPECT_TRUE(qtvserver::instance->sockets.empty());

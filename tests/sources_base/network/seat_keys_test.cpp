@@ -275,7 +275,7 @@ TEST_F(SeatClaims, AClaimProvesASeatOnlyWithItsKeyOverTheHostsNonceAndThisLink) 
         {2, 2, false, 51, 900, SeatClaim::wrong, "signed for another host's link (a stranger's game passed it on)"},
         {2, 2, false, 50, 901, SeatClaim::wrong, "signed on another relay client's link"},
         {4, 2, false, 50, 900, SeatClaim::unknown, "a seat no key is known for"},
-        {0, 0, false, 50, 900, SeatClaim::none, "no key held and none offered"},
+        {0, 0, false, 50, 900, SeatClaim::no_key, "no key held and none offered: no newcomer of this build"},
         {2, 0, false, 50, 900, SeatClaim::wrong, "no signature"},
     };
     for (const auto& c : cases) {

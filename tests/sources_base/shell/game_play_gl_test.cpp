@@ -915,12 +915,8 @@ void host_side(player_t& player, const testsupport::side_link_t& link) {
         other_side_limit))
         << "the client's seat never showed with its name";
     EXPECT_EQ(Start_HumanCount(), 2);
-    const auto chat_has = [](const char* text) {
-        for (int i = 1; i <= std::min<int>(StartHanyChatSzoveg, LOBBY_CHAT_LINES); ++i)
-            if (std::strcmp(StartChatSzovegek[i], text) == 0) return true;
-        return false;
-    };
-    ASSERT_TRUE(player.until_within([&] { return chat_has("Lena: hello Kate"); }, other_side_limit))
+    ASSERT_TRUE(
+        player.until_within([] { return testsupport::lobby_chat_has("Lena: hello Kate"); }, other_side_limit))
         << "the client's chat line";
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client_seat()] != 0; }, other_side_limit))
         << "the client's Ready";
@@ -1215,11 +1211,17 @@ void host_side_coming_back(player_t& player, const testsupport::side_link_t& lin
     EXPECT_EQ(std::count(names.begin(), names.end(), "Kate"), 0) << "the game he left is not listed as his";
     const std::vector<uint8_t> list = read_frame();
     save_screenshot(list, "_join_list");
-    // The name is written on its entry: dark strokes on the entry's grey ground.
+    // The name is written on its entry: dark strokes on the entry's grey ground (four letters in the name's column,
+    // the upper line of a row that is his game's); under it, in green, the row says the game is his.
     EXPECT_GT(gl_share(list, entry.x0, entry.y0, entry.x1, entry.y1,
                        [](int r, int g, int b) { return std::max({r, g, b}) < 60; }),
-              0.02)
+              0.005)
         << "Lena on her entry";
+    EXPECT_EQ(entry.mark, "Your game: you can take your empire back");
+    EXPECT_GT(gl_share(list, entry.mark_x0, entry.mark_y0, entry.mark_x1, entry.mark_y1,
+                       [](int r, int g, int b) { return g > r + 40 && g > b + 40; }),
+              0.01)
+        << "the green line of his own game";
     EXPECT_GT(gl_share(list, entry.x0, entry.y0, entry.x1, entry.y1,
                        [](int r, int g, int b) { return std::min({r, g, b}) > 80 && std::max({r, g, b}) < 150; }),
               0.3)

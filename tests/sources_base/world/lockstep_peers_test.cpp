@@ -2,8 +2,8 @@
 // transport will carry them: the host forwards each client the whole turn, its own records as the host took them,
 // a command of turn 20 replays at turn 24 on every peer, a client paces its ticks by the host's data held ahead,
 // the waiting indicator switches on after 5 s (1 s while a join is announced), a player whose link is gone is
-// replaced, a host change takes the turns the new host lacked as most of their holders held them, and every peer
-// replays the same turns, so that the worlds they build are the same.
+// replaced, a host change takes the turns the new host lacked only as the old host sealed them (whatever liars among
+// their holders say), and every peer replays the same turns, so that the worlds they build are the same.
 #include "sources_base/diplomacy/diplomac_messages.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/espionage/spy.h"
@@ -1341,6 +1341,159 @@ TEST_F(LockstepPeers, NothingALiarMakesUpOfTheTurnsTheNewHostLackedReplaysAndNoH
         if (true_turns) {
             EXPECT_TRUE(act.acted()) << "the old host's record acted in the world built";
         }
+    }
+}
+
+// An old host who lies before he goes: he signs two or three versions of one turn (each holding a mark of his of
+// its own) and sends them to different players, the new host among them or not. Every peer settles them by one rule,
+// the version whose signature is lowest: the new host takes it of the versions the returning players hold and of
+// its own, and a holder of another takes the new host's in its place while he has not replayed his own. Nobody is
+// sent out, every peer that plays on replays that version and builds one world. A holder who replayed another
+// version already cannot take it back: he alone leaves out of step. (The new host kept its own version, and the
+// holder of a lower one left out of step, when the new host held the turn.)
+TEST_F(LockstepPeers, VersionsOfOneTurnEachUnderTheDepartedHostsSealAreSettledAlikeByTheLowestSignature) {
+    struct Row {
+        const char* what;
+        int n;
+        bool new_host_lacks;     // the new host (peer 1) never got the turn
+        std::vector<int> version; // by client peer 1 to n - 1: the version he is sent (0 the first, 1, 2)
+        int lowest;              // the version made to have the lowest signature
+        bool replayed;           // the holders replayed the turn before the host went
+        std::vector<int> out_of_step;
+    };
+    const Row rows[] = {
+        {"5 players, the new host lacks the turn, the lone holder of the second version holds the lowest", 5, true,
+         {0, 0, 1, 0}, 1, false, {}},
+        {"5 players, the new host lacks the turn, two holders of the second version, the first lowest", 5, true,
+         {0, 1, 0, 1}, 0, false, {}},
+        {"5 players, the new host lacks the turn, three versions, the third lowest", 5, true, {0, 0, 1, 2}, 2, false,
+         {}},
+        {"4 players, the new host holds the first version, a holder the lower second", 4, false, {0, 1, 0}, 1, false,
+         {}},
+        {"4 players, the new host holds the lowest, both holders the second", 4, false, {0, 1, 1}, 0, false, {}},
+        {"4 players, the holders replayed their versions, the new host lacked the turn", 4, true, {0, 0, 1}, 0, true,
+         {3}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Legacy_ResetAll();
+        host_change_world(row.n);
+        lockstep_peers_t peers(row.n, row.n);
+        change_rounds_t rounds{peers, {}, {}};
+        for (int r = 0; r < 1000 && peers.turn(0) < 30; ++r) rounds.play();
+        ASSERT_EQ(peers.turn(0), 30);
+        if (row.new_host_lacks) peers.lose_host_packets(1);
+        // The first sealed turn the host sends from now on is the one he signs in versions: made from the turn as
+        // he merged it, each with a mark of his more, chosen so that the row's version has the lowest signature.
+        int lied = 0;
+        std::vector<Bytes> versions;
+        std::vector<MultiTurnSeal> seals;
+        const auto sealed_as_old_host = [&](const Bytes& data, const MultiTurnSeal& shares) {
+            MultiTurnSeal seal = shares;
+            peers.as(0, [&] {
+                EXPECT_TRUE(SeatKeys_SignAsOwnSeat(SeatKeys_TurnText(lied, 1, data.data(), data.size()),
+                                                   seal.signature));
+            });
+            return seal;
+        };
+        const auto lower = [](const MultiTurnSeal& a, const MultiTurnSeal& b) {
+            return std::memcmp(a.signature, b.signature, MULTI_SIGNATURE_SIZE) < 0;
+        };
+        const int count = *std::max_element(row.version.begin(), row.version.end()) + 1;
+        peers.rewrite_host_packets([&](int to, std::vector<uint8_t>& bytes) {
+            if (bytes.size() < 10 || (bytes[0] | bytes[1] << 8) != MULTI_PACKET_SEALED_TURN) return;
+            int32_t t;
+            std::memcpy(&t, bytes.data() + 6, 4);
+            if (lied == 0) {
+                lied = t;
+                size_t size = 0;
+                MultiTurnSeal seal;
+                ASSERT_TRUE(Multi_ReadSeal(bytes.data() + 10, bytes.size() - 10, &size, &seal));
+                versions.assign(1, Bytes(bytes.begin() + 10, bytes.begin() + 10 + long(size)));
+                seals.assign(1, seal);
+                for (int v = 1, mark = 0; v < count; ++v)
+                    for (;;) {
+                        Bytes data = versions[0];
+                        testsupport::append(data, testsupport::record(MARK, 1, {testsupport::i32(700000 + ++mark)}));
+                        const MultiTurnSeal made = sealed_as_old_host(data, seal);
+                        // Each version past the first is lower than all before it or higher, as the row asks.
+                        bool below = true;
+                        for (const MultiTurnSeal& other : seals) below = below && lower(made, other);
+                        bool above = true;
+                        for (const MultiTurnSeal& other : seals) above = above && lower(other, made);
+                        if (v == row.lowest ? below : above) {
+                            versions.push_back(data);
+                            seals.push_back(made);
+                            break;
+                        }
+                    }
+            }
+            if (t != lied || row.version[size_t(to - 1)] == 0) return;
+            const int v = row.version[size_t(to - 1)];
+            Bytes p(bytes.begin(), bytes.begin() + 10);
+            testsupport::append(p, versions[size_t(v)]);
+            Multi_AppendSeal(p, seals[size_t(v)]);
+            const int length = int(p.size()) - 6;
+            p[2] = uint8_t(length & 0xff);
+            p[3] = uint8_t(length >> 8);
+            bytes = p;
+        });
+        const auto whole = [&](int p, int t) {
+            bool held = false;
+            peers.as(p, [&] {
+                const MultiGameFullData* e = datarecv_list[t % 100];
+                held = e && e->ido == t && e->complete && e->seal.signer == 1;
+            });
+            return held;
+        };
+        const int first_holder = row.new_host_lacks ? 2 : 1;
+        const auto everyone_holds = [&] {
+            if (lied == 0) return false;
+            for (int p = first_holder; p < row.n; ++p)
+                if (!whole(p, lied)) return false;
+            return true;
+        };
+        for (int r = 0; r < 40 && !everyone_holds(); ++r) rounds.play();
+        ASSERT_TRUE(everyone_holds()) << "every holder holds the turn he was sent";
+        ASSERT_EQ(int(versions.size()), count);
+        if (row.replayed) {
+            // Until nobody can go on: the holders replay every turn the old host merged.
+            for (int r = 0; r < 12; ++r) rounds.play();
+            for (int p = first_holder; p < row.n; ++p) ASSERT_GT(peers.turn(p), lied) << "peer " << p << " replayed it";
+        } else {
+            for (int p = 1; p < row.n; ++p) ASSERT_LE(peers.turn(p), lied) << "peer " << p << " has not replayed it";
+        }
+        if (row.new_host_lacks) {
+            ASSERT_FALSE(whole(1, lied));
+        }
+        peers.host_leaves();
+        ASSERT_EQ(peers.host(), 1);
+        for (int r = 0; r < 400 && peers.turn(1) < 70; ++r) rounds.play();
+        EXPECT_GE(peers.turn(1), 70) << "the game went on";
+        if (peers.turn(1) < 70) continue;
+        const std::vector<Bytes> lowest = testsupport::records_in_replay_order(versions[size_t(row.lowest)]);
+        std::vector<int> playing;
+        for (int p = 1; p < row.n; ++p) {
+            SCOPED_TRACE(testing::Message() << "peer " << p);
+            EXPECT_FALSE(peers.sent_out(p));
+            int32_t out_of_step = 0;
+            peers.as(p, [&] { out_of_step = Multi_HostChangeConflict; });
+            const bool leaves =
+                std::find(row.out_of_step.begin(), row.out_of_step.end(), p) != row.out_of_step.end();
+            EXPECT_EQ(out_of_step, leaves ? lied : 0);
+            if (leaves) continue;
+            playing.push_back(p);
+            const testsupport::replayed_turn_t* replay = replay_of(peers, p, lied);
+            ASSERT_NE(replay, nullptr);
+            EXPECT_EQ(replay->records, lowest) << "the version whose signature is lowest";
+            const auto& a = peers.replays(1);
+            const auto& b = peers.replays(p);
+            const size_t common = std::min(a.size(), b.size());
+            ASSERT_GE(common, 50u);
+            EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(common), b.begin()));
+        }
+        const std::vector<uint64_t> worlds = worlds_built(peers, playing, row.n);
+        for (size_t i = 1; i < worlds.size(); ++i) EXPECT_EQ(worlds[i], worlds[0]) << "peer " << playing[i];
     }
 }
 

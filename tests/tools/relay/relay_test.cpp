@@ -342,6 +342,67 @@ TEST(Relay, AFullOutputShedsTheLargestSendersMessages) {
     EXPECT_EQ(honest_got, 10);
 }
 
+// A message on a connection that the relay cannot keep (its sender over its share of a slow reader's output, or the
+// largest sender of a full output) does not go missing: the connection ends at both ends, each told "lost:" first
+// and then the end itself, ahead of what still waits, so that neither reads on past a gap or waits on a connection
+// the other has given up; what no connection carries (a flood at an unused port) is shed as before.
+TEST(Relay, AMessageOnAConnectionThatCannotBeKeptEndsTheConnectionAtBothEnds) {
+    struct case_t {
+        const char* name;
+        size_t host_bytes;  // what the host sends the client along their connection
+        int flooders;       // strangers sending the client 3 MB each at a port no connection uses
+    } cases[] = {{"the host over its share", qtvrelay::max_share + (1u << 20), 0},
+                 {"the host the largest sender of a full output", qtvrelay::max_share - (100u << 10), 5}};
+    for (const case_t& k : cases) {
+        SCOPED_TRACE(k.name);
+        qtvrelay::relay_t r;
+        const int32_t host = r.connect("10.0.0.1"), client = r.connect("10.0.1.1");
+        std::vector<int32_t> flooders;
+        for (int i = 0; i < k.flooders; ++i) flooders.push_back(r.connect("10.0.2." + std::to_string(i + 1)));
+        relay_say(r, client, "cmd:connect,fp:105200,tc:1,tp:5200");
+        relay_say(r, host, "cmd:send,fp:5200,tc:2,tp:105200|aGk=");
+        r.take_output(host);
+        r.take_output(client);
+        const std::string piece(100000, 'T');
+        for (size_t sent = 0; sent < k.host_bytes; sent += piece.size())
+            relay_say(r, host, "cmd:send,fp:5200,tc:2,tp:105200|" + piece);
+        const std::string flood((3u << 20) - 4096, 'F');
+        for (int32_t f : flooders) relay_say(r, f, "cmd:send,fp:9,tc:2,tp:7000|" + flood);
+        EXPECT_TRUE(r.take_dropped().empty());
+        const std::vector<std::string> heard = relay_messages(r, client);
+        ASSERT_GE(heard.size(), 2u);
+        EXPECT_EQ(heard[0], "lost:1,5200,105200");
+        EXPECT_EQ(heard[1], "fc:1,fp:0,tp:105200|") << "the end of the connection, before the data that waited";
+        EXPECT_EQ(relay_messages(r, host),
+                  (std::vector<std::string>{"lost:2,105200,5200", "fc:2,fp:0,tp:5200|"}));
+        // The connection is gone: a later end of it by either side tells nobody again.
+        relay_say(r, host, "cmd:disconnect,fc:2,fp:105200");
+        relay_say(r, client, "cmd:disconnect,fc:1,fp:5200");
+        EXPECT_TRUE(relay_messages(r, client).empty());
+        EXPECT_TRUE(relay_messages(r, host).empty());
+    }
+}
+
+// The end of a connection reaches the other end however much its sender has sent that reader besides: a peer that
+// never heard it would wait on the connection for good.
+TEST(Relay, TheEndOfAConnectionIsNeverShed) {
+    qtvrelay::relay_t r;
+    const int32_t host = r.connect(), client = r.connect();
+    relay_say(r, client, "cmd:connect,fp:105200,tc:1,tp:5200");
+    relay_say(r, host, "cmd:send,fp:5200,tc:2,tp:105200|aGk=");
+    r.take_output(host);
+    r.take_output(client);
+    // The host fills its share of the client's output at a port no connection uses, to the last few bytes (a message
+    // shorter than the end is shed), and then ends the connection.
+    const std::string piece(100000, 'T');
+    while (r.shed(client) == 0) relay_say(r, host, "cmd:send,fp:5999,tc:2,tp:7000|" + piece);
+    for (const uint64_t shed = r.shed(client); r.shed(client) == shed;) relay_say(r, host, "cmd:send,fp:1,tc:2,tp:7|aGk=");
+    relay_say(r, host, "cmd:disconnect,fc:2,fp:105200");
+    const std::vector<std::string> heard = relay_messages(r, client);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "fc:1,fp:0,tp:105200|") << "after the data it followed";
+}
+
 TEST(Relay, TheGameListHoldsTheHostsInfoAndFollowsTheSearch) {
     qtvrelay::relay_t r;
     const int32_t host = r.connect(), other = r.connect(), asker = r.connect();
