@@ -799,7 +799,10 @@ void Start_ClientDeleted(int id) {
     }
     Start_NewChatText(GetString(14, 5, 3), 1);
     // A host that never answered the greeting hosts nothing: the game the player found has ended.
-    mark_disconnected(MultiLink_HostNeverAnswered() ? int(MULTI_REASON_GAME_ENDED) : int(LOBBY_DISCONNECT_HOST_LOST));
+    // The relay's own word goes first: the host is likely still there.
+    mark_disconnected(qtvserver_place_given()           ? int(MULTI_REASON_RELAY_PLACE_GIVEN)
+                      : MultiLink_HostNeverAnswered() ? int(MULTI_REASON_GAME_ENDED)
+                                                      : int(LOBBY_DISCONNECT_HOST_LOST));
     SDL_Log("NETWORK: the link to the host closed (reason %d: %s)", int(YouAreDisconnectedReason),
             static_cast<const char*>(GetString(18, 4, YouAreDisconnectedReason)));
     if (IrcEntered) {

@@ -90,7 +90,9 @@ enum : int {
     // A running game: the program asked for a seat with no key of its own to be known by (every program of this
     // build makes one; one whose making failed could never take the seat back, so it is not seated).
     MULTI_REASON_NO_SEAT_KEY = 29,
-    MULTI_REASON_LAST = MULTI_REASON_NO_SEAT_KEY,
+    // The relay, full, gave this program's place to a newcomer (the program's own reason; the relay told it).
+    MULTI_REASON_RELAY_PLACE_GIVEN = 30,
+    MULTI_REASON_LAST = MULTI_REASON_RELAY_PLACE_GIVEN,
 };
 
 // One queued pre-game item of a link.

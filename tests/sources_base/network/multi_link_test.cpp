@@ -1086,10 +1086,11 @@ TEST_F(NetLinks, AClosedClientsLinkHandsItsEmpireToTheComputer) {
 // A player picks a game from the list whose host has left it since: the connection goes through the relay, but no
 // host answers the greeting. He leaves the lobby nobody serves, told that the game has ended: at once when the
 // host's end closes the connection, else once the host's answer is overdue. A host that answered and then went is a
-// connection lost; a relay link that goes down says nothing of the host.
+// connection lost; a relay link that goes down says nothing of the host, and one the full relay gave to a newcomer
+// says that.
 TEST_F(NetLinks, APlayerWhoseHostNeverAnswersLeavesTheLobbyToldThatTheGameHasEnded) {
     testsupport::FakeClock clock{100000};
-    enum class end_t { overdue, closed_unanswered, closed_answered, relay_lost };
+    enum class end_t { overdue, closed_unanswered, closed_answered, relay_lost, place_given };
     const struct {
         end_t end;
         int reason;
@@ -1099,12 +1100,14 @@ TEST_F(NetLinks, APlayerWhoseHostNeverAnswersLeavesTheLobbyToldThatTheGameHasEnd
         {end_t::closed_unanswered, MULTI_REASON_GAME_ENDED, "closed before the answer"},
         {end_t::closed_answered, LOBBY_DISCONNECT_HOST_LOST, "closed after the answer"},
         {end_t::relay_lost, LOBBY_DISCONNECT_HOST_LOST, "the relay link lost"},
+        {end_t::place_given, MULTI_REASON_RELAY_PLACE_GIVEN, "the relay link given to a newcomer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Legacy_ResetAll();
         relay.set_up(true);
         relay.take_sent();
+        qtvserver::instance->place_given = nullptr;
         testsupport::LogCapture log;
         // The list's click: connected (the relay acknowledged), greeted, in the lobby as a client.
         relay.deliver("ack:ok");
@@ -1136,6 +1139,12 @@ TEST_F(NetLinks, APlayerWhoseHostNeverAnswersLeavesTheLobbyToldThatTheGameHasEnd
             pump();
             break;
         case end_t::relay_lost:
+            relay.set_up(false);
+            pump();
+            break;
+        case end_t::place_given:
+            // The relay's last word, as the network thread reads it before the close.
+            qtvserver::instance->place_given = "the relay is full and gave this program's place to a newcomer";
             relay.set_up(false);
             pump();
             break;

@@ -321,6 +321,53 @@ TEST_F(RelayLoopback, TheRelayClosingTheLinkIsLoggedAsSuch) {
     EXPECT_EQ(log.count("the relay link is closed: closed by the relay"), 1);
 }
 
+// A full relay that gives this program's place to a newcomer says so in its last message before the close: the log
+// line says why, the relay counts as full, and the player reads that the server gave his place away (in the lobby,
+// host or client, in place of a lost connection).
+TEST_F(RelayLoopback, ARelayThatGivesThePlaceAwaySaysWhy) {
+    const struct {
+        const char* word;
+        const char* logged;
+    } cases[] = {
+        {"closing:network", "the relay link is closed: the relay is full and gave this program's place to a newcomer of "
+                            "another network (this network holds the most places)"},
+        {"closing:quiet", "the relay link is closed: the relay is full and gave this program's place to a newcomer (it "
+                          "had said nothing since the ping before the last)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Legacy_ResetAll();
+        game::unregisterScreen(string_hash_t("serverrefresh"));
+        testsupport::LoopbackPeer relay_end;
+        ASSERT_NE(relay_end.port(), 0);
+        qtv_serveraddress = "127.0.0.1";
+        qtv_serverport = relay_end.port();
+        const std::string word = c.word;
+        std::atomic<bool> linked{false};
+        testsupport::scoped_thread_t relay(
+            [&] {
+                if (!relay_end.accept() || !relay_end.send({3, 0, 0, 0})) return;
+                // The last word once the program has its link: a close before that is no link at all.
+                if (!testsupport::wait_until([&] { return linked.load(); })) return;
+                std::vector<uint8_t> framed = {uint8_t(word.size()), 0, 0, 0};
+                framed.insert(framed.end(), word.begin(), word.end());
+                if (relay_end.send(framed)) relay_end.close_connection();
+            },
+            [&] { relay_end.shutdown(); });
+        testsupport::LogCapture log;
+        const bool up = qtvserver_init(false);
+        EXPECT_FALSE(qtvserver_place_given());
+        linked = true;
+        ASSERT_TRUE(up);
+        ASSERT_TRUE(pump_until([] { return qtvserver::instance->linkup.load() == 0; }));
+        relay.join();
+        EXPECT_TRUE(qtvserver_place_given());
+        EXPECT_TRUE(qtvserver::instance->refused_full.load());
+        EXPECT_EQ(log.count(c.logged), 1);
+        EXPECT_EQ(log.count("closed by the relay"), 0);
+    }
+}
+
 // A relay with no place for this program sends it the id 0 and closes the link: the link is no link (the start
 // answers so at once), the log says the relay is full, and the client keeps that the relay is full, which the
 // online game list says in place of "could not be reached". A relay that closes before any id is unreachable.

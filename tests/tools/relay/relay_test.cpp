@@ -816,6 +816,76 @@ TEST(Relay, ConnectionsAreBoundedByNetworkAndTheNetworksBusiestAddressGivesWayFi
     EXPECT_NE(r.connect("10.0.1.1"), 0);
 }
 
+// A connection that gives way to a newcomer is told why in a last message, which the relay's program sends before
+// the close: "closing:quiet" for one that kept no place, "closing:network" for one the sharing by network took. One
+// whose id has not gone out whole, or half of whose output is written, is closed without it (a word then would
+// break its framing), as is one dropped for anything else.
+TEST(Relay, AConnectionGivenWayToANewcomerIsToldWhy) {
+    qtvrelay::limits_t limits;
+    limits.clients = 3;
+    limits.quiet_ms = 600000;
+    qtvrelay::relay_t r(limits);
+    r.set_clock(1000);
+    const int32_t quiet = r.connect("10.0.0.1"), a = r.connect("10.0.0.2"), b = r.connect("10.0.0.3");
+    // Two pings pass; a and b answer them, the first says nothing.
+    const auto pings = [&](std::initializer_list<int32_t> answer, uint64_t from) {
+        for (uint32_t ping = 1; ping <= 2; ++ping) {
+            r.set_clock(from + ping * 1000);
+            r.ping();
+            for (int32_t id : answer) relay_say(r, id, "pong:" + std::to_string(ping));
+        }
+    };
+    for (int32_t id : {quiet, a, b}) r.take_output(id);
+    pings({a, b}, 1000);
+    for (int32_t id : {quiet, a, b}) r.take_output(id);
+    const int32_t c = r.connect("10.0.1.1");
+    EXPECT_NE(c, 0);
+    EXPECT_EQ(r.take_dropped(), std::set<int32_t>{quiet});
+    EXPECT_EQ(r.take_farewell(quiet), relay_frame("closing:quiet"));
+    EXPECT_EQ(r.take_farewell(quiet), "") << "once";
+    r.disconnect(quiet);
+    relay_say(r, c, "cmd:query,plf:12,str:");
+    r.take_output(c);
+    // Every place kept: 10.0.0 holds two, the newcomer's network none; one of 10.0.0 goes by the sharing.
+    const int32_t d = r.connect("10.0.2.1");
+    EXPECT_NE(d, 0);
+    const std::set<int32_t> shared = r.take_dropped();
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(r.take_farewell(*shared.begin()), relay_frame("closing:network"));
+    r.disconnect(*shared.begin());
+
+    // Without a word: an id not yet gone out, and output half written.
+    for (const bool id_out : {false, true}) {
+        SCOPED_TRACE(id_out ? "half a message written" : "the id not written");
+        qtvrelay::relay_t s(limits);
+        s.set_clock(1000);
+        const int32_t first = s.connect("10.0.0.1"), second = s.connect("10.0.0.2"), third = s.connect("10.0.0.3");
+        s.take_output(second);
+        s.take_output(third);
+        if (id_out) s.take_output(first);
+        for (uint32_t ping = 1; ping <= 2; ++ping) {
+            s.set_clock(1000 + ping * 1000);
+            s.ping();
+            for (int32_t id : {second, third}) relay_say(s, id, "pong:" + std::to_string(ping));
+            s.take_output(second);
+            s.take_output(third);
+        }
+        if (id_out) {
+            // The pings wait for the first: half of the first is written.
+            ASSERT_GT(s.output(first).size(), 2u);
+            s.written(first, 2);
+        }
+        EXPECT_NE(s.connect("10.0.1.1"), 0);
+        EXPECT_EQ(s.take_dropped(), std::set<int32_t>{first});
+        EXPECT_EQ(s.take_farewell(first), "");
+    }
+    // Another drop (a message over the cap) has none.
+    const uint8_t huge[4] = {0xff, 0xff, 0xff, 0x7f};
+    r.receive(d, huge, 4);
+    EXPECT_EQ(r.take_dropped(), std::set<int32_t>{d});
+    EXPECT_EQ(r.take_farewell(d), "");
+}
+
 // Forty addresses in each of ten networks hold every place of the relay, each connection answering every ping (as a
 // stranger's machines can): a household of four players behind one router in a network of its own still takes a
 // fifth place for a friend, in the place of the one quiet longest of the network holding the most, and its game
@@ -1157,7 +1227,7 @@ TEST(RelayProgram, ConnectionsOfFortyAddressesInTenNetworksAnsweringEveryPingLoc
         }
     // Every ping answered, from a thread of their own, as long as the test runs.
     std::atomic<bool> stop{false};
-    std::atomic<int> ended{0};
+    std::atomic<int> ended{0}, told{0};
     testsupport::scoped_thread_t pinger(
         [&] {
             std::string m;
@@ -1169,7 +1239,10 @@ TEST(RelayProgram, ConnectionsOfFortyAddressesInTenNetworksAnsweringEveryPingLoc
                 int gone = 0;
                 for (size_t i = 0; i < strangers.size(); ++i) {
                     testsupport::RelayPeer& peer = *strangers[i];
-                    if (fds[i].revents && peer.receive(m, 100) && m.rfind("ping:", 0) == 0) peer.send("pong:" + m.substr(5));
+                    if (fds[i].revents && peer.receive(m, 100)) {
+                        if (m.rfind("ping:", 0) == 0) peer.send("pong:" + m.substr(5));
+                        else if (m == "closing:network") ++told;
+                    }
                     gone += peer.closed();
                 }
                 ended = gone;
@@ -1196,6 +1269,7 @@ TEST(RelayProgram, ConnectionsOfFortyAddressesInTenNetworksAnsweringEveryPingLoc
     stop = true;
     pinger.join();
     EXPECT_EQ(ended.load(), 2) << "one of theirs for each newcomer";
+    EXPECT_EQ(told.load(), 2) << "each told that the sharing by network took its place";
 }
 
 // The relay listens on IPv6 as well: a client of the IPv6 loopback gets its id and its answers.
