@@ -193,7 +193,7 @@ void Starmap_MouseInit() {
     smzone_set(6, 12, 238, 400, 26, 26, 6, false, 1);
     // The radar map's drawn window (its dark backdrop): the zone reached 18 pixels higher, over the map above the bar.
     smzone_set(7, 13, 271, 385, 98, 71, 7, false, 1);
-    smzone_set(8, 0, 0, 424, 166, 56, 8, false, 1);
+    smzone_set(8, 0, 0, 424, 166, 51, 8, false, 1);
     smzone_set(9, 0, 445, 380, 164, 60, 9, false, 1);
     smzone_set(10, 0, 174, 432, 44, 44, 10, true, 1);
     smzone_set(11, 0, 422, 432, 44, 44, 11, true, 1);

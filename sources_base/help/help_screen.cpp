@@ -239,7 +239,7 @@ void Help_MouseInit() {
         bool once;
     };
     static constexpr zone_t zones[6] = {{610, 45, 27, 23, false},  {610, 409, 27, 23, false},
-                                        {17, 44, 139, 358, false}, {610, 45, 22, 387, false},
+                                        {19, 47, 131, 354, false}, {612, 46, 16, 386, false},
                                         {171, 46, 426, 382, true}, {24, 401, 122, 25, true}};
     for (int n = 1; n <= 6; ++n) {
         const zone_t& z = zones[n - 1];

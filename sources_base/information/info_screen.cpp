@@ -198,7 +198,9 @@ void infoscr_developer_main() {
 void infoscr_chart_zones(bool charts) {
     if (charts) {
         Mouse_Szoveg_On_Range(16, 25);
+        // The charts shown, their button is not drawn: only the log's is.
         infoscr_zone(14, 588, 430, 45, 20, infoscr_text(1, 3));
+        Mouse_Szoveg_Off(14);
         infoscr_zone(15, 350, 430, 45, 20, infoscr_text(1, 26));
         Mouse_Szoveg_On(15);
         Mouse_Szoveg_Off(35);
@@ -640,7 +642,7 @@ void Info_MouseInit() {
     infoscr_zone(31, 290, 450, 18, 19, infoscr_text(1, 20));
     infoscr_zone(32, 280, 209, 100, 8, std::string(MoneyTerulet_MouseNev[0]));
     infoscr_zone(33, 0, 249, 55, 56 * std::clamp<int>(HanyBolygoFlotta, 0, 4), infoscr_text(1, 21));
-    infoscr_zone(34, 290, 266, 18, 203, infoscr_text(1, 22));
+    infoscr_zone(34, 295, 266, 10, 203, infoscr_text(1, 22));
     infoscr_zone(35, 621, 274, 18, 19, infoscr_text(1, 23));
     infoscr_zone(36, 621, 431, 18, 19, infoscr_text(1, 24));
     infoscr_zone(37, 60, 249, 200, 224, infoscr_text(1, 25));

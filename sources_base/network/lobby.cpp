@@ -365,6 +365,10 @@ void Start_OwnName(char out[LOBBY_NAME_SIZE]) {
     copy_text(out, LOBBY_NAME_SIZE, MultiplayerNev[0] ? MultiplayerNev : "Player");
 }
 
+namespace {
+QTV_AT_START(StringRead_AddLoader(Start_LoadStrings));
+} // namespace
+
 void Start_LoadStrings() {
     for (int k = 0; k < 4; ++k) copy_text(PlanetsText[k], sizeof PlanetsText[k], GetString(14, 2, k + 1));
     static const char* const speed[4] = {"Everyone can", "change speed", "Server can", "change speed"};

@@ -1,5 +1,5 @@
 // The network game's time limits in one place: how long each side waits for the other before it gives up, frees a
-// seat, ends a question or shows a wait. Every limit is counted on this program's own clock (kxclock ticks, ms) and
+// seat, ends a question or shows a wait (the turn engine's own waits are the world's, world/multipl_turns.h). Every limit is counted on this program's own clock (kxclock ticks, ms) and
 // compared signed, so that a clock that steps back a little is no time passed.
 #pragma once
 
@@ -58,12 +58,7 @@ constexpr uint32_t MULTI_REFUSAL_LOG_REFILL_MS = 5000;
 
 // --- Waiting for turns -----------------------------------------------------------------------------------------------
 
-// The host looks for players whose link has gone once a turn has been awaited this long.
-constexpr uint32_t MULTI_GONE_PLAYER_CHECK_MS = 1000;
-// The waiting indicator comes on once a turn has been awaited this long, or the shorter time while a newcomer is
-// being fed in (the game is held for him).
-constexpr uint32_t MULTI_WAIT_SHOWN_MS = 5000;
-constexpr uint32_t MULTI_WAIT_SHOWN_JOINING_MS = 1000;
+// The turn engine's own waits (the gone player's check, the waiting indicator) are the world's: world/multipl_turns.h.
 // The waiting overlay's buttons come this long after the wait began, so that a short stall never offers a kick.
 constexpr uint32_t DRAWOVER_BUTTONS_AFTER_MS = 4000;
 

@@ -21,6 +21,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_transport.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/main.h"
 
@@ -42,7 +43,6 @@ MultiPlayer* MultiPendingLinks[MULTI_PENDING_SIZE];
 MultiPlayer* MultiServer = nullptr;
 KeldraSocket* multi_listening_socket = nullptr;
 int16_t MultiClientNextID = 1;
-bool SuperVisorLesz = false;
 int32_t Reconnecting = 0;
 int32_t ReconnectIdNum = 0;
 int32_t KellMultiplayerBezaras = 0;
@@ -1293,6 +1293,44 @@ MultiPlayer* link_of(int client) {
         if (MultiList[i] && MultiList[i]->id == client && !MultiList[i]->closed) return MultiList[i];
     return nullptr;
 }
+} // namespace
+
+namespace {
+static_assert(MULTI_SIGNATURE_SIZE == SEAT_SIGNATURE_SIZE);
+
+// What the world asks of the network (world/multipl_transport.h): the links the turns go on, the seats' keys over
+// the texts of a turn and a share, a join's hold, and the network's part of a game's start and end.
+const MultiTransport network_transport = {
+    [](int client) { return MultiLink_Connected(client); },
+    [] { return MultiLink_ServerUp(); },
+    [](int client, const std::vector<uint8_t>& packet) { MultiLink_SendToClient(client, packet); },
+    [](const std::vector<uint8_t>& packet) { MultiLink_SendToServer(packet); },
+    [](int seat) { return SeatKeys_Held(seat); },
+    [](int signer, int turn, const uint8_t* data, size_t size, const uint8_t* signature) {
+        return SeatKeys_SignedBy(signer, SeatKeys_TurnText(turn, signer, data, size), signature);
+    },
+    [](int empire, int turn, const uint8_t* data, size_t size, const uint8_t* signature) {
+        return SeatKeys_SignedBy(empire, SeatKeys_ShareText(turn, empire, data, size), signature);
+    },
+    [](int turn, const uint8_t* data, size_t size, uint8_t* signature) {
+        return SeatKeys_SignAsOwnSeat(SeatKeys_TurnText(turn, EN, data, size), signature);
+    },
+    [](int turn, const uint8_t* data, size_t size, uint8_t* signature) {
+        return SeatKeys_SignAsOwnSeat(SeatKeys_ShareText(turn, EN, data, size), signature);
+    },
+    [](int turn) { return Multi_JoinHolds(turn); },
+    [](int turn) { Multi_JoinTakesEffect(turn); },
+    [] { MultiNetwork_GameStarts(); },
+    [] {
+        Start_AnnounceRunningGame();
+        if (IrcEntered) {
+            Irc_Disconnect(false);
+            IrcEntered = false;
+        }
+    },
+    [] { ExitToMainScreen(); },
+};
+QTV_AT_START(Multi_Transport = &network_transport);
 } // namespace
 
 bool MultiLink_Connected(int client) {

@@ -239,7 +239,6 @@ extern MultiPlayer* MultiPendingLinks[MULTI_PENDING_SIZE];
 extern MultiPlayer* MultiServer;
 extern KeldraSocket* multi_listening_socket;
 extern int16_t MultiClientNextID;
-extern bool SuperVisorLesz;
 extern int32_t Reconnecting;
 extern int32_t ReconnectIdNum;
 // YouAreDisconnected and its reason are the main menu's (menus/mainscr).

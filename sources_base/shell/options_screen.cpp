@@ -333,10 +333,10 @@ void Options_MouseInit() {
     const int t = tutorial_flag();
     MouseSzovegSzam = 18 + t;
     MouseHanyasIkonKep = 0;
-    set_zone_options_screen(1, 366, 62, 78, 37, 1, true);
-    set_zone_options_screen(2, 452, 62, 78, 37, 2, false);
-    set_zone_options_screen(3, 541, 62, 78, 37, OptionsCsakLoadLehet ? 13 : 3, false);
-    set_zone_options_screen(4, 358, 113, 269, 336, 4, false);
+    set_zone_options_screen(1, 366, 62, 78, 33, 1, true);
+    set_zone_options_screen(2, 452, 62, 78, 33, 2, false);
+    set_zone_options_screen(3, 541, 62, 78, 33, OptionsCsakLoadLehet ? 13 : 3, false);
+    set_zone_options_screen(4, 361, 116, 265, 330, 4, false);
     set_zone_options_screen(10 + t, 13, 66, 90, 20, 5, true);
     set_zone_options_screen(11 + t, 108, 66, 90, 20, 7, true);
     set_zone_options_screen(17 + t, 9, 62, 288, 384, 0, false);
@@ -358,7 +358,9 @@ void Options_MouseInit2() {
     } else {
         Mouse_Csak_Szoveg_Set(3, text_options_screen(1, OptionsCsakLoadLehet ? 13 : 3).c_str());
     }
-    Mouse_Szoveg_On_Range(10 + t, 12 + t);
+    // Two tabs: the zone after them is set by no screen of ours, and kept the last screen's place and words.
+    Mouse_Szoveg_On_Range(10 + t, 11 + t);
+    Mouse_Szoveg_Off(12 + t);
     Mouse_Szoveg_On_Range(17 + t, 18 + t);
     for (int zone = 13 + t; zone <= 16 + t; ++zone) Mouse_Szoveg_OnOff(zone, OptionsMelyikMod == 1);
 }

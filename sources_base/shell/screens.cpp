@@ -314,10 +314,12 @@ void Mouse_Init() {
         int tooltip;
         bool once;
     } const zones[] = {
-        {ZONE_PAUSE, {0, 0, 15, 20}, {0, 0, 28, 18}, 1, true},
-        {-27, {16, 0, 14, 20}, {28, 0, 28, 18}, 2, true},
-        {-26, {30, 0, 21, 20}, {56, 0, 28, 18}, 3, true},
-        {ZONE_SPEED3, {50, 0, 23, 20}, {84, 0, 28, 18}, 4, true},
+        // The pause and speed icons where their brushes (1008 to 1015) are drawn, in each layout: no icon's
+        // zone reaches onto its neighbour's face.
+        {ZONE_PAUSE, {0, 0, 15, 20}, {0, 0, 29, 18}, 1, true},
+        {-27, {15, 0, 14, 20}, {29, 0, 29, 18}, 2, true},
+        {-26, {29, 0, 21, 20}, {58, 0, 29, 18}, 3, true},
+        {ZONE_SPEED3, {50, 0, 23, 20}, {87, 0, 29, 18}, 4, true},
         {ZONE_SCREEN_MENU, {619, 0, 21, 20}, {-1, 0, 0, 0}, 5, false},
         {ZONE_MESSAGE_LINE, {270, 0, 323, 20}, {310, 0, 323, 18}, 6, false},
         {ZONE_RESEARCH_MENU, {598, 0, 21, 20}, {-1, 0, 0, 0}, 7, false},

@@ -448,7 +448,7 @@ void SpaceWar_MouseInit() {
         {29, 0, 0, 0, 0, 0, "Close", true},          {30, 0, 0, 0, 176, 107, "Fighter window", false},
         {31, 0, 4, 309, 74, 19, "Fire range", true}, {32, 0, 82, 309, 74, 19, "Overview", true},
         {33, 0, 4, 331, 74, 19, "Damage bars", true}, {34, 0, 82, 331, 74, 19, "Auto battle", true},
-        {35, 0, 4, 357, 99, 99, "Radar", true},      {36, 0, 0, 424, 166, 56, t(5), false},
+        {35, 0, 4, 357, 99, 99, "Radar", true},      {36, 0, 5, 424, 161, 51, t(5), false},
         {37, 0, 0, 0, 0, 0, "Rotate 1", false},      {38, 0, 0, 0, 0, 0, "Rotate 2", false},
         {39, 0, 0, 0, 0, 0, "Rotate 3", true},       {40, 15, 0, 20, 640, 440, t(6), true},
         {41, 16, 0, 20, 640, 440, t(7), false},      {42, 17, 0, 20, 640, 440, t(8), false},

@@ -483,8 +483,8 @@ void Trade_MouseInit() {
     zone(26, Gombokx1 + 65, Gomboky1 + 20, 40, 15, 2, false);
     zone(27, Gombokx2 - 5, Gomboky1 + 20, 55, 15, 3, false);
     zone(28, Gombokx1 + 115, Gomboky1 + 20, 40, 15, 4, true);
-    zone(33, 300, 63, 18, 86, 5, false);
-    zone(34, 323, 63, 18, 86, 5, false);
+    zone(33, 303, 63, 14, 86, 5, false);
+    zone(34, 323, 63, 14, 86, 5, false);
     zone(35, 105, 63, 187, 88, 6, false);
     zone(36, 347, 63, 187, 88, 7, false);
     zone(37, int(TRADExa), 300, 240, 170, 8, false);

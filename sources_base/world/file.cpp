@@ -5,7 +5,6 @@
 #include "kxlib/Tools/AssetHelper.h"
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/menus/mainscr3d.h"
-#include "sources_base/network/lobby.h"
 #include "sources_base/research/research.h"
 #include "sources_base/shell/kxlibutils.h"
 #include "sources_base/shell/options.h"
@@ -375,6 +374,21 @@ void StringRead(const char* name) {
         AssetHelper::ReportFileProblem(file.asset, "it holds no texts", "its texts stay empty");
 }
 
+namespace {
+// The loaders of the modules that register their texts (StringRead_AddLoader), in the order they did; a fixed table,
+// so that a module's registration at start-up needs nothing else started.
+void (*text_loaders[8])() = {};
+int text_loader_count = 0;
+} // namespace
+
+void StringRead_AddLoader(void (*load)()) {
+    if (!load || text_loader_count == int(std::size(text_loaders))) {
+        LEGACY_REPORT("at most 8 text loaders", "file.cpp");
+        return;
+    }
+    text_loaders[text_loader_count++] = load;
+}
+
 void StringReadAll() {
     static const char* const files[] = {"txt01.txt", "txt02.txt", "txt03.txt", "txt04.txt", "txt05.txt", "txt06.txt",
                                         "txt07.txt", "txt08.txt", "txt09.txt", "txt10.txt", "txt11.txt", "txt13.txt",
@@ -384,8 +398,8 @@ void StringReadAll() {
     Research_LoadStrings();
     Diplomacy_LoadStrings();
     Mainscr_LoadStrings();
-    Start_LoadStrings();
     Options_LoadStrings();
+    for (int i = 0; i < text_loader_count; ++i) text_loaders[i]();
 
     LocaliseBuiltinTexts();
 }

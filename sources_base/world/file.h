@@ -117,6 +117,9 @@ extern CString Stringek[STRING_COUNT];
 // Loads "txt01.txt" to "txt19.txt" (no file 12), then hands the texts to the screen modules and the built-in
 // name tables. Called once at start-up.
 void StringReadAll();
+// A module of a layer above the world (the network's lobby) has its texts loaded with the game's: StringReadAll
+// calls the loader after the world's own, every time it loads them. Registered at start-up; eight at most.
+void StringRead_AddLoader(void (*load)());
 // Reads one text file into the table; later lines replace earlier ones.
 void StringRead(const char* name);
 // Parses one line, modifying it; answers the text and sets the three numbers (0 when the line carries none).

@@ -2,11 +2,6 @@
 #include "sources_base/world/multipl_turns.h"
 
 #include "sources_base/galaxy/starmap_multi.h"
-#include "sources_base/network/irc.h"
-#include "sources_base/network/lobby.h"
-#include "sources_base/network/multi_join.h"
-#include "sources_base/network/multi_link.h"
-#include "sources_base/network/seat_keys.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/story/story_events.h"
 #include "sources_base/world/at_start.h"
@@ -14,6 +9,7 @@
 #include "sources_base/world/le_bytes.h"
 #include "sources_base/world/legacy_check.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_transport.h"
 
 #include "kxlib/stdh/clock.h"
 #include "kxlib/stdh/log_file.h"
@@ -28,6 +24,8 @@ bool GameStarted = false;
 bool KapcsolatEl = false;
 bool MultiPlayerMode = false;
 bool SuperVisor = false;
+bool SuperVisorLesz = false;
+const MultiTransport* Multi_Transport = nullptr;
 
 bool IsPlayersEmpire(int e) {
     return MultiPlayerMode ? EmberiBirodalom(e) : e >= 1 && e <= 18 && e == EN;
@@ -68,9 +66,31 @@ std::string Multi_HostChangeConflictCause;
 uint32_t Multi_HostChangeLiars = 0;
 std::string Multi_HostChangeLiarCause[9];
 
-static_assert(MULTI_SIGNATURE_SIZE == SEAT_SIGNATURE_SIZE);
-
 namespace {
+
+// The network's part, through the transport it registered: without one no link is up and no seat has a key.
+bool link_connected(int client) { return Multi_Transport && Multi_Transport->connected(client); }
+bool server_up() { return Multi_Transport && Multi_Transport->server_up(); }
+void send_to_client(int client, const std::vector<uint8_t>& packet) {
+    if (Multi_Transport) Multi_Transport->send_to_client(client, packet);
+}
+void send_to_server(const std::vector<uint8_t>& packet) {
+    if (Multi_Transport) Multi_Transport->send_to_server(packet);
+}
+bool seat_keyed(int seat) { return Multi_Transport && Multi_Transport->seat_keyed(seat); }
+bool turn_signed_by(int signer, int turn, const std::vector<uint8_t>& data, const uint8_t* signature) {
+    return Multi_Transport && Multi_Transport->turn_signed_by(signer, turn, data.data(), data.size(), signature);
+}
+bool share_signed_by(int empire, int turn, const uint8_t* data, size_t size, const uint8_t* signature) {
+    return Multi_Transport && Multi_Transport->share_signed_by(empire, turn, data, size, signature);
+}
+bool sign_turn(int turn, const std::vector<uint8_t>& data, uint8_t* signature) {
+    return Multi_Transport && Multi_Transport->sign_turn(turn, data.data(), data.size(), signature);
+}
+bool sign_share(int turn, const std::vector<uint8_t>& data, uint8_t* signature) {
+    return Multi_Transport && Multi_Transport->sign_share(turn, data.data(), data.size(), signature);
+}
+bool join_holds(int turn) { return Multi_Transport && Multi_Transport->join_holds(turn); }
 
 int ring_slot(int turn) { return ((turn % 100) + 100) % 100; }
 
@@ -179,9 +199,8 @@ std::string seal_fault(int turn, const std::vector<uint8_t>& data, const MultiTu
     if (s < 1 || s > 8) return "it is signed by no seat";
     if (!departed_host(s) && !(current && s == ServerBirodalom))
         return "its signer, " + seat + (current ? ", is not the host" : ", is no host of the game that left");
-    if (!SeatKeys_Held(s)) return "its signer, " + seat + ", has no key";
-    if (!SeatKeys_SignedBy(s, SeatKeys_TurnText(turn, s, data.data(), data.size()), seal.signature))
-        return "its signature is not " + seat + "'s over it";
+    if (!seat_keyed(s)) return "its signer, " + seat + ", has no key";
+    if (!turn_signed_by(s, turn, data, seal.signature)) return "its signature is not " + seat + "'s over it";
     return {};
 }
 
@@ -257,10 +276,7 @@ void send_out_double_signers(const MultiGameFullData* full) {
                 claims.push_back({&version_shares[e][v], full->wholeReports[v].seal.share[e], -1});
         const auto proved = [&](claim_t& c) {
             if (c.proved < 0)
-                c.proved = SeatKeys_SignedBy(e, SeatKeys_ShareText(full->ido, e, c.bytes->data(), c.bytes->size()),
-                                             c.signature)
-                               ? 1
-                               : 0;
+                c.proved = share_signed_by(e, full->ido, c.bytes->data(), c.bytes->size(), c.signature) ? 1 : 0;
             return c.proved == 1;
         };
         bool twice = false;
@@ -375,9 +391,7 @@ const MultiTurnSeal* seal_to_send(MultiGameFullData* turn) {
     if (turn->seal.signer != 0) return &turn->seal;
     MultiTurnSeal made;
     made.signer = EN;
-    if (!SeatKeys_SignAsOwnSeat(SeatKeys_TurnText(turn->ido, EN, turn->data.data(), turn->data.size()),
-                                made.signature))
-        return nullptr;
+    if (!sign_turn(turn->ido, turn->data, made.signature)) return nullptr;
     for (int e = 1; e <= 8; ++e)
         if ((turn->seal.shares >> e & 1u) && has_contribution(turn, e)) {
             made.shares |= 1u << e;
@@ -409,7 +423,7 @@ void take_from_host(const MultiGameData& data, int turn, bool whole, const Multi
 }
 
 bool has_link(int empire) {
-    return PlayerHanyasKliens[empire] >= 0 && MultiLink_Connected(PlayerHanyasKliens[empire]);
+    return PlayerHanyasKliens[empire] >= 0 && link_connected(PlayerHanyasKliens[empire]);
 }
 
 void clear_join() {
@@ -491,7 +505,7 @@ void Multi_SendOk(int turn) {
         return;
     }
     // A client without its link keeps its commands for the next step.
-    if (!MultiLink_ServerUp()) return;
+    if (!server_up()) return;
     new_data.HandOver(MULTI_SAJAT_KORLAT);
     MultiGameData& own = new_data.duplication;
     // What the host would refuse does not go: the share kept here (for a host change) is the one the host takes.
@@ -501,15 +515,14 @@ void Multi_SendOk(int turn) {
     }
     // Signed by the own seat, so that after a host change the share counts as this player's own.
     uint8_t signature[MULTI_SIGNATURE_SIZE];
-    const bool signed_share =
-        SeatKeys_SignAsOwnSeat(SeatKeys_ShareText(turn, EN, own.data.data(), own.data.size()), signature);
+    const bool signed_share = sign_share(turn, own.data, signature);
     std::vector<uint8_t> body = turn_body(turn, own.data.data(), own.data.size());
     if (signed_share) body.insert(body.end(), signature, signature + MULTI_SIGNATURE_SIZE);
     const std::vector<uint8_t> packet =
         packet_of(signed_share ? MULTI_PACKET_SIGNED_TURN : MULTI_PACKET_TURN, EN, body);
     if (signed_share) note_share_signature(EN, turn, signature);
     Multi_ReceiveGameData(own, turn);
-    MultiLink_SendToServer(packet);
+    send_to_server(packet);
 }
 
 void Multi_ReceiveGameData(const MultiGameData& data, int turn) {
@@ -596,7 +609,7 @@ void HandleSendFullData() {
 void SendFullDataTo(MultiGameFullData* turn, int ido, int empire) {
     if (empire < 1 || empire > 8 || PlayerHanyasKliens[empire] < 0) return;
     const int client = PlayerHanyasKliens[empire];
-    if (!MultiLink_Connected(client)) return;
+    if (!link_connected(client)) return;
     // The whole turn, the client's own share included: the client replays the turn as the host took it, so that
     // a share the host refused or stood in for is refused or stood in for on that client too.
     const MultiTurnSeal* seal = seal_to_send(turn);
@@ -604,7 +617,7 @@ void SendFullDataTo(MultiGameFullData* turn, int ido, int empire) {
     if (seal) Multi_AppendSeal(body, *seal);
     const int type = turn->resent ? (seal ? MULTI_PACKET_SEALED_WHOLE_TURN : MULTI_PACKET_WHOLE_TURN)
                                   : (seal ? MULTI_PACKET_SEALED_TURN : MULTI_PACKET_TURN);
-    MultiLink_SendToClient(client, packet_of(type, EN, body));
+    send_to_client(client, packet_of(type, EN, body));
 }
 
 void Multi_ReceiveFullGameData(const MultiGameData& data, int turn) {
@@ -691,7 +704,7 @@ void Multi_HostChangeTakeOver(int oldHost, const bool back[9]) {
 }
 
 void MultiSendAllFullData() {
-    if (!MultiLink_ServerUp()) return;
+    if (!server_up()) return;
     // From five turns back: this player may have replayed up to four turns past the new host's current one (the old
     // host merged every turn the new host handed him), and the new host needs each of those it did not get.
     for (int t = Multi_ido - 5; t <= Multi_ido + 4; ++t) {
@@ -711,7 +724,7 @@ void MultiSendAllFullData() {
             type = MULTI_PACKET_SIGNED_TURN;
             body.insert(body.end(), turn->seal.share[EN], turn->seal.share[EN] + MULTI_SIGNATURE_SIZE);
         }
-        MultiLink_SendToServer(packet_of(type, EN, body));
+        send_to_server(packet_of(type, EN, body));
     }
 }
 
@@ -721,11 +734,11 @@ void Multi_SendFromServer(int type, int length, const void* bytes, int except) {
     const std::vector<uint8_t> packet = packet_of(type, MULTI_FROM_SERVER, std::vector<uint8_t>(b, b + length));
     for (int e = 1; e <= 8; ++e)
         if (e != EN && e != except && human_player(e) && has_link(e))
-            MultiLink_SendToClient(PlayerHanyasKliens[e], packet);
+            send_to_client(PlayerHanyasKliens[e], packet);
 }
 
 bool Multi_IsArrived(int turn) {
-    if (Multi_JoinHolds(turn)) return false;
+    if (join_holds(turn)) return false;
     const MultiGameFullData* full = datarecv_list[ring_slot(turn)];
     return full && full->ido == turn && full->complete;
 }
@@ -781,7 +794,7 @@ void MultiSendPackets() {
             pace();
             datarecv_ido = Multi_ido;
             if (MultiGameFullData* turn = datarecv_list[ring_slot(datarecv_ido)]) turn->Decomp();
-            Multi_JoinTakesEffect(datarecv_ido);
+            if (Multi_Transport) Multi_Transport->join_takes_effect(datarecv_ido);
             Multi_ReplayTurn();
             Multi_GetFinished();
         }
@@ -797,7 +810,7 @@ void MultiSendPackets() {
 }
 
 void MultiStartGame(bool join) {
-    MultiNetwork_GameStarts();
+    if (Multi_Transport) Multi_Transport->game_starts();
     clear_ring();
     new_data.current.id = int16_t(EN);
     new_data.Clear();
@@ -816,8 +829,6 @@ void MultiStartGame(bool join) {
     for (int32_t& f : wait_flag) f = 0;
     last_ok = -1;
     MultiPlayerMode = GameStarted = KapcsolatEl = true;
-    // The relay forgets the name as the game starts ("nam:,stat:1"): the host names the running game again.
-    Start_AnnounceRunningGame();
     SocketBlock = false;
     clear_join();
     Multi_HostChangeTurn = INT32_MIN;
@@ -829,10 +840,8 @@ void MultiStartGame(bool join) {
     Multi_HostChangeConflictCause.clear();
     Multi_HostChangeLiars = 0;
     for (std::string& cause : Multi_HostChangeLiarCause) cause.clear();
-    if (IrcEntered) {
-        Irc_Disconnect(false);
-        IrcEntered = false;
-    }
+    // The relay forgets the name as the game starts ("nam:,stat:1"): the host names the running game again.
+    if (Multi_Transport) Multi_Transport->game_started();
     if (join) {
         new_data.Clear();
         for (int t = Multi_ido - 3; t <= Multi_ido + 3; ++t) Multi_ReceiveGameData(new_data.current, t);
@@ -1027,8 +1036,7 @@ void Multi_ReceivePacket(int client, const uint8_t* bytes, size_t length) {
             turn_size = 0;
             signature = nullptr;
         } else if (turn_of_change(int(turn)) &&
-                   !(signature &&
-                     SeatKeys_SignedBy(sender, SeatKeys_ShareText(int(turn), sender, turn_data, turn_size), signature))) {
+                   !(signature && share_signed_by(sender, int(turn), turn_data, turn_size, signature))) {
             // The new host lacked the old host's word for this share: only the player's own signature makes it his.
             KXLOG_REPEATED("Multi_HostChange: the data of empire %d for turn %d is %s; it is taken as empty", sender,
                            int(turn), signature ? "not signed by his seat" : "not signed");

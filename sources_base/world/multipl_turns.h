@@ -22,6 +22,9 @@ extern bool MultiPlayerMode;         // the game is networked
 // is done for the players' empires is done alike on every peer, whichever empire the peer plays.
 bool IsPlayersEmpire(int e);
 extern bool SuperVisor;              // this peer is the host
+// This peer becomes the host in a host change: it gathers every player's data of a turn, and settles none while it
+// still waits for the players who come back.
+extern bool SuperVisorLesz;
 extern bool OnlyServerCanModifyTime; // only the host may change the time
 extern int32_t Multiplayer_speed;    // game ticks per turn step in a network game, 1 to 6
 extern int32_t ProgramMachines;      // human players in the game
@@ -59,6 +62,13 @@ extern int32_t MultiPlayer_JoinLockUnlocked;
 extern int32_t MultiPlayer_ClientJoinNo;
 extern int32_t MultiPlayerJoinIdo; // the turn a join is announced for, -1 none
 extern int32_t MultiPlayerJoinKi;
+
+// The host looks for players whose link has gone once a turn has been awaited this long (kxclock ms).
+constexpr uint32_t MULTI_GONE_PLAYER_CHECK_MS = 1000;
+// The waiting indicator comes on once a turn has been awaited this long, or the shorter time while a newcomer is
+// being fed in (the game is held for him).
+constexpr uint32_t MULTI_WAIT_SHOWN_MS = 5000;
+constexpr uint32_t MULTI_WAIT_SHOWN_JOINING_MS = 1000;
 
 // The waiting indicator read by the waiting overlay.
 class WaitingForVectorClass {

@@ -3,7 +3,6 @@
 
 #include "sources_base/diplomacy/diplomac_state.h"
 #include "sources_base/messages/messages.h"
-#include "sources_base/network/multi_link.h"
 #include "sources_base/scenario/highscores.h"
 #include "sources_base/scenario/scenario_state.h"
 #include "sources_base/shell/legacy_codes.h"
@@ -16,6 +15,7 @@
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl_transport.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines_fleets.h"
 #include "sources_base/world/texts_builtin.h"
@@ -38,6 +38,12 @@ const char* const Anim_Meghalas_Altalanos_Nev = "misc/altalanos_elvesztes.bik";
 const char* const Anim_Megnyeres_Altalanos_Nev = "misc/altalanos_megnyeres.bik";
 
 namespace {
+
+// The game ends here, won or lost: a network game is left through the network's transport (its links closed, the
+// relay told), which stops the game.
+void leave_game() {
+    if (Multi_Transport) Multi_Transport->leave_game();
+}
 
 bool flotta_routines_fate(int f) {
     return f >= 1 && f <= OsszHanyFlotta && Flottak && Flottak[f].fTulaj != SZABAD_FLOTTA;
@@ -162,7 +168,7 @@ void MEGHALAS() {
     DefeatReasonKind = 0;
     // A network game has no messages screen of its own to wait on; leaving it ends it, so it is read before.
     const bool single = !MultiPlayerMode;
-    ExitToMainScreen();
+    leave_game();
     if (reason >= 0 && single) {
         DefeatVideosWaiting = true;
         show_reason_again(reason);
@@ -201,7 +207,7 @@ void MEGNYERES(bool video) {
     VictoryReasonKind = 0;
     // Leaving ends a network game: whether this one was is read before.
     const bool single = !MultiPlayerMode;
-    ExitToMainScreen();
+    leave_game();
     victory_videos_wanted = video;
     if (reason >= 0 && single) {
         VictoryVideosWaiting = true;

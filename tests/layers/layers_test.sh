@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layers keep to their places: the library (kxlib/, interface/) includes nothing of the game; the legacy game
-# (sources_base/) includes of the port layer only the headers that make the bridge; and the legacy library calls
+# (sources_base/) includes of the port layer only the headers that make the bridge; its world (world/) includes
+# nothing of the network; and the legacy library calls
 # no GL and no SDL video function (it queues commands that the port layer executes). Inside the legacy game, rules
 # stay apart from screens: a rules module includes no drawing, sound or screen header of the game, no drawing, sound,
 # video or input header of the library, the port layer or the platform, and reads no view state
@@ -38,6 +39,12 @@ while IFS= read -r line; do
     *) report "the legacy game includes a port-layer header that is not the bridge's: $line" ;;
   esac
 done < <(include_lines sources_base 'sources_new/')
+
+# The network calls the world, never the other way round: no module of world/ includes a header of network/ (what the
+# lock-step turns ask of the network is world/multipl_transport.h, which the network fills in).
+while IFS= read -r line; do
+  [ -n "$line" ] && report "the world includes a network header (the network calls the world): $line"
+done < <(include_lines sources_base/world 'sources_base/network/')
 
 # --- Rules apart from screens -------------------------------------------------------------------------------------
 legacy="$src/sources_base"

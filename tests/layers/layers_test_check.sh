@@ -11,7 +11,7 @@ mkdir -p "$work/src/kxlib" "$work/src/interface" "$work/src/sources_base" "$work
 printf '#include "sources_base/shell/qtvmain.h"\n' >"$work/src/kxlib/reach.cpp"
 printf '#include "sources_new/qtvscreen.h"\n#include "sources_new/input_bridge.h"\n' >"$work/src/sources_base/reach.cpp"
 # Rules apart from screens: a rules module of a domain reaching a drawing header, a screen of its domain and a
-# screen of the shell; a world module reaching sound; one reach that is a listed exception, a screen that draws,
+# screen of the shell; a world module reaching sound and the network; one reach that is a listed exception, a screen that draws,
 # and an exception that no longer happens. Then what a rules module must not reach beyond the game's headers: the
 # library's and the port layer's drawing, video and input headers, SDL's and GL's video and input headers (the
 # log, file and clock headers beside them are fine); and the view state, included or passed on by a neutral header,
@@ -47,6 +47,7 @@ cat >"$work/src/sources_base/world/file.cpp" <<'CPP'
 #include "sources_base/world/inter.h"
 #include "sources_base/shell/view_state.h"
 #include "sources_base/shell/ticks.h"
+#include "sources_base/network/multi_link.h"
 CPP
 printf '#include "sources_base/shell/chain_end.h"\n' >"$work/src/sources_base/shell/chain.h"
 cat >"$work/src/sources_base/shell/chain_end.h" <<'CPP'
@@ -134,6 +135,8 @@ a rules file reaches a library drawing, sound, video or input header through the
 a known exception of rules_apart.txt no longer happens (remove it): passes shell/ticks sound/sound
 a rules file includes a drawing, sound or screen header: sources_base/world/file.cpp:1:#include "sources_base/sound/sound.h"
 a rules file includes the view state: sources_base/world/file.cpp:3:#include "sources_base/shell/view_state.h"
+the world includes a network header (the network calls the world): sources_base/world/file.cpp:5:#include "sources_base/network/multi_link.h"
+a rules file includes a drawing, sound or screen header: sources_base/world/file.cpp:5:#include "sources_base/network/multi_link.h"
 a known exception of rules_apart.txt no longer happens (remove it): allow galaxy/starmap_tick sound/sound
 a known exception of rules_apart.txt no longer happens (remove it): allow galaxy/starmap_gen SDL_mouse
 the legacy library calls SDL_ShowCursor (in calls.cpp.o): GL and SDL video go through the bridge

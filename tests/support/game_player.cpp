@@ -15,6 +15,7 @@
 #include "kxlib/kx3d/shader_program.h"
 #include "kxlib/kx3d/texture.h"
 #include "sources_base/draw2d/d3dtex.h"
+#include "sources_base/draw2d/grafika.h"
 #include "sources_base/galaxy/star3d_pick.h"
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/mainscr_rings.h"
@@ -253,6 +254,8 @@ std::string program_here_t::start(bool& no_gl, const std::string& set_folder, co
     kx3d::material_t::reset_pass_ordinals();
     lean = std::make_unique<lean_frames_t>(host);
     Legacy_ResetAll();
+    // As the program's entry lays the shared brushes out for a screen without the toolbar.
+    HACK_SetBrushok();
     host = std::make_unique<LegacyHost>(100000, config);
     host->recording = false;
     host->gl_frames = true;

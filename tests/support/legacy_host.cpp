@@ -167,7 +167,7 @@ bool LegacyHost::frame(uint32_t advance_ms) {
         // the legacy side): what a screen leaves undrawn shows nothing of the frames before it, and the depth of
         // earlier frames (the 2D layers' included) hides no 3D scene.
         kx3d::begin();
-        kx3d::clear(kx3d::color4f(0, 0, 0, 0), 1.0f, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        kx3d::clear(kx3d::color4f(clear_colour[0], clear_colour[1], clear_colour[2], 0), 1.0f, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     qtv_lockstep::run(false, [this](bool first) {
         if (!first) return;

@@ -59,6 +59,9 @@ public:
     // bridge's render state is made before the start-up, its GL executor runs every batch (nothing is recorded),
     // and each frame is a frame of the device.
     bool gl_frames = false;
+    // The colour each frame of the device starts from (red, green, blue): a test finds what a screen leaves
+    // undrawn by a colour no screen draws.
+    float clear_colour[3] = {0, 0, 0};
     // Run after every frame of the device when set: a long run presents its frames (the program swaps each one), so
     // that the GL driver lets go of what each frame drew.
     std::function<void()> after_gl_frame;

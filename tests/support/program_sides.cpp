@@ -10,6 +10,7 @@
 #include "sources_base/menus/start_drawing.h"
 #include "sources_base/network/irc_text.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_link.h"
 #include "sources_base/network/wait_overlay.h"
 #include "sources_base/shell/keyboard.h"
 #include "sources_base/shell/legacy_codes.h"
@@ -179,6 +180,14 @@ void two_programs_test_t::expect_days_played(const std::string& host_days,
     EXPECT_GE(client.reached, client.target) << both;
 }
 
+void two_programs_test_t::release_after_days_played() {
+    const std::string host_days = host_line();
+    const std::string client_days = client_line();
+    release();
+    expect_days_played(host_days, client_days);
+    expect_clean_ends();
+}
+
 int day_number() {
     return Ev * 360 + Honap * 30 + Nap;
 }
@@ -227,6 +236,16 @@ void host_starts_and_plays_days(player_t& player, const side_link_t& link) {
 void client_readies_and_plays_days(player_t& player, const side_link_t& link, const std::string& failure) {
     ASSERT_TRUE(start_into_galaxy_map(player, failure));
     play_days_as_client(player, link);
+}
+
+bool leave_for_main_menu(player_t& player) {
+    ExitToMainScreen();
+    AktKep = SCREEN_MAIN_MENU;
+    Atlepes = true;
+    if (player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400))
+        return true;
+    ADD_FAILURE() << "no main menu at rest after the game: screen " << AktKep;
+    return false;
 }
 
 std::string report_field(const std::string& line, const std::string& key) {

@@ -64,6 +64,9 @@ class two_programs_test_t : public ::testing::Test {
     // them: one game (the same seed on both, not 0) whose calendar ran on to the host's day on both (checked
     // with EXPECT; a report that is not of days fails the test).
     void expect_days_played(const std::string& host_days, const std::string& client_days) const;
+    // The test's end when the sides' next reports are their days: both read, the sides released, the days
+    // checked (expect_days_played) and both ends (expect_clean_ends).
+    void release_after_days_played();
     int relay_port() const { return run_->relay.port(); }
 
   private:
@@ -109,6 +112,9 @@ void play_days_as_client(player_t& player, const side_link_t& link);
 void host_starts_and_plays_days(player_t& player, const side_link_t& link);
 void client_readies_and_plays_days(player_t& player, const side_link_t& link,
                                    const std::string& failure = "the client's game did not start");
+
+// The running game left for the main menu, as the game's exit leaves it; true once the main menu is at rest.
+bool leave_for_main_menu(player_t& player);
 
 // The value of "key=value" among a report's words ("result host seed=12 planets=40"), "" when it has none.
 std::string report_field(const std::string& line, const std::string& key);

@@ -183,9 +183,15 @@ std::vector<file_t> background() {
         for (int side = 0; side < 2; ++side) {
             mesh_t& m = subs[size_t(side == 0 ? k : 5 + k)].plain;
             const char* lab[3] = {"lab1", "lab2", "lab3"};
-            const vec3 c = at_screen(side == 0 ? 602 : 38, float(214 + 55 * k), 0.02f);
-            m.sphere(c, {units(14), units(14), units(6)}, 8, 12, false, mat(m, lab[k]));
-            m.box(c - vec3{0, 0, 0.012f}, {units(22), units(20), 0.004f}, mat(m, "metal"));
+            // The plate fills the indicator's hot zone (55 x 50 from x 10 or 575, y 189, 245 or 297) as the
+            // camera shows it: a plate of 44 x 40 left the zone's outer 10 pixels over the backdrop.
+            static constexpr float zone_middle_y[3] = {214, 270, 322};
+            // The plate, deeper than the lamp, is drawn some 6 pixels nearer the screen's middle than its place;
+            // the lamp stands under the level the screen writes on it (at x 27 or 594, y 210 + 55 k).
+            const vec3 lamp = at_screen(side == 0 ? 598 : 31.5f, float(214 + 55 * k), 0.02f);
+            const vec3 plate = at_screen(side == 0 ? 608 : 31.5f, zone_middle_y[k], 0.008f);
+            m.sphere(lamp, {units(14), units(14), units(6)}, 8, 12, false, mat(m, lab[k]));
+            m.box(plate, {units(27), units(26), 0.004f}, mat(m, "metal"));
         }
     }
     // 3, 4, 8, 9: hidden by the screen; small plates.

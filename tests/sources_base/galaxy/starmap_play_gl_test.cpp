@@ -24,9 +24,9 @@
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_texts.h"
+#include "tests/support/control_bar_play.h"
 #include "tests/support/drawn_words.h"
 #include "tests/support/game_player.h"
-#include "tools/datagen/control_bar.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -238,39 +238,18 @@ TEST_F(StarmapPlay, APlanetJustAboveTheBottomBarIsSelectedByAClickAndTheRadarMap
     EXPECT_GT(std::fabs(StarmapXStart - x) + std::fabs(StarmapYStart - y), 20) << "the radar map did not centre the view";
 }
 
-// How the map lies on the screen about the view's middle: the screen images of two map steps of the same length at a
-// right angle from the map point under the screen's middle. Their singular values give the slant (the shorter over
-// the longer image of a circle: 1 seen from straight above) and the scale; the first step's direction the turn.
-struct map_view_t {
-    bool found = false;
-    float slant = 0, scale = 0, angle = 0; // angle in screen terms (y down): growing turns clockwise
-};
-map_view_t map_view() {
+// How the map lies on the screen about the view's middle: the screen images of two map steps of the same
+// length at a right angle from the map point under the screen's middle.
+testsupport::camera_view_t map_view() {
     float cx = 0, cy = 0;
     get_pos(320, 200, &cx, &cy);
     float ex = 0, ey = 0;
     get_pos(380, 200, &ex, &ey);
     const float d = std::hypot(ex - cx, ey - cy);
     const point_t c = on_map(cx, cy), e = on_map(cx + d, cy), n = on_map(cx, cy + d);
-    map_view_t v;
-    if (!c.found() || !e.found() || !n.found()) return v;
-    const float ux = float(e.x - c.x), uy = float(e.y - c.y), wx = float(n.x - c.x), wy = float(n.y - c.y);
-    // The eigenvalues of M^T M for M = [u w].
-    const float a = ux * ux + uy * uy, b = ux * wx + uy * wy, q = wx * wx + wy * wy;
-    const float mean = (a + q) / 2, spread = std::sqrt(std::max(0.0f, (a - q) * (a - q) / 4 + b * b));
-    v.found = true;
-    v.slant = std::sqrt(std::max(0.0f, mean - spread) / (mean + spread));
-    v.scale = std::sqrt(mean + spread) / d;
-    v.angle = std::atan2(uy, ux);
-    return v;
-}
-
-// The turn from one view to another, in (-pi, pi].
-float turned(const map_view_t& from, const map_view_t& to) {
-    float t = to.angle - from.angle;
-    while (t > 3.14159265f) t -= 6.2831853f;
-    while (t <= -3.14159265f) t += 6.2831853f;
-    return t;
+    if (!c.found() || !e.found() || !n.found()) return {};
+    return testsupport::camera_view(float(e.x - c.x), float(e.y - c.y), float(n.x - c.x), float(n.y - c.y),
+                                    d);
 }
 
 // A campaign's galaxy map: a planet stood by the pointer at the window's edges just above the control bar's camera
@@ -281,18 +260,9 @@ float turned(const map_view_t& from, const map_view_t& to) {
 // by the right, the turns turn it the way their arrows go, the magnifier brings it near by the left button and far
 // by the right; and the bar shows that button pressed in.
 TEST_F(StarmapPlay, APlanetJustAboveTheCameraButtonsIsSelectedAndEachButtonDoesWhatItsPictogramShows) {
-    namespace bar = datagen::control_bar;
     ASSERT_EQ(testsupport::quick_start_from_menu(*player, *host), "");
     player->click(pause_icon);
     ASSERT_TRUE(IdoPause);
-    const auto button_point = [](bar::action_t action) {
-        for (const bar::button_t& b : bar::buttons)
-            if (b.action == action) {
-                const bar::rect_t r = bar::face_on_screen(b);
-                return point_t{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-            }
-        return point_t{};
-    };
 
     // The spot: over the left buttons, between the bar's drawn top (y 392) and the line 15 pixels above it, where
     // their zones reached (x 168 to 251 from y 377).
@@ -323,64 +293,13 @@ TEST_F(StarmapPlay, APlanetJustAboveTheCameraButtonsIsSelectedAndEachButtonDoesW
     EXPECT_EQ(StarmapPitch, pitch) << "the view pitched";
     EXPECT_EQ(StarmapRotate, rotate) << "the view turned";
 
-    // A click on a view's button, and the frames until the camera's glide has ended.
+    // After a press, the frames until the camera's glide has ended.
     const auto settle = [&] {
         player->frames(2);
         for (int i = 0; i < 200 && TargetMozogj; ++i) player->frames(1);
         player->frames(2);
     };
-    const auto view_after_click = [&](bar::action_t action) {
-        player->click(button_point(action));
-        settle();
-        return map_view();
-    };
-    // A held button: pressed there for some frames by the given mouse button, the bar showing that button pressed.
-    const auto view_after_hold = [&](bar::action_t action, uint8_t which, int frames) {
-        player->move(button_point(action));
-        player->frames(2);
-        player->button(which, true);
-        player->frames(frames);
-        EXPECT_EQ(MelyikGombot, int(action)) << "the bar shows the button held pressed";
-        EXPECT_GT(KezeloGombFrame, 0) << "the bar shows the button held pressed";
-        player->button(which, false);
-        settle();
-        return map_view();
-    };
-
-    const map_view_t top = view_after_click(bar::top_view);
-    ASSERT_TRUE(top.found);
-    save_screenshot(read_frame(), "_top_view");
-    EXPECT_GT(top.slant, 0.95f) << "the top view shows the map square";
-    const map_view_t side = view_after_click(bar::side_view);
-    ASSERT_TRUE(side.found);
-    save_screenshot(read_frame(), "_side_view");
-    EXPECT_LT(side.slant, top.slant - 0.15f) << "the side view shows the map at a slant";
-
-    const map_view_t pitched_left = view_after_hold(bar::pitch, SDL_BUTTON_LEFT, 12);
-    ASSERT_TRUE(pitched_left.found);
-    const map_view_t pitched_right = view_after_hold(bar::pitch, SDL_BUTTON_RIGHT, 12);
-    ASSERT_TRUE(pitched_right.found);
-    EXPECT_GT(std::fabs(pitched_left.slant - side.slant), 0.03f) << "the left button pitched the map";
-    EXPECT_LT((pitched_left.slant - side.slant) * (pitched_right.slant - pitched_left.slant), 0)
-        << "the right button pitches it back: slants " << side.slant << ", " << pitched_left.slant << ", "
-        << pitched_right.slant;
-
-    const map_view_t flat = view_after_click(bar::top_view);
-    ASSERT_TRUE(flat.found);
-    const map_view_t left = view_after_hold(bar::turn_anticlockwise, SDL_BUTTON_LEFT, 12);
-    ASSERT_TRUE(left.found);
-    EXPECT_LT(turned(flat, left), -0.05f) << "the map turns anticlockwise, as the arrow goes";
-    const map_view_t right = view_after_hold(bar::turn_clockwise, SDL_BUTTON_LEFT, 12);
-    ASSERT_TRUE(right.found);
-    EXPECT_GT(turned(left, right), 0.05f) << "the map turns clockwise, as the arrow goes";
-    save_screenshot(read_frame(), "_turned");
-
-    const map_view_t near = view_after_hold(bar::zoom, SDL_BUTTON_LEFT, 8);
-    ASSERT_TRUE(near.found);
-    EXPECT_GT(near.scale, right.scale * 1.1f) << "the magnifier's left button brings the map near";
-    const map_view_t far = view_after_hold(bar::zoom, SDL_BUTTON_RIGHT, 8);
-    ASSERT_TRUE(far.found);
-    EXPECT_LT(far.scale, near.scale / 1.1f) << "its right button takes it far";
+    testsupport::expect_control_bar_moves_camera(*player, {map_view, settle, "the map", "", 12, 12});
 }
 
 // "Last Stand": the home fleet ordered by a right click to attack the battle group over the home; the group then

@@ -371,10 +371,7 @@ void host_leaves_and_comes_back(player_t& player, const side_link_t& link) {
     const int mine = EN;
     const int start = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 5; }, other_side_limit)) << "the game did not run";
-    ExitToMainScreen();
-    AktKep = SCREEN_MAIN_MENU;
-    Atlepes = true;
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400));
+    ASSERT_TRUE(testsupport::leave_for_main_menu(player));
     const std::string lena = link.from_other();
     ASSERT_FALSE(lena.empty()) << "Lena did not take over";
 
@@ -587,10 +584,7 @@ void lena_leaves_and_comes_back_through_strangers(player_t& player, const side_l
     for (int back = 1; back <= 2; ++back) {
         const int start = Multi_ido;
         ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 5; }, other_side_limit));
-        ExitToMainScreen();
-        AktKep = SCREEN_MAIN_MENU;
-        Atlepes = true;
-        ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400));
+        ASSERT_TRUE(testsupport::leave_for_main_menu(player));
         link.report("left " + std::to_string(back));
         ASSERT_EQ(testsupport::pipe_read_line(storm_pipe[0], testsupport::side_report_limit), "storm")
             << "the strangers did not come";
@@ -734,10 +728,7 @@ void friend_refuses_the_strangers_challenge(player_t& player, const side_link_t&
     const int start = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 5; }, other_side_limit)) << "the game did not run";
     testsupport::LogCapture log;
-    ExitToMainScreen();
-    AktKep = SCREEN_MAIN_MENU;
-    Atlepes = true;
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400));
+    ASSERT_TRUE(testsupport::leave_for_main_menu(player));
     link.tell_other("gone");
     const std::string ids = link.from_other();
     ASSERT_FALSE(ids.empty()) << "no word of the stranger's game";
@@ -763,10 +754,7 @@ void friend_refuses_the_strangers_challenge(player_t& player, const side_link_t&
     player.click({320, 235});
     ASSERT_TRUE(player.until([] { return !YouAreDisconnectedVolt; }, 20)) << "the notice's OK";
     // Her own row: seated on her own empire, Ready, and back in the game.
-    ASSERT_TRUE(testsupport::open_join_list(player));
-    const auto own_row = testsupport::find_game_in_list(player, "Kate  #" + kate);
-    ASSERT_TRUE(own_row.at.found()) << "Kate's row";
-    player.click(own_row.at);
+    ASSERT_TRUE(testsupport::join_game_in_list(player, "", "Kate  #" + kate));
     ASSERT_TRUE(player.until_within(
         [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
         other_side_limit))
@@ -775,10 +763,7 @@ void friend_refuses_the_strangers_challenge(player_t& player, const side_link_t&
     ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
                                     other_side_limit))
         << "the lobby did not come to rest";
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the running game was not entered: screen " << AktKep;
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the running game was not entered"));
     const int entered = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit));
     link.report("back en=" + std::to_string(EN) + " was=" + std::to_string(mine) + " human=" +

@@ -104,11 +104,7 @@ using LobbyPlayTwoPrograms = testsupport::two_programs_here_test_t;
 
 TEST_F(LobbyPlayTwoPrograms, TheHostsStartWaitsForReadyWithAWordThenBothShareTheDays) {
     if (!start(host_side, client_side)) return;
-    const std::string host_line = this->host_line();
-    const std::string client_line = this->client_line();
-    release();
-    expect_days_played(host_line, client_line);
-    expect_clean_ends();
+    release_after_days_played();
 }
 
 // --- A relay held by empty messages -----------------------------------------------------------------------------

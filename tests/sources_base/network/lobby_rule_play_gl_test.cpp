@@ -382,11 +382,7 @@ TEST_F(LobbyRulePlay, SevenNamedStrangersFromOneAddressAreRemovedAndHeldOffAndAF
     strangers.come("Again", 7);
     ASSERT_TRUE(strangers_until(strangers, [&] { return strangers.told(LOBBY_REFUSE_HELD_OFF, first_again) == 7; }))
         << "held off: " << strangers.told(LOBBY_REFUSE_HELD_OFF, first_again);
-    const std::string host_days = host_line();
-    const std::string client_days = client_line();
-    release();
-    expect_days_played(host_days, client_days);
-    expect_clean_ends();
+    release_after_days_played();
 }
 
 // --- A second Ana, a flood, a removal ----------------------------------------------------------------------------
@@ -610,11 +606,7 @@ TEST_F(LobbyRulePlay, AFriendWhoOnlyChatsIsToldThenFreedAndJoinsAgainAtOnceFromT
     EXPECT_EQ(client_line(), "told " + std::to_string(MULTI_REASON_SEAT_FREED) +
                                  " Your seat was freed: you did not press Ready.");
     EXPECT_EQ(host_line(), "freed");
-    const std::string host_days = host_line();
-    const std::string client_days = client_line();
-    release();
-    expect_days_played(host_days, client_days);
-    expect_clean_ends();
+    release_after_days_played();
 }
 
 // --- A household behind one router -----------------------------------------------------------------------------------
@@ -694,11 +686,7 @@ TEST_F(LobbyRulePlay, AHouseholdOfSixBehindOneAddressIsSeatedAsItsPlayersPressRe
     household.leave();
     EXPECT_EQ(refused, 1) << "the fourth, while three waited";
     EXPECT_EQ(full, "full 8") << "host: " << full;
-    const std::string host_days = host_line();
-    const std::string client_days = client_line();
-    release();
-    expect_days_played(host_days, client_days);
-    expect_clean_ends();
+    release_after_days_played();
 }
 
 // --- Seventy strangers removed ----------------------------------------------------------------------------------------

@@ -1140,10 +1140,7 @@ void host_side_leaving(player_t& player, const testsupport::side_link_t& link) {
     const int start = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 3; }, other_side_limit))
         << "the game did not run";
-    ExitToMainScreen();
-    AktKep = SCREEN_MAIN_MENU;
-    Atlepes = true;
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes; }, 400));
+    ASSERT_TRUE(testsupport::leave_for_main_menu(player));
     link.report("left");
 }
 
@@ -1198,10 +1195,7 @@ void host_side_coming_back(player_t& player, const testsupport::side_link_t& lin
     const int start = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 3; }, other_side_limit))
         << "the game did not run";
-    ExitToMainScreen();
-    AktKep = SCREEN_MAIN_MENU;
-    Atlepes = true;
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400));
+    ASSERT_TRUE(testsupport::leave_for_main_menu(player));
     ASSERT_TRUE(testsupport::open_join_list(player));
     const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Lena");
     testsupport::port_screens_t& port = *testsupport::port_screens_t::current();

@@ -106,8 +106,9 @@ TEST_F(OptionsScreen, ZonesAreDefinedOnEntryAndGatedEveryFrame) {
     enter(2);
     EXPECT_EQ(MouseSzovegSzam, 18);
     EXPECT_EQ(MouseHanyasIkonKep, 0);
-    EXPECT_EQ(rect(1), (std::vector<int>{366, 62, 78, 37}));
-    EXPECT_EQ(rect(4), (std::vector<int>{358, 113, 269, 336}));
+    // The buttons and the list of saves as drawn (the hot-zones play test measures them).
+    EXPECT_EQ(rect(1), (std::vector<int>{366, 62, 78, 33}));
+    EXPECT_EQ(rect(4), (std::vector<int>{361, 116, 265, 330}));
     EXPECT_EQ(rect(17), (std::vector<int>{9, 62, 288, 384}));
     EXPECT_EQ(rect(18), (std::vector<int>{0, 0, 345, 479}));
     EXPECT_TRUE(Mouse_Egyszer(31));
@@ -140,6 +141,7 @@ TEST_F(OptionsScreen, ZonesAreDefinedOnEntryAndGatedEveryFrame) {
         EXPECT_EQ(on(2), c.save);
         EXPECT_TRUE(on(3));
         EXPECT_TRUE(on(4));
+        EXPECT_FALSE(on(12)) << "no zone of the screen's: it kept the screen before's place and words";
     }
     // The quit confirmation offers zone 2 (confirm) and hides the load.
     Legacy_ResetAll();

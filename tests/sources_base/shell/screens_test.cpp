@@ -229,7 +229,7 @@ TEST_F(Chrome, TheCommonZonesFollowTheLayoutAndAreSwitchedByTheScreenState) {
     QTV_TOOLBAR = true;
     Mouse_Init();
     EXPECT_EQ(MouseSzoveg[7].x, 310);
-    EXPECT_EQ(MouseSzoveg[4].szelesseg, 28);
+    EXPECT_EQ(MouseSzoveg[4].szelesseg, 29) << "the toolbar layout's icons are 29 wide";
     EXPECT_EQ(MouseSzoveg[6].szelesseg, 0);
 }
 

@@ -29,8 +29,8 @@
 #include "sources_base/world/routines_units.h"
 #include "sources_base/world/texts_builtin.h"
 #include "tests/support/game_player.h"
+#include "tests/support/control_bar_play.h"
 #include "tests/support/log_capture.h"
-#include "tools/datagen/control_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -283,32 +283,13 @@ rect_t button_words(const SpwC& s, int i) {
 // How the battle's plane lies on the screen about its centre: the screen images of two steps of the same length at
 // a right angle in the plane (y and z of the battle), as the map's test of the galaxy map measures it: the slant (1
 // seen from straight above), the scale and the first step's direction (y down: growing turns clockwise).
-struct plane_view_t {
-    bool found = false;
-    float slant = 0, scale = 0, angle = 0;
-};
-plane_view_t plane_view(const SpwC& s) {
+testsupport::camera_view_t plane_view(const SpwC& s) {
     const PONTTYPE centre = s.kameraForgaspont;
     const float d = 20;
     const on_screen_t c = on_screen(s, centre, 0), e = on_screen(s, PONTTYPE{centre.x, centre.y + d, centre.z, 0}, 0),
                       n = on_screen(s, PONTTYPE{centre.x, centre.y, centre.z + d, 0}, 0);
-    plane_view_t v;
-    if (!c.in_front || !e.in_front || !n.in_front) return v;
-    const float ux = e.x - c.x, uy = e.y - c.y, wx = n.x - c.x, wy = n.y - c.y;
-    const float a = ux * ux + uy * uy, b = ux * wx + uy * wy, q = wx * wx + wy * wy;
-    const float mean = (a + q) / 2, spread = std::sqrt(std::max(0.0f, (a - q) * (a - q) / 4 + b * b));
-    v.found = mean > 0;
-    v.slant = v.found ? std::sqrt(std::max(0.0f, mean - spread) / (mean + spread)) : 0;
-    v.scale = std::sqrt(mean + spread) / d;
-    v.angle = std::atan2(uy, ux);
-    return v;
-}
-
-float plane_turned(const plane_view_t& from, const plane_view_t& to) {
-    float t = to.angle - from.angle;
-    while (t > 3.14159265f) t -= 6.2831853f;
-    while (t <= -3.14159265f) t += 6.2831853f;
-    return t;
+    if (!c.in_front || !e.in_front || !n.in_front) return {};
+    return testsupport::camera_view(e.x - c.x, e.y - c.y, n.x - c.x, n.y - c.y, d);
 }
 
 // The battle screen shows the galaxy map's control bar: each of its six buttons, pressed by the pointer where the bar
@@ -317,73 +298,15 @@ float plane_turned(const plane_view_t& from, const plane_view_t& to) {
 // the way their arrows go, the magnifier brings it near by the left button and far by the right; and the bar shows
 // that button pressed in.
 TEST_F(BattlePlay, TheControlBarsButtonsDoOnTheBattleWhatTheirPictogramsShow) {
-    namespace bar = datagen::control_bar;
     ASSERT_NO_FATAL_FAILURE(open_the_intruders_battle());
     SpwC& s = *AktSpaceWarp;
-    const auto button_point = [](bar::action_t action) {
-        for (const bar::button_t& b : bar::buttons)
-            if (b.action == action) {
-                const bar::rect_t r = bar::face_on_screen(b);
-                return point_t{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-            }
-        return point_t{};
-    };
     const auto settle = [&] {
         player->frames(2);
         for (int i = 0; i < 300 && (s.viewMoving || s.viewReturning); ++i) player->frames(1);
         player->frames(30);
     };
-    const auto view_after_click = [&](bar::action_t action) {
-        player->click(button_point(action));
-        settle();
-        return plane_view(s);
-    };
-    const auto view_after_hold = [&](bar::action_t action, uint8_t which, int frames) {
-        player->move(button_point(action));
-        player->frames(2);
-        player->button(which, true);
-        player->frames(frames);
-        EXPECT_EQ(MelyikGombot, int(action)) << "the bar shows the button held pressed";
-        EXPECT_GT(KezeloGombFrame, 0) << "the bar shows the button held pressed";
-        player->button(which, false);
-        settle();
-        return plane_view(s);
-    };
-
-    const plane_view_t top = view_after_click(bar::top_view);
-    ASSERT_TRUE(top.found);
-    save_screenshot(read_frame(), "_battle_top_view");
-    EXPECT_GT(top.slant, 0.95f) << "the top view shows the battle's plane square";
-    const plane_view_t side = view_after_click(bar::side_view);
-    ASSERT_TRUE(side.found);
-    save_screenshot(read_frame(), "_battle_side_view");
-    EXPECT_LT(side.slant, top.slant - 0.15f) << "the side view shows the battle's plane at a slant";
-
-    const plane_view_t pitched_left = view_after_hold(bar::pitch, SDL_BUTTON_LEFT, 8);
-    ASSERT_TRUE(pitched_left.found);
-    const plane_view_t pitched_right = view_after_hold(bar::pitch, SDL_BUTTON_RIGHT, 8);
-    ASSERT_TRUE(pitched_right.found);
-    EXPECT_GT(std::fabs(pitched_left.slant - side.slant), 0.03f) << "the left button pitched the plane";
-    EXPECT_LT((pitched_left.slant - side.slant) * (pitched_right.slant - pitched_left.slant), 0)
-        << "the right button pitches it back: slants " << side.slant << ", " << pitched_left.slant << ", "
-        << pitched_right.slant;
-
-    const plane_view_t flat = view_after_click(bar::top_view);
-    ASSERT_TRUE(flat.found);
-    const plane_view_t left = view_after_hold(bar::turn_anticlockwise, SDL_BUTTON_LEFT, 5);
-    ASSERT_TRUE(left.found);
-    EXPECT_LT(plane_turned(flat, left), -0.05f) << "the plane turns anticlockwise, as the arrow goes";
-    const plane_view_t right = view_after_hold(bar::turn_clockwise, SDL_BUTTON_LEFT, 5);
-    ASSERT_TRUE(right.found);
-    EXPECT_GT(plane_turned(left, right), 0.05f) << "the plane turns clockwise, as the arrow goes";
-    save_screenshot(read_frame(), "_battle_turned");
-
-    const plane_view_t near = view_after_hold(bar::zoom, SDL_BUTTON_LEFT, 8);
-    ASSERT_TRUE(near.found);
-    EXPECT_GT(near.scale, right.scale * 1.1f) << "the magnifier's left button brings the battle near";
-    const plane_view_t far = view_after_hold(bar::zoom, SDL_BUTTON_RIGHT, 8);
-    ASSERT_TRUE(far.found);
-    EXPECT_LT(far.scale, near.scale / 1.1f) << "its right button takes it far";
+    testsupport::expect_control_bar_moves_camera(
+        *player, {[&s] { return plane_view(s); }, settle, "the battle's plane", "_battle", 8, 5});
 }
 
 TEST_F(BattlePlay, TheBattleStartedAndOrderedByPointerIsFoughtToItsEnd) {
@@ -1001,23 +924,6 @@ TEST_F(HomeBattle, ABattleOverTheHomeFoughtByItsGunAloneSaysSoRunsFasterAndItsRe
     EXPECT_GT(gl_share(result, l.first_column_x + 32, y, l.first_column_x + 47, y + 8, coloured), 0.02) << "its figure";
 }
 
-// The text the messages screen types, as the player reads it: its colour codes and line ends left out.
-std::string typed_text() {
-    std::string out;
-    const int n = std::clamp(int(ParbeszLength), 0, int(PARBESZ_MERET));
-    for (int i = 0; i < std::min(n, int(ParbeszTyperPtr)); ++i) {
-        const char c = ParbeszPlace[i];
-        if (c == '~' && i + 1 < n) {
-            ++i;
-            continue;
-        }
-        const char k = c == '\r' || c == '\n' ? ' ' : c;
-        if (k == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out += k;
-    }
-    return out;
-}
-
 std::string planet_name(int p) { return std::string(Bolygok[p].pNev, strnlen(Bolygok[p].pNev, sizeof Bolygok[p].pNev)); }
 
 // Scylla Passage from the menu, played at the top speed by a player who gives no orders: the hive overruns one of
@@ -1068,7 +974,7 @@ TEST_F(HomeBattle, ScyllaPassagesPlanetOverrunOutOfSightIsToldOnTheTickerAndInTh
         << "\"" << name << " lost\"";
     player->click({60, y + 10});
     ASSERT_TRUE(until([] { return KiirtaMar && ParbeszLength > 0; }, 400)) << "its text typed out";
-    const std::string text = typed_text();
+    const std::string text = testsupport::messages_typed_text();
     EXPECT_NE(text.find("The " + taker + " landed on " + name + " with troops far stronger than its defence: the battle "
                         "was settled at once, and the planet is theirs now."),
               std::string::npos)
@@ -1181,7 +1087,7 @@ TEST_F(HomeBattle, ACampaignFleetMetOnItsWayIsToldTheBattleEndedItsOrders) {
     EXPECT_GT(gl_share(list, 3, y + 23, 3 + 6 * 12, y + 30, lit_text), 0.05) << "\"Orders ended\"";
     player->click({60, y + 10});
     ASSERT_TRUE(until([] { return KiirtaMar && ParbeszLength > 0; }, 400)) << "its text typed out";
-    const std::string text = typed_text();
+    const std::string text = testsupport::messages_typed_text();
     EXPECT_NE(text.find(name + " met the " + them +
                         " on its way, and the battle ended its orders. It waits for new orders where it fought."),
               std::string::npos)

@@ -1,4 +1,5 @@
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/seat_keys.h"
 #include "sources_base/world/multipl_turns.h"
 
 #include "sources_base/galaxy/starmap_multi.h"
@@ -9,12 +10,16 @@
 #include "sources_base/world/legacy_reset.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/link_tap.h"
+#include "tests/support/lockstep_peers.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/turn_data.h"
+
+#include "kxlib/Tools/StringEncoder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -734,6 +739,213 @@ TEST_F(TurnEngine, OwnRecordsPastTheTurnLimitWaitForTheNextTurn) {
     MultiSendPackets();
     EXPECT_TRUE(datarecv_list[12]->data.empty());
     EXPECT_TRUE(new_data.current.data.empty());
+}
+
+// --- A host change: the turns the new host lacked ------------------------------------------------------------------
+
+// The new host (empire 2) of a change whose old host (empire 1) left, with the returning players 3, 4 and 5 on links
+// 2, 3 and 4; every seat has a key the game knows. What they send of a turn of the change goes to Multi_ReceivePacket
+// as it would come, and the turn is settled as the new host takes over.
+class HeldTurns : public TurnEngine {
+protected:
+    void SetUp() override {
+        TurnEngine::SetUp();
+        EN = 2;
+        ProgramPlayers = 5;
+        for (int e = 1; e <= 5; ++e) {
+            PlayerKi[e] = 1;
+            PlayerHanyasKliens[e] = int16_t(e - 1);
+        }
+        SuperVisor = false;
+        ServerBirodalom = 1;
+        MultiStartGame(false);
+        std::memset(SeatGameId, 7, sizeof SeatGameId);
+        for (int e = 1; e <= 5; ++e) {
+            std::string public_key;
+            ASSERT_TRUE(StringEncoder::ed25519_make_key(secret[e], public_key));
+            std::memcpy(SeatPublicKey[e], public_key.data(), SEAT_PUBLIC_KEY_SIZE);
+            SeatKeyHeld[e] = true;
+        }
+        SeatOwn.made = true;
+        std::memcpy(SeatOwn.secret, secret[2].data(), SEAT_SECRET_KEY_SIZE);
+        std::memcpy(SeatOwn.publicKey, SeatPublicKey[2], SEAT_PUBLIC_KEY_SIZE);
+        turn = Multi_ido + 2;
+        MultiLink_Clients = {2, 3, 4};
+    }
+
+    std::string secret[6];
+    int turn = 0;
+
+public:
+    // What a row sends, made as the players' programs make it.
+    MultiTurnSeal seal_of(const Bytes& data, int signer = 1) const {
+        MultiTurnSeal seal;
+        seal.signer = signer;
+        const std::string s = StringEncoder::ed25519_sign(secret[signer], SeatKeys_TurnText(turn, signer, data.data(),
+                                                                                           data.size()));
+        std::memcpy(seal.signature, s.data(), sizeof seal.signature);
+        return seal;
+    }
+    std::string share_signature(int empire, const Bytes& share) const {
+        return StringEncoder::ed25519_sign(secret[empire], SeatKeys_ShareText(turn, empire, share.data(), share.size()));
+    }
+    // The old host's merged turn as he sent it: his record and one of each other empire's.
+    static Bytes merged(int old_hosts_mark) {
+        Bytes data = record(1500, 1, {i32(old_hosts_mark)});
+        for (int e = 2; e <= 5; ++e) append(data, record(1500, e, {i32(e)}));
+        return data;
+    }
+    // The body's length set and the packet handed in on the empire's link.
+    void deliver(int empire, Bytes packet) const {
+        const int length = int(packet.size()) - 6;
+        packet[2] = uint8_t(length & 0xff);
+        packet[3] = uint8_t(length >> 8);
+        Multi_ReceivePacket(empire - 1, packet.data(), packet.size());
+    }
+    // A returning player's version of the turn: under the seal given, or none.
+    void version(int empire, const Bytes& data, const MultiTurnSeal* seal) const {
+        Bytes p = turn_packet(empire, turn, {data}, seal ? MULTI_PACKET_SEALED_WHOLE_TURN : MULTI_PACKET_WHOLE_TURN);
+        if (seal) Multi_AppendSeal(p, *seal);
+        deliver(empire, p);
+    }
+    // A returning player's own share of the turn, signed by his seat or not.
+    void share(int empire, const Bytes& data, bool signed_by_seat) const {
+        Bytes p = turn_packet(empire, turn, {data}, signed_by_seat ? MULTI_PACKET_SIGNED_TURN : MULTI_PACKET_TURN);
+        if (signed_by_seat) {
+            const std::string s = share_signature(empire, data);
+            p.insert(p.end(), s.begin(), s.end());
+        }
+        deliver(empire, p);
+    }
+};
+
+// What the new host believes of a turn it lacked, step by step (settle_held_turn): the versions held only under the
+// old host's valid seal (one that fails sends its holder out, one without counts for nothing), a player's own share
+// only signed by his seat, a player who signed two shares of the turn sent out, and of versions that differ the one
+// whose signature is lowest, the new host's own among them while it holds the turn whole and has not replayed it.
+TEST_F(HeldTurns, TheNewHostSettlesATurnOfTheChangeByWhatTheSignaturesProve) {
+    enum class Turn { shares, first, lowest };
+    struct Row {
+        const char* what;
+        bool new_host_holds_first; // the new host holds the old host's first version whole
+        std::function<void(HeldTurns&)> send;
+        Turn expected;
+        uint32_t shared; // Turn::shares: the empires whose own records the turn holds
+        uint32_t liars;
+    };
+    const Bytes first = merged(100), second = merged(200);
+    const auto own = [](int e) { return record(1500, e, {i32(e)}); };
+    const auto shares = [&](HeldTurns& t) {
+        for (int e = 3; e <= 5; ++e) t.share(e, own(e), true);
+    };
+    const Row rows[] = {
+        {"no version held: the turn holds the signed shares alone", false, shares, Turn::shares, 0b111100, 0},
+        {"a share not signed by its seat counts as empty", false,
+         [&](HeldTurns& t) {
+             t.share(3, own(3), false);
+             t.share(4, own(4), true);
+             t.share(5, own(5), true);
+         },
+         Turn::shares, 0b110100, 0},
+        {"a version under the old host's seal: the turn is it", false,
+         [&](HeldTurns& t) {
+             const MultiTurnSeal seal = t.seal_of(first);
+             t.version(3, first, &seal);
+             t.share(4, own(4), true);
+             t.share(5, own(5), true);
+         },
+         Turn::first, 0, 0},
+        {"two versions that differ, each under the old host's seal: the lowest", false,
+         [&](HeldTurns& t) {
+             const MultiTurnSeal a = t.seal_of(first), b = t.seal_of(second);
+             t.version(3, first, &a);
+             t.version(4, second, &b);
+             t.share(5, own(5), true);
+         },
+         Turn::lowest, 0, 0},
+        {"a version under a seal that is not over it: its holder is sent out, the turn holds the shares", false,
+         [&](HeldTurns& t) {
+             const MultiTurnSeal forged = t.seal_of(first);
+             t.version(3, second, &forged);
+             t.share(4, own(4), true);
+             t.share(5, own(5), true);
+         },
+         Turn::shares, 0b110100, 1u << 3},
+        {"a version without a seal counts for nothing and proves nothing", false,
+         [&](HeldTurns& t) {
+             t.version(3, first, nullptr);
+             t.share(4, own(4), true);
+             t.share(5, own(5), true);
+         },
+         Turn::shares, 0b110100, 0},
+        {"a player whose signed share is not the one the version's seal carries: sent out, the turn is the version",
+         false,
+         [&](HeldTurns& t) {
+             MultiTurnSeal seal = t.seal_of(first);
+             seal.shares = 1u << 4;
+             const std::string s = t.share_signature(4, own(4));
+             std::memcpy(seal.share[4], s.data(), MULTI_SIGNATURE_SIZE);
+             t.version(3, first, &seal);
+             t.share(4, record(1500, 4, {i32(44)}), true);
+             t.share(5, own(5), true);
+         },
+         Turn::first, 0, 1u << 4},
+        {"the new host holds the first version; a lower second replaces it, a higher one does not", true,
+         [&](HeldTurns& t) {
+             const MultiTurnSeal b = t.seal_of(second);
+             t.version(3, second, &b);
+             t.version(4, first, nullptr);
+             t.share(5, own(5), true);
+         },
+         Turn::lowest, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        // What this peer held of the turn: its own share, or the old host's first version whole.
+        Multi_ReceiveGameData(MultiGameData(2, own(2).size(), own(2).data()), turn);
+        if (row.new_host_holds_first) {
+            Bytes p = turn_packet(1, turn, {first}, MULTI_PACKET_SEALED_TURN);
+            Multi_AppendSeal(p, seal_of(first));
+            deliver(1, p);
+            ASSERT_TRUE(GetFullDataByIdo(turn)->complete);
+        }
+        // The old host goes: this peer becomes host, the others come back with what they hold.
+        PlayerHanyasKliens[1] = -2;
+        PlayerHanyasKliens[2] = 0;
+        ServerBirodalom = 2;
+        SuperVisorLesz = true;
+        Multi_HostChangeRing(true, 1);
+        row.send(*this);
+        const bool back[9] = {true, true, true, true, true, true, true, true, true};
+        Multi_HostChangeTakeOver(1, back);
+        EXPECT_EQ(Multi_HostChangeLiars, row.liars);
+        // The network sends them out: their turns to come are empty.
+        for (int e = 3; e <= 5; ++e)
+            if (row.liars >> e & 1u)
+                for (int t = datarecv_lasts[e] + 1; t <= Multi_ido + 6; ++t)
+                    Multi_ReceiveGameData(MultiGameData(e, 0, nullptr), t);
+        HandleSendFullData();
+        const MultiGameFullData* held = GetFullDataByIdo(turn);
+        ASSERT_NE(held, nullptr);
+        ASSERT_TRUE(held->complete);
+        Bytes expected;
+        switch (row.expected) {
+        case Turn::shares:
+            for (int e = 2; e <= 5; ++e)
+                if (row.shared >> e & 1u) append(expected, own(e));
+            break;
+        case Turn::first: expected = first; break;
+        case Turn::lowest: {
+            const MultiTurnSeal a = seal_of(first), b = seal_of(second);
+            expected = std::memcmp(a.signature, b.signature, MULTI_SIGNATURE_SIZE) <= 0 ? first : second;
+            break;
+        }
+        }
+        EXPECT_EQ(records_in_replay_order(held->data), records_in_replay_order(expected));
+        EXPECT_EQ(held->seal.signer, row.expected == Turn::shares ? 2 : 1) << "the seal the turn goes out under";
+    }
 }
 
 } // namespace

@@ -40,9 +40,11 @@ protected:
 };
 
 TEST_F(LobbyAssets, TheLobbysTextsAndRaceDescriptionsLoad) {
+    // The lobby's texts load with the game's: the lobby is the network's, which the world's loader knows nothing of.
+    PlanetsText[0][0] = PlanetsText[3][0] = SebessegText[0][0] = 0;
     StringReadAll();
-    Start_LoadStrings();
     EXPECT_STREQ(PlanetsText[0], "20 planets");
+    EXPECT_STREQ(SebessegText[0], "Everyone can");
     EXPECT_STREQ(PlanetsText[3], "80 planets");
     for (int item : {1, 3, 4, 5, 6, 7, 8}) EXPECT_FALSE(std::string(GetString(14, 5, item)).empty()) << item;
     LoadStrTable(10, "s_races.txt", true);
