@@ -59,6 +59,9 @@ public:
     int32_t state = 0; // 0 new, 1 created or connecting, 2 connected or bound, 3 listening, 4 closed
     int32_t lasterror = 0;
     SocketOwner* owner = nullptr;
+    // The relay ended this connection because it could not carry one of its messages ("lost:"): the close that
+    // follows is the relay's, not the peer's leaving.
+    bool relay_lost = false;
 
 private:
     uint64_t serial_ = 0;

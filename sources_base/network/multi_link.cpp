@@ -839,8 +839,10 @@ void MultiPlayer::OnCloseSocket() {
             if (empire == MultiPlayer_ClientJoinNo) {
                 Multi_JoinerLeft();
             } else {
-                SDL_Log("NETWORK: the link of %.10s (empire %d, relay client %d) closed; the empire leaves the game",
-                        PlayerNev[empire], empire, socket ? int(socket->peerclient) : 0);
+                SDL_Log("NETWORK: the link of %.10s (empire %d, relay client %d) %s; the empire leaves the game",
+                        PlayerNev[empire], empire, socket ? int(socket->peerclient) : 0,
+                        socket && socket->relay_lost ? "was closed by the relay, which lost a message of it"
+                                                     : "closed");
                 for (int t = datarecv_lasts[empire] + 1; t <= Multi_ido + 6; ++t)
                     Multi_ReceiveGameData(MultiGameData(empire, 0, nullptr), t);
                 for (int i = 1; i <= 8; ++i)
@@ -854,6 +856,15 @@ void MultiPlayer::OnCloseSocket() {
         return;
     }
     closed = 1;
+    // The relay cut the link to a host that is still there: a host change would be this player's alone, and playing
+    // on alone a world of his own. He leaves for the menu instead; the host keeps his empire for his key.
+    if (socket && socket->relay_lost && !YouAreDisconnected) {
+        SDL_Log("NETWORK: the relay lost a message of this program's link to the host (relay client %d) and closed "
+                "it; the game is left, to be joined again",
+                int(socket->peerclient));
+        YouAreDisconnected = 1;
+        YouAreDisconnectedReason = MULTI_REASON_RELAY_LOST_LINK;
+    }
     Multi_HostLost();
 }
 

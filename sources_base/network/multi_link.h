@@ -90,8 +90,11 @@ enum : int {
     // A running game: the program asked for a seat with no key of its own to be known by (every program of this
     // build makes one; one whose making failed could never take the seat back, so it is not seated).
     MULTI_REASON_NO_SEAT_KEY = 29,
+    // The program's own, as it leaves a running game: the relay could not carry a message of its link to the host
+    // and closed that link (the host is still there and keeps the empire for the player's key).
+    MULTI_REASON_RELAY_LOST_LINK = 30,
     // The relay, full, gave this program's place to a newcomer (the program's own reason; the relay told it).
-    MULTI_REASON_RELAY_PLACE_GIVEN = 30,
+    MULTI_REASON_RELAY_PLACE_GIVEN = 31,
     MULTI_REASON_LAST = MULTI_REASON_RELAY_PLACE_GIVEN,
 };
 

@@ -443,6 +443,13 @@ void qtvserver::parsemsg(const std::string& message) {
                     "it ends that connection at both ends",
                     leading_int(at.size() > 0 ? at[0] : ""), leading_int(at.size() > 1 ? at[1] : ""),
                     leading_int(at.size() > 2 ? at[2] : ""));
+            // Its socket's close is then the relay's doing, which the game tells apart from its peer leaving.
+            const int other = leading_int(at.size() > 0 ? at[0] : "");
+            auto port = sockets.find(leading_int(at.size() > 2 ? at[2] : ""));
+            if (port != sockets.end() && other != 0) {
+                auto rec = port->second.find(other);
+                if (rec != port->second.end() && rec->second.sock) rec->second.sock->relay_lost = true;
+            }
         } else if (message.rfind("disconnected:", 0) == 0) {
             const int client = leading_int(message.substr(13));
             peer_addresses.erase(client);

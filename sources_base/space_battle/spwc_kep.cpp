@@ -151,9 +151,11 @@ void SpwC::fegyverpanelfrissit() {
         SetObjTransparency(&b.clockMesh, 0);
         const int zona = hajoInfoPanel.zoneBase + i;
         const int words_width = ButtonWordsWidth(SpwButtonWords(*this, i));
+        // The words and the ring beside them: the ring shows 28 pixels across in the middle of the 40 x 40 square
+        // of its place, which took clicks 6 pixels round it.
         const auto hely = [&] {
-            Mouse_Csak_Pos_Set(zona, int(b.buttonX - 20 + 320) - words_width, int(b.buttonY - 20 + 250),
-                               40 + words_width, 40);
+            Mouse_Csak_Pos_Set(zona, int(b.buttonX - 20 + 320) - words_width, int(b.buttonY - 20 + 250) + 6,
+                               34 + words_width, 28);
             Mouse_Szoveg_On(zona);
         };
         if (!felallasValasztas) {

@@ -16,6 +16,7 @@
 #include "sources_base/shell/legacy_codes.h"
 #include "sources_base/shell/mouse.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_new/mmscreen.h"
@@ -245,6 +246,28 @@ bool leave_for_main_menu(player_t& player) {
     if (player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400))
         return true;
     ADD_FAILURE() << "no main menu at rest after the game: screen " << AktKep;
+    return false;
+}
+
+std::string read_main_menu_notice(player_t& player, const std::string& shot) {
+    if (!player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && YouAreDisconnectedVolt; },
+                             other_side_limit)) {
+        ADD_FAILURE() << "no notice: screen " << AktKep;
+        return {};
+    }
+    player.frames(5);
+    const std::vector<uint8_t> notice = read_frame();
+    save_screenshot(notice, shot);
+    const auto text = [](int r, int g, int b) { return r + g + b > 300; };
+    EXPECT_GT(gl_share(notice, 150, 194, 490, 208, text), 0.02) << "the reason's line";
+    return "told " + std::to_string(YouAreDisconnectedReason) + " " +
+           std::string(GetString(18, 4, YouAreDisconnectedReason));
+}
+
+bool close_main_menu_notice(player_t& player) {
+    player.click({320, 235});
+    if (player.until([] { return !YouAreDisconnectedVolt; }, 20)) return true;
+    ADD_FAILURE() << "the notice's OK";
     return false;
 }
 

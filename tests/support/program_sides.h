@@ -116,6 +116,14 @@ void client_readies_and_plays_days(player_t& player, const side_link_t& link,
 // The running game left for the main menu, as the game's exit leaves it; true once the main menu is at rest.
 bool leave_for_main_menu(player_t& player);
 
+// The main menu's notice after a refusal or a removal, as the player reads it once it shows: its picture
+// saved under the name and its reason's line checked on the panel; what the side reports of it, "told REASON
+// WORDS" ("" when no notice came).
+std::string read_main_menu_notice(player_t& player, const std::string& shot);
+
+// The notice's OK clicked; true once it closed.
+bool close_main_menu_notice(player_t& player);
+
 // The value of "key=value" among a report's words ("result host seed=12 planets=40"), "" when it has none.
 std::string report_field(const std::string& line, const std::string& key);
 

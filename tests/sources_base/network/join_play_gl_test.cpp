@@ -389,15 +389,10 @@ void host_leaves_and_comes_back(player_t& player, const side_link_t& link) {
     const std::string aside = seats.substr(0, seats.size() - 1) + ".aside";
     std::filesystem::rename(seats, aside);
     ASSERT_TRUE(testsupport::join_game_in_list(player, "", "Lena"));
-    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && YouAreDisconnectedVolt; },
-                                    other_side_limit))
-        << "not told: screen " << AktKep;
-    player.frames(5);
-    testsupport::save_screenshot(testsupport::read_frame(), "_refused_without_key");
-    link.report("told " + std::to_string(YouAreDisconnectedReason) + " " +
-                std::string(GetString(18, 4, YouAreDisconnectedReason)));
-    player.click({320, 235});
-    ASSERT_TRUE(player.until([] { return !YouAreDisconnectedVolt; }, 20)) << "the notice's OK";
+    const std::string told = testsupport::read_main_menu_notice(player, "_refused_without_key");
+    ASSERT_FALSE(told.empty());
+    link.report(told);
+    ASSERT_TRUE(testsupport::close_main_menu_notice(player));
 
     // With her key she is seated on her own empire, Ready, and back in the game.
     std::filesystem::rename(aside, seats);
@@ -741,18 +736,13 @@ void friend_refuses_the_strangers_challenge(player_t& player, const side_link_t&
     player.frames(3);
     testsupport::save_screenshot(testsupport::read_frame(), "_two_rows_under_one_name");
     player.click(strangers_row.at);
-    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && YouAreDisconnectedVolt; },
-                                    other_side_limit))
-        << "not told: screen " << AktKep;
-    player.frames(5);
-    testsupport::save_screenshot(testsupport::read_frame(), "_not_the_game_you_played");
+    const std::string told = testsupport::read_main_menu_notice(player, "_not_the_game_you_played");
+    ASSERT_FALSE(told.empty());
     int answered = 0;
     for (const std::string& line : log.lines())
         answered += line.find("holds the key of empire") != std::string::npos && line.find("shows it") != std::string::npos;
-    link.report("told " + std::to_string(YouAreDisconnectedReason) + " " +
-                std::string(GetString(18, 4, YouAreDisconnectedReason)) + "|answered=" + std::to_string(answered));
-    player.click({320, 235});
-    ASSERT_TRUE(player.until([] { return !YouAreDisconnectedVolt; }, 20)) << "the notice's OK";
+    link.report(told + "|answered=" + std::to_string(answered));
+    ASSERT_TRUE(testsupport::close_main_menu_notice(player));
     // Her own row: seated on her own empire, Ready, and back in the game.
     ASSERT_TRUE(testsupport::join_game_in_list(player, "", "Kate  #" + kate));
     ASSERT_TRUE(player.until_within(

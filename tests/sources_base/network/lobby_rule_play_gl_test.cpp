@@ -444,18 +444,10 @@ void host_ana(player_t& player, const side_link_t& link) {
 // The main menu's notice after a refusal or a removal: its reason's words on the panel; the side reports them and
 // closes the notice with its OK.
 void read_notice(player_t& player, const side_link_t& link, const std::string& shot) {
-    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && YouAreDisconnectedVolt; },
-                                    other_side_limit))
-        << "no notice: screen " << AktKep;
-    player.frames(5);
-    const std::vector<uint8_t> notice = read_frame();
-    save_screenshot(notice, shot);
-    const auto text = [](int r, int g, int b) { return r + g + b > 300; };
-    EXPECT_GT(gl_share(notice, 150, 194, 490, 208, text), 0.02) << "the reason's line";
-    link.report("told " + std::to_string(YouAreDisconnectedReason) + " " +
-                std::string(GetString(18, 4, YouAreDisconnectedReason)));
-    player.click({320, 235});
-    ASSERT_TRUE(player.until([] { return !YouAreDisconnectedVolt; }, 20)) << "the notice's OK";
+    const std::string told = testsupport::read_main_menu_notice(player, shot);
+    ASSERT_FALSE(told.empty());
+    link.report(told);
+    ASSERT_TRUE(testsupport::close_main_menu_notice(player));
 }
 
 // The friend: joins as Ana, is told the name is taken; joins as Bo and is seated; after the flood he says hello, and

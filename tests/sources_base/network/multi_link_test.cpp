@@ -1060,26 +1060,40 @@ TEST_F(NetLinks, ALobbyClientOutlivesItsHostGoing) {
     }
 }
 
+// Whether the client ended its link or the relay closed it for a message it lost, the empire goes to the computer
+// until its player is back; the log says which.
 TEST_F(NetLinks, AClosedClientsLinkHandsItsEmpireToTheComputer) {
-    ProgramPlayers = 3;
-    PlayerKi[1] = PlayerKi[2] = PlayerKi[3] = 1;
-    PlayerHanyasKliens[2] = 1;
-    PlayerHanyasKliens[3] = 2;
-    SuperVisor = true;
-    MultiStartGame(false);
-    start_game(host_link(1));
-    std::snprintf(PlayerNev[2], sizeof PlayerNev[2], "%s", "Lena");
-    testsupport::LogCapture log;
-    MultiList[0]->socket->OnClose(0);
-    EXPECT_EQ(MultiList[0]->closed, 1);
-    EXPECT_EQ(log.count("NETWORK: the link of Lena (empire 2, relay client 101) closed; the empire leaves the game"),
-              1);
-    // Its data is empty up to six turns ahead, so nobody waits for it.
-    EXPECT_EQ(datarecv_lasts[2], Multi_ido + 6);
-    EXPECT_EQ(wait_flag[0], 1);
-    KapcsolatEl = true;
-    MultiHandleClosure();
-    EXPECT_EQ(MultiList[0], nullptr);
+    struct Case {
+        const char* relay_says;
+        const char* logged;
+    };
+    for (const Case& c : {Case{"", "closed"},
+                          Case{"lost:101,105200,5200", "was closed by the relay, which lost a message of it"}}) {
+        SCOPED_TRACE(c.logged);
+        TearDown();
+        SetUp();
+        ProgramPlayers = 3;
+        PlayerKi[1] = PlayerKi[2] = PlayerKi[3] = 1;
+        PlayerHanyasKliens[2] = 1;
+        PlayerHanyasKliens[3] = 2;
+        SuperVisor = true;
+        MultiStartGame(false);
+        start_game(host_link(1));
+        std::snprintf(PlayerNev[2], sizeof PlayerNev[2], "%s", "Lena");
+        testsupport::LogCapture log;
+        if (*c.relay_says) qtvserver::instance->parsemsg(c.relay_says);
+        qtvserver::instance->parsemsg("fc:101,fp:0,tp:5200|");
+        EXPECT_EQ(MultiList[0]->closed, 1);
+        EXPECT_EQ(log.count("NETWORK: the link of Lena (empire 2, relay client 101) " + std::string(c.logged) +
+                            "; the empire leaves the game"),
+                  1);
+        // Its data is empty up to six turns ahead, so nobody waits for it.
+        EXPECT_EQ(datarecv_lasts[2], Multi_ido + 6);
+        EXPECT_EQ(wait_flag[0], 1);
+        KapcsolatEl = true;
+        MultiHandleClosure();
+        EXPECT_EQ(MultiList[0], nullptr);
+    }
 }
 
 

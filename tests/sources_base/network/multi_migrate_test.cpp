@@ -653,4 +653,50 @@ TEST_F(HostChange, AKickedClientGoesToTheMainMenuInsteadOfChangingHosts) {
     EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_KICKED_BY_HOST);
 }
 
+// The relay that could not carry a message of the link to a host still there closes that link: the player leaves
+// for the menu, told so and how to come back, and starts no host change of his own (in a game of two he would play
+// on alone while the host hands his empire to the computer). The host's end with no word of the relay's before it is
+// still the host leaving.
+TEST_F(HostChange, ALinkToTheHostThatTheRelayClosedForALostMessageIsLeftNotTakenForTheHostLeaving) {
+    constexpr int RELAY_OF_1 = 11;
+    struct Case {
+        const char* relay_says;
+        bool lost;
+    };
+    for (const Case& c : {Case{"lost:11,5200,105200", true}, Case{"", false}}) {
+        SCOPED_TRACE(c.relay_says);
+        TearDown();
+        SetUp();
+        game_as(2, false);
+        auto* socket = new KeldraSocket;
+        relay->deliver("ack:ok");
+        ASSERT_EQ(socket->Connect(("client_" + std::to_string(RELAY_OF_1)).c_str(), MULTI_HOST_PORT, 4000), 1);
+        MultiServer->socket = socket;
+        socket->owner = MultiServer;
+        testsupport::LogCapture log;
+        if (c.lost) relay->deliver(c.relay_says);
+        relay->deliver("fc:" + std::to_string(RELAY_OF_1) + ",fp:0,tp:105200|");
+        qtvserver_update();
+        Multi_HandleHostLost();
+        const int left = log.count("NETWORK: the relay lost a message of this program's link to the host (relay client "
+                                   "11) and closed it; the game is left, to be joined again");
+        if (c.lost) {
+            EXPECT_EQ(left, 1);
+            EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_RELAY_LOST_LINK);
+            EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
+            EXPECT_FALSE(GameStarted);
+            EXPECT_FALSE(SuperVisor);
+            EXPECT_EQ(ServerBirodalom, 1);
+            EXPECT_EQ(PlayerKi[1], 1) << "the host's empire stays the host's";
+            EXPECT_EQ(log.count("NETWORK: host change"), 0);
+            EXPECT_STRNE(Szovegek[7], "Kate (server) left the game, now you are the only one in.");
+        } else {
+            EXPECT_EQ(left, 0);
+            EXPECT_EQ(YouAreDisconnected, 0) << "reason " << YouAreDisconnectedReason;
+            EXPECT_TRUE(SuperVisor);
+            EXPECT_STREQ(Szovegek[7], "Kate (server) left the game, now you are the only one in.");
+        }
+    }
+}
+
 } // namespace

@@ -252,6 +252,33 @@ class HotZones : public testsupport::program_here_test_t {
         return larger;
     }
 
+    // Zones whose drawing has holes (a ring, words beside it): the drawing inside each zone's box, its own pixels
+    // only, must reach the box's edges.
+    std::vector<std::string> drawing_inside_short_of(const std::vector<int>& zones, const std::vector<BoxType*>& view,
+                                                     const std::string& name) {
+        const std::vector<uint8_t> mask = drawn(view, name);
+        const std::vector<int> owner = zone_owners();
+        std::vector<std::string> larger;
+        for (const int zone : zones) {
+            const int slot = zone + 30;
+            int x0 = W, y0 = H, x1 = -1, y1 = -1, left = W, top = H, right = -1, bottom = -1;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    if (owner[size_t(y) * W + size_t(x)] != slot) continue;
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                    if (mask[size_t(y) * W + size_t(x)])
+                        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+                }
+            if (x1 < 0) continue;
+            char line[300];
+            std::snprintf(line, sizeof line, "zone %d ('%.50s'): takes %d..%d x %d..%d, drawn inside %d..%d x %d..%d", zone,
+                          MouseSzoveg[slot].szoveg, x0, x1, y0, y1, left, right, top, bottom);
+            constexpr int slack = 2;
+            if (x0 < left - slack || x1 > right + slack || y0 < top - slack || y1 > bottom + slack) larger.push_back(line);
+        }
+        return larger;
+    }
+
     void open(const screen_case_t& s) {
         if (AktKep != s.screen && AktKep != SCREEN_GALAXY_MAP) {
             player->key(SDLK_F2);
@@ -311,6 +338,18 @@ TEST_F(HotZones, TheSpaceBattlesZonesLieOnWhatItDraws) {
     for (int z = 3; z <= 12; ++z) battle_own.push_back(z);
     const screen_case_t battle = {"space_battle", 0, SCREEN_SPACE_BATTLE, [] { return true; }, battle_own, battle_view};
     for (const std::string& line : zones_larger_than_drawn(battle)) ADD_FAILURE() << line;
+    std::vector<int> buttons;
+    for (int z = 3; z <= 12; ++z) buttons.push_back(z);
+    for (const std::string& line : drawing_inside_short_of(buttons, battle_view(), "formations")) ADD_FAILURE() << line;
+    // Started, the buttons turn to the weapon groups' (icon, clock and bar).
+    player->click(testsupport::zone_point(s.hajoInfoPanel.zoneBase + 9));
+    ASSERT_TRUE(player->until([&] { return !IdoPause && !s.felallasValasztas; }, 200)) << "the battle started";
+    ASSERT_TRUE(host->frames_until([&] { return s.fegyverPanelek[9].appear == 50; }, 400)) << "the weapons offered";
+    player->move({639, 479});
+    player->frames(10);
+    // The retreat button (12) shows a bar 13 pixels high beside its words, under the ring's place: left as it is.
+    buttons.pop_back();
+    for (const std::string& line : drawing_inside_short_of(buttons, battle_view(), "weapons")) ADD_FAILURE() << line;
 }
 
 // The top bar's pause and three speed icons, each clicked by the pointer in its zone: the icon lit is the one
