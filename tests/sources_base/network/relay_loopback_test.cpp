@@ -137,7 +137,10 @@ TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
 // output. The relay ends the link at both ends, saying why; the client leaves for the menu told so (reason 30)
 // rather than taking it for the host's leaving, which would have it play on alone.
 TEST_F(RelayLoopback, AGameLinkTheRelayEndsForALostMessageIsLeftForTheMenuNotTakenForTheHostLeaving) {
-    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM);
+    // The client reads again only once its parser has caught up, and answers no ping before: only a hang may take
+    // so long that the relay drops it for reading or saying nothing.
+    constexpr int hang_ms = 10 * 60 * 1000;
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, hang_ms, hang_ms, 0, hang_ms);
     ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
     qtv_serveraddress = "127.0.0.1";
     qtv_serverport = relay.port();
