@@ -8,6 +8,7 @@
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/menus/irc_screen.h"
 #include "sources_base/menus/start_drawing.h"
+#include "sources_base/menus/start_screen.h"
 #include "sources_base/network/irc_text.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/network/multi_link.h"
@@ -408,6 +409,11 @@ int lobby_seat_of(const std::string& name) {
     for (int s = 1; s <= LOBBY_SEATS; ++s)
         if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && name == PlayerNev[s]) return s;
     return 0;
+}
+
+point_t lobby_remove_button(int seat) {
+    const StartRect b = Start_RemoveButton(seat);
+    return {b.x + b.w / 2, b.y + b.h / 2};
 }
 
 bool lobby_chat_has(const std::string& line) {

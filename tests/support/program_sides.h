@@ -160,6 +160,9 @@ bool join_game_in_list(player_t& player, const std::string& name, const std::str
 // The lobby's seat that a client's program holds under the name, 0 while none does.
 int lobby_seat_of(const std::string& name);
 
+// The middle of the remove button of a lobby's seat, where the host's pointer presses it.
+point_t lobby_remove_button(int seat);
+
 // The lobby's chat shows the line; all its lines, for a failure's words.
 bool lobby_chat_has(const std::string& line);
 std::string lobby_chat_lines();

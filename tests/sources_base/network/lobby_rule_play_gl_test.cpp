@@ -49,6 +49,7 @@ namespace {
 using testsupport::gl_share;
 using testsupport::lobby_chat_has;
 using testsupport::lobby_chat_lines;
+using testsupport::lobby_remove_button;
 using testsupport::lobby_seat_of;
 using testsupport::other_side_limit;
 using testsupport::player_t;
@@ -73,12 +74,6 @@ int client_seats() {
     int n = 0;
     for (int s = 1; s <= LOBBY_SEATS; ++s) n += Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0;
     return n;
-}
-
-// The middle of a seat's remove button.
-testsupport::point_t remove_button(int seat) {
-    const StartRect b = Start_RemoveButton(seat);
-    return {b.x + b.w / 2, b.y + b.h / 2};
 }
 
 // Colour 6 of the bitmap font (red), the remove buttons' words, and colour 2 (white) under the pointer.
@@ -314,10 +309,10 @@ void host_removes_strangers(player_t& player, const side_link_t& link) {
         if (i == 1) {
             say_in_lobby(player, "/kick " + name);
         } else {
-            player.move(remove_button(s));
+            player.move(lobby_remove_button(s));
             player.frames(3);
             if (i == 0) save_screenshot(read_frame(), "_remove_button_under_pointer");
-            player.click(remove_button(s));
+            player.click(lobby_remove_button(s));
         }
         ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(s); }, other_side_limit))
             << name << " was not removed";
@@ -430,7 +425,7 @@ void host_ana(player_t& player, const side_link_t& link) {
     ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(zed); }, other_side_limit)) << "Zed stays";
     EXPECT_TRUE(lobby_chat_has("Zed was removed from the game.")) << lobby_chat_lines();
     link.report("kicked");
-    player.click(remove_button(bo));
+    player.click(lobby_remove_button(bo));
     ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(bo); }, other_side_limit)) << "Bo stays";
     EXPECT_TRUE(lobby_chat_has("Bo was removed from the game.")) << lobby_chat_lines();
     link.tell_other("removed");
@@ -694,9 +689,9 @@ void host_removes_seventy(player_t& player, const side_link_t& link) {
             << "round " << round << ": the strangers' seats: " << client_seats();
         for (int s = 1; s <= LOBBY_SEATS; ++s) {
             if (!Start_HumanSeat(s) || PlayerHanyasKliens[s] <= 0) continue;
-            player.move(remove_button(s));
+            player.move(lobby_remove_button(s));
             player.frames(2);
-            player.click(remove_button(s));
+            player.click(lobby_remove_button(s));
             ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(s); }, other_side_limit))
                 << "round " << round << ": seat " << s << " was not removed";
         }
