@@ -795,6 +795,15 @@ seeds_t game_links() {
             {"client_seat_key", std::string("\x0a\x02") + std::string("\x21\0\x50\0\0\0", 6) +
                                     testsupport::le32(3) + std::string(65, '\x04') + std::string("Zed\0\0\0\0\0\0\0\0", 11) +
                                     std::string("\x21\0\x10\0\0\0", 6) + std::string(16, '\0')},
+            // A client's link in the game: the host's rule (a pause, a machine held off for long, one for a time
+            // gone by), its removals (two addresses) and a removals packet that counts past its room.
+            {"client_host_rule",
+             std::string("\x0d\x02") + u16(42) + u16(140) + u16(0) + testsupport::le32(5000) + testsupport::le32(1) +
+                 std::string("\x02\0\0\0", 4) + testsupport::le32(7) + testsupport::le32(600000) +
+                 testsupport::le32(9) + testsupport::le32(uint32_t(-1)) + std::string(112, '\0') + u16(43) + u16(772) +
+                 u16(0) + std::string("\x02\0\0\0", 4) + "10.0.0.7" + std::string(40, '\0') + "fd00::9" +
+                 std::string(41 + 14 * 48, '\0') + u16(43) + u16(772) + u16(0) + std::string("\x11\0\0\0", 4) +
+                 std::string(768, 'a')},
             // The lobby's rule of names and chat: the host's own name again (letter case aside), a name of control
             // bytes, a seated client's flood of chat lines, and a running game's newcomer asking for other empires
             // while his question is open.

@@ -114,7 +114,8 @@ void Start_Belep() {
     qtvserver_disconnectcallback = [] {
         if (!YouAreDisconnected) {
             YouAreDisconnected = 1;
-            YouAreDisconnectedReason = LOBBY_DISCONNECT_RELAY_LOST;
+            YouAreDisconnectedReason = qtvserver_place_given() ? int(MULTI_REASON_RELAY_PLACE_GIVEN)
+                                                               : int(LOBBY_DISCONNECT_RELAY_LOST);
         }
         ExitToMainScreen();
         AktKepKell = SCREEN_MAIN_MENU;

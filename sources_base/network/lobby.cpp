@@ -45,6 +45,7 @@ int32_t KepLetoltve[9];
 std::vector<uint8_t> KepBuffer[9];
 int32_t KepBufferHossz[9];
 bool KepUj[9];
+std::vector<std::string> StartRemovedAddresses;
 
 int32_t ProgramMode = 0;
 int32_t MultiplayerBattleStatusz = 0;
@@ -172,13 +173,13 @@ int relay_client_of(int id) {
     return link && link->socket ? int(link->socket->peerclient) : 0;
 }
 
-// The addresses whose seat the host removed, oldest first: their programs take no seat of this game again, for the
-// game's life. Only the host's own removals add to it, one a click or a command, so it needs no bound of its own.
-std::vector<std::string> held_off_addresses;
+std::vector<std::string>& held_off_addresses = StartRemovedAddresses;
 
 void hold_off(const std::string& address) {
     if (address.empty() || Start_AddressHeldOff(address)) return;
     held_off_addresses.push_back(address);
+    // Every peer of a running game holds it too: a new host after a host change keeps it out.
+    Start_SendRemovals();
 }
 
 // The name's characters without the spaces around them.
@@ -310,6 +311,36 @@ bool Start_AddressHeldOff(const std::string& address) {
            std::find(held_off_addresses.begin(), held_off_addresses.end(), address) != held_off_addresses.end();
 }
 
+void Start_SendRemovals() {
+    if (!SuperVisor || !GameStarted || !Multi_PeersTakeGamePackets()) return;
+    for (size_t from = 0; from < held_off_addresses.size(); from += LOBBY_REMOVALS_PER_PACKET) {
+        uint8_t packet[LOBBY_REMOVALS_PACKET_SIZE] = {};
+        const size_t n = std::min<size_t>(LOBBY_REMOVALS_PER_PACKET, held_off_addresses.size() - from);
+        packet[0] = uint8_t(n);
+        for (size_t i = 0; i < n; ++i)
+            copy_text(reinterpret_cast<char*>(packet + 4 + i * LOBBY_REMOVAL_ADDRESS_SIZE), LOBBY_REMOVAL_ADDRESS_SIZE,
+                      held_off_addresses[from + i].c_str());
+        Multi_SendFromServer(MULTI_PACKET_REMOVALS, LOBBY_REMOVALS_PACKET_SIZE, packet, 0);
+    }
+}
+
+bool Start_TakeRemovals(const uint8_t* packet, int length) {
+    if (SuperVisor || length != LOBBY_REMOVALS_PACKET_SIZE || packet[0] > LOBBY_REMOVALS_PER_PACKET) return false;
+    for (int i = 0; i < packet[0]; ++i) {
+        const char* at = reinterpret_cast<const char*>(packet + 4 + i * LOBBY_REMOVAL_ADDRESS_SIZE);
+        const size_t n = strnlen(at, LOBBY_REMOVAL_ADDRESS_SIZE);
+        // An address fills less than its field; one that does not, or an empty one, is a faulty packet's.
+        if (n == 0 || n == size_t(LOBBY_REMOVAL_ADDRESS_SIZE)) return false;
+    }
+    for (int i = 0; i < packet[0]; ++i) {
+        const std::string address(reinterpret_cast<const char*>(packet + 4 + i * LOBBY_REMOVAL_ADDRESS_SIZE));
+        if (!Start_AddressHeldOff(address)) held_off_addresses.push_back(address);
+    }
+    return true;
+}
+
+int Start_RemovalCount() { return int(held_off_addresses.size()); }
+
 bool Start_RemovePlayer(int seat) {
     if (!MultiPlayerMode || !SuperVisor || seat < 1 || seat > seats() || seat == EN || !Start_HumanSeat(seat))
         return false;
@@ -394,9 +425,11 @@ void Start_Init() {
         KepLetoltve[p] = 0;
         KepUj[p] = false;
     }
-    // The host's new lobby: the addresses another one held off may come.
+    // A new lobby: the addresses another game held off may come, no machine is held off and no pause runs (every
+    // peer of a game holds the host's rule).
+    held_off_addresses.clear();
+    Multi_ClearJoinRule();
     if (SuperVisor) {
-        held_off_addresses.clear();
         for (auto& kind : item_credits)
             for (item_credit_t& c : kind) c = item_credit_t{};
         pictures_taken.clear();
@@ -770,7 +803,10 @@ void Start_ClientDeleted(int id) {
     }
     Start_NewChatText(GetString(14, 5, 3), 1);
     // A host that never answered the greeting hosts nothing: the game the player found has ended.
-    mark_disconnected(MultiLink_HostNeverAnswered() ? int(MULTI_REASON_GAME_ENDED) : int(LOBBY_DISCONNECT_HOST_LOST));
+    // The relay's own word goes first: the host is likely still there.
+    mark_disconnected(qtvserver_place_given()           ? int(MULTI_REASON_RELAY_PLACE_GIVEN)
+                      : MultiLink_HostNeverAnswered() ? int(MULTI_REASON_GAME_ENDED)
+                                                      : int(LOBBY_DISCONNECT_HOST_LOST));
     SDL_Log("NETWORK: the link to the host closed (reason %d: %s)", int(YouAreDisconnectedReason),
             static_cast<const char*>(GetString(18, 4, YouAreDisconnectedReason)));
     if (IrcEntered) {

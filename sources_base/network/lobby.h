@@ -71,6 +71,10 @@ enum : int {
 // not yet Ready) and a fourth comes once one of them is Ready, so that a household fills a game while one address
 // cannot fill a lobby with seats that answer nothing (those are freed in time, and the host removes the rest).
 constexpr int LOBBY_SEATS_PER_ADDRESS = 3;
+constexpr int MULTI_PACKET_REMOVALS = 43;
+constexpr int LOBBY_REMOVAL_ADDRESS_SIZE = 48; // an IPv6 address's text and its NUL fit
+constexpr int LOBBY_REMOVALS_PER_PACKET = 16;
+constexpr int LOBBY_REMOVALS_PACKET_SIZE = 4 + LOBBY_REMOVALS_PER_PACKET * LOBBY_REMOVAL_ADDRESS_SIZE;
 
 // --- Seats (entries 1 to 8; the tables have 19 entries like every empire table) -----------------------------------
 
@@ -83,6 +87,10 @@ extern std::vector<uint8_t> KepBuffer[9];         // per picture number: the rec
 extern int32_t KepBufferHossz[9];                 // and their count
 // Per picture number: the received picture changed since the screen last loaded it.
 extern bool KepUj[9];
+// The addresses whose seat the host removed, oldest first: their programs take no seat of this game again, for the
+// game's life. Only the host's own removals add to it, one a click or a command, so it needs no bound of its own;
+// every peer of a running game holds the host's (Start_SendRemovals).
+extern std::vector<std::string> StartRemovedAddresses;
 
 // --- Options -------------------------------------------------------------------------------------------------------
 
@@ -153,8 +161,17 @@ std::string Start_AddressOf(int id);
 // him (reason 2), his address is held off, the chat and the log say so. A running game's player leaves it alike.
 // False (nothing done) for the host's own seat or a seat no program holds.
 bool Start_RemovePlayer(int seat);
-// Host: whether a program at the address may take no seat of this game (the host removed its seat).
+// Whether a program at the address may take no seat of this game (the host removed its seat). Every peer of a running
+// game holds the host's removals, so that a new host after a host change keeps them.
 bool Start_AddressHeldOff(const std::string& address);
+// Host of a running game: sends every client the addresses it removed (game-phase packet MULTI_PACKET_REMOVALS, a
+// batch of LOBBY_REMOVALS_PER_PACKET at most a packet: a count byte, three zero bytes, NUL-padded addresses), at the
+// first whole turn, at each removal and to a newcomer fed in.
+void Start_SendRemovals();
+// Client: keeps the removals of the host's packet; false (nothing kept) for a faulty one.
+bool Start_TakeRemovals(const uint8_t* packet, int length);
+// The addresses held off.
+int Start_RemovalCount();
 // The seat's picture number 1 to 8 (the last one its machine owns), 0 none.
 int Start_PictureOf(int seat);
 

@@ -9,6 +9,7 @@
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/le_bytes.h"
+#include "sources_base/world/multipl.h"
 #include "sources_base/world/multipl_turns.h"
 #include "sources_base/world/routines.h"
 #include "sources_base/world/routines_texts.h"
@@ -25,20 +26,16 @@
 
 uint32_t MultiPlayer_JoinAskedAt = 0;
 int32_t MultiPlayer_JoinAsker = 0;
+MultiJoinRuleState MultiJoinRule;
 
 namespace {
 
-// The machines whose question ended without the join, and until when they may not ask again.
-struct held_off_t {
-    int client = 0;
-    uint32_t until = 0;
-};
-held_off_t held_off[16];
-// Until when no machine may ask (the last question that ended without the join, and the pause after it), and how
-// many such pauses came one soon after another.
-bool paused = false;
-uint32_t paused_until = 0;
-int pauses_in_row = 0;
+// The parts of the join rule by their names here.
+using held_off_t = MultiJoinHeldOff;
+held_off_t (&held_off)[MULTI_JOIN_RULE_HELD] = MultiJoinRule.heldOff;
+bool& paused = MultiJoinRule.paused;
+uint32_t& paused_until = MultiJoinRule.pausedUntil;
+int& pauses_in_row = MultiJoinRule.pausesInRow;
 // A join being ended: the seated program's link closes on the way, which is no leaving of its own.
 bool ending_join = false;
 
@@ -88,7 +85,10 @@ void question_ended(const char* how) {
         paused && int32_t(now - paused_until) < int32_t(Multi_Waits.join_hold_off_ms) ? pauses_in_row + 1 : 0;
     paused = true;
     paused_until = now + pause_ms(pauses_in_row);
-    if (client == 0) return;
+    if (client == 0) {
+        Multi_SendJoinRule();
+        return;
+    }
     // Its own entry, else a free one, else the one that ends soonest.
     held_off_t* at = nullptr;
     for (held_off_t& h : held_off)
@@ -101,6 +101,8 @@ void question_ended(const char* how) {
             if (int32_t(h.until - at->until) < 0) at = &h;
     }
     *at = {client, now + Multi_Waits.join_hold_off_ms};
+    // Every peer holds the rule: a new host after a host change keeps it.
+    Multi_SendJoinRule();
 }
 
 // The join ends without the program: the seat gets back what it held, and a hold begun is cancelled at the next
@@ -422,6 +424,76 @@ bool Multi_LinkAwaitsTheHost(int16_t client) {
     return client > 0 && joiner.client == client && !joiner.returning && MultiPlayer_JoinLock == 0;
 }
 
+namespace {
+// The host's rule to its clients where it holds any: a game nobody was refused or removed from sends nothing.
+void send_rule_held() {
+    const uint32_t now = kxclock::ticks();
+    if (Multi_JoinRuleHeld(now) > 0 || Multi_JoinRulePauseLeft(now) > 0) Multi_SendJoinRule();
+    Start_SendRemovals();
+}
+} // namespace
+
+void Multi_BuildJoinRule(uint32_t now, uint8_t out[MULTI_JOIN_RULE_SIZE]) {
+    std::memset(out, 0, MULTI_JOIN_RULE_SIZE);
+    const int32_t pause_left = paused && int32_t(paused_until - now) > 0 ? int32_t(paused_until - now) : 0;
+    le_put32(out + offsetof(JoinRuleRecord, pauseLeftMs), pause_left);
+    le_put32(out + offsetof(JoinRuleRecord, pausesInRow), pause_left > 0 ? pauses_in_row : 0);
+    int n = 0;
+    for (const held_off_t& h : held_off) {
+        if (!holds_at(h, now) || n >= MULTI_JOIN_RULE_HELD) continue;
+        uint8_t* entry = out + offsetof(JoinRuleRecord, heldOff) + size_t(n) * 8;
+        le_put32(entry, h.client);
+        le_put32(entry + 4, int32_t(h.until - now));
+        ++n;
+    }
+    out[offsetof(JoinRuleRecord, held)] = uint8_t(n);
+}
+
+bool Multi_PeersTakeGamePackets() { return GameStarted && datarecv_ido >= MULTI_FIRST_AWAITED_TURN; }
+
+void Multi_SendJoinRule() {
+    if (!SuperVisor || !Multi_PeersTakeGamePackets()) return;
+    uint8_t record[MULTI_JOIN_RULE_SIZE];
+    Multi_BuildJoinRule(kxclock::ticks(), record);
+    Multi_SendFromServer(MULTI_PACKET_JOIN_RULE, MULTI_JOIN_RULE_SIZE, record, 0);
+}
+
+void Multi_TakeJoinRule(const uint8_t* record, uint32_t now) {
+    if (!record) return;
+    // Times beyond what the host keeps are a faulty record's: each is bounded by the longest wait it may be.
+    const int32_t most = int32_t(std::min<uint32_t>(Multi_Waits.join_hold_off_ms, 24u * 3600u * 1000u));
+    const int32_t pause_left = le_get32(record + offsetof(JoinRuleRecord, pauseLeftMs));
+    const int32_t in_row = le_get32(record + offsetof(JoinRuleRecord, pausesInRow));
+    paused = pause_left > 0;
+    paused_until = now + uint32_t(std::clamp(pause_left, 0, most));
+    pauses_in_row = std::clamp(in_row, 0, 32);
+    for (held_off_t& h : held_off) h = held_off_t{};
+    const int n = std::min<int>(record[offsetof(JoinRuleRecord, held)], MULTI_JOIN_RULE_HELD);
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* entry = record + offsetof(JoinRuleRecord, heldOff) + size_t(i) * 8;
+        const int32_t client = le_get32(entry), left = le_get32(entry + 4);
+        if (client == 0 || left <= 0) continue;
+        held_off[i] = {client, now + uint32_t(std::min(left, most))};
+    }
+}
+
+void Multi_ClearJoinRule() {
+    for (held_off_t& h : held_off) h = held_off_t{};
+    paused = false;
+    paused_until = 0;
+    pauses_in_row = 0;
+}
+
+int Multi_JoinRuleHeld(uint32_t now) {
+    int n = 0;
+    for (const held_off_t& h : held_off) n += holds_at(h, now);
+    return n;
+}
+
+int Multi_JoinRulePauseLeft(uint32_t now) {
+    return paused && int32_t(paused_until - now) > 0 ? int((int32_t(paused_until - now) + 999) / 1000) : 0;
+}
+
 void Multi_BuildJoinRecord(int empire, uint8_t out[MULTI_JOIN_RECORD_SIZE]) {
     std::memset(out, 0, MULTI_JOIN_RECORD_SIZE);
     le_put32(out, empire);
@@ -498,10 +570,13 @@ bool Multi_JoinHolds(int turn) {
     joiner = joiner_t{};
     MultiPlayer_JoinLock = 0;
     HandleSendFullData();
+    // The player fed in holds the host's rule too, as every peer does.
+    send_rule_held();
     return true;
 }
 
 void Multi_JoinTakesEffect(int turn) {
+    if (SuperVisor && turn == MULTI_FIRST_AWAITED_TURN) send_rule_held();
     if (turn != MultiPlayerJoinIdo) return;
     const int e = MultiPlayerJoinKi;
     if (e >= 1 && e <= ProgramPlayers && e <= 8) {

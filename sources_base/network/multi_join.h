@@ -29,6 +29,42 @@ static_assert(offsetof(IngameStatuszValtozasTipus, unused) == 70);
 constexpr int MULTI_PACKET_JOIN_RECORD = 32;
 constexpr int MULTI_JOIN_RECORD_SIZE = 72;
 
+// The host's rule of who may ask to join travels with the game: the host sends every client the pause after questions
+// and the machines held off as they change (game-phase packet 42, the time left of each, since the peers' clocks
+// differ) and its removals (packet 43, a batch of addresses); every peer keeps them, so that a new host after a host
+// change holds them as the old one did and a stranger gets no fresh start.
+constexpr int MULTI_PACKET_JOIN_RULE = 42;
+constexpr int MULTI_JOIN_RULE_HELD = 16;
+struct JoinRuleRecord {
+    int32_t pauseLeftMs; // 0: no pause
+    int32_t pausesInRow;
+    uint8_t held;        // entries used
+    uint8_t unused[3];
+    struct {
+        int32_t relayClient;
+        int32_t leftMs;
+    } heldOff[MULTI_JOIN_RULE_HELD];
+};
+static_assert(sizeof(JoinRuleRecord) == 140);
+static_assert(offsetof(JoinRuleRecord, held) == 8);
+static_assert(offsetof(JoinRuleRecord, heldOff) == 12);
+constexpr int MULTI_JOIN_RULE_SIZE = int(sizeof(JoinRuleRecord));
+
+// The join rule as this peer holds it: the machines whose question ended without the join and until when they may
+// not ask again (on this peer's clock), until when no machine may ask (the last such question and the pause after
+// it), and how many such pauses came one soon after another.
+struct MultiJoinHeldOff {
+    int client = 0;
+    uint32_t until = 0;
+};
+struct MultiJoinRuleState {
+    MultiJoinHeldOff heldOff[MULTI_JOIN_RULE_HELD];
+    bool paused = false;
+    uint32_t pausedUntil = 0;
+    int pausesInRow = 0;
+};
+extern MultiJoinRuleState MultiJoinRule;
+
 // The host's question whether a player may join the running game, which holds every player's game, ends by itself
 // refused after MULTI_JOIN_QUESTION_MS; a machine (relay client) whose question ended without the join may not ask
 // again for MULTI_JOIN_HOLD_OFF_MS, and no machine asks in the pause after it (MULTI_JOIN_PAUSE_MS, doubling): a
@@ -80,6 +116,20 @@ bool Multi_JoinHeldOff(int relay_client, uint32_t now);
 bool Multi_JoinPaused(int relay_client, uint32_t now);
 // Host: the seated program's link closed before its join.
 void Multi_JoinerLeft();
+// The join rule as packet 42 carries it, little-endian, the time left of each counted from now.
+void Multi_BuildJoinRule(uint32_t now, uint8_t out[MULTI_JOIN_RULE_SIZE]);
+// Host: sends every client the join rule as it stands.
+void Multi_SendJoinRule();
+// Client: keeps the host's join rule (packet 42), its times counted on this peer's clock from now.
+void Multi_TakeJoinRule(const uint8_t* record, uint32_t now);
+// A new game: no pause, nobody held off.
+void Multi_ClearJoinRule();
+// Whether every client of the running game reads game-phase packets now: once the first awaited turn is whole
+// (MULTI_FIRST_AWAITED_TURN), when the host sends them its rule.
+bool Multi_PeersTakeGamePackets();
+// How many machines are held off now and the seconds of the pause left (0 none): a new host's log line.
+int Multi_JoinRuleHeld(uint32_t now);
+int Multi_JoinRulePauseLeft(uint32_t now);
 // Host of a running game: whether the program on the link of the client id has proved itself (it plays an empire,
 // it took its own empire back by its key, or the host let it in); one that has not gives way to one who needs the
 // link. Whether it is the newcomer seated for the host's answer (who gives way last of those).

@@ -448,6 +448,8 @@ void MultiPlayer::ReceiveData(const uint8_t* chunk) {
     case MultiLinkState::wait_vector:
     case MultiLinkState::join_record:
     case MultiLinkState::seat_key:
+    case MultiLinkState::join_rule:
+    case MultiLinkState::removals:
         read_game_body(chunk);
         return;
     }
@@ -650,6 +652,16 @@ void MultiPlayer::read_game_header(const uint8_t* chunk) {
         }
         expect(MultiLinkState::seat_key, word);
         return;
+    case MULTI_PACKET_JOIN_RULE:
+    case MULTI_PACKET_REMOVALS:
+        // Only the host sends its rule.
+        if (SuperVisor || SuperVisorLesz ||
+            word != (type == MULTI_PACKET_JOIN_RULE ? MULTI_JOIN_RULE_SIZE : LOBBY_REMOVALS_PACKET_SIZE)) {
+            faulty("a host's rule packet", word, type);
+            return;
+        }
+        expect(type == MULTI_PACKET_JOIN_RULE ? MultiLinkState::join_rule : MultiLinkState::removals, word);
+        return;
     case 40: {
         std::vector<uint8_t> pong;
         put16(pong, 41);
@@ -673,6 +685,13 @@ void MultiPlayer::read_game_body(const uint8_t* chunk) {
         Multi_ReceiveJoinRecord(chunk);
     } else if (state == MultiLinkState::seat_key) {
         SeatKeys_TakePacket(chunk, chunckLength);
+    } else if (state == MultiLinkState::join_rule) {
+        Multi_TakeJoinRule(chunk, kxclock::ticks());
+    } else if (state == MultiLinkState::removals) {
+        if (!Start_TakeRemovals(chunk, chunckLength)) {
+            faulty("a removals packet", chunk[0], chunckLength);
+            return;
+        }
     } else {
         std::vector<uint8_t> packet = header;
         packet.insert(packet.end(), chunk, chunk + chunckLength);

@@ -35,7 +35,7 @@ constexpr int MULTI_PENDING_SIZE = 16;
 constexpr int MULTI_UNPROVED_PER_ADDRESS = 2;
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
-constexpr int MULTI_WIRE_VERSION = 8;
+constexpr int MULTI_WIRE_VERSION = 9;
 // The greeting's seven bytes: "QTVp", the wire version as one base-36 digit and the save stream's version (which
 // the join state a joining player loads shares) as two: a peer of another build refuses the link (reason 12).
 const char* Multi_ProtocolIdentity();
@@ -93,7 +93,9 @@ enum : int {
     // The program's own, as it leaves a running game: the relay could not carry a message of its link to the host
     // and closed that link (the host is still there and keeps the empire for the player's key).
     MULTI_REASON_RELAY_LOST_LINK = 30,
-    MULTI_REASON_LAST = MULTI_REASON_RELAY_LOST_LINK,
+    // The relay, full, gave this program's place to a newcomer (the program's own reason; the relay told it).
+    MULTI_REASON_RELAY_PLACE_GIVEN = 31,
+    MULTI_REASON_LAST = MULTI_REASON_RELAY_PLACE_GIVEN,
 };
 
 // One queued pre-game item of a link.
@@ -125,6 +127,8 @@ enum class MultiLinkState : int {
     wait_vector = 31,     // MULTI_PACKET_WAIT_VECTOR's body
     join_record = 32,     // MULTI_PACKET_JOIN_RECORD's body
     seat_key = 33,        // MULTI_PACKET_SEAT_KEY's body
+    join_rule = 42,       // MULTI_PACKET_JOIN_RULE's body
+    removals = 43,        // MULTI_PACKET_REMOVALS's body
 };
 
 // How far the host has let in a connection it accepted. A client's link to its host is listed from the start.

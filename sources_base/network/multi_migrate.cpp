@@ -5,6 +5,7 @@
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/shell/console.h"
@@ -76,6 +77,11 @@ void take_over() {
     if (listening.error) SDL_Log("NETWORK: the new host cannot listen (%d)", int(listening.error));
     Start_AnnounceRunningGame();
     HandleSendFullData();
+    // The old host's rule, which every peer held, is this host's now: nobody it kept out gets a fresh start.
+    const uint32_t now = kxclock::ticks();
+    SDL_Log("NETWORK: the host's rule taken over at the host change: %d addresses removed, %d machines held off, "
+            "pause after questions %d s",
+            Start_RemovalCount(), Multi_JoinRuleHeld(now), Multi_JoinRulePauseLeft(now));
 }
 
 // One line in the log for a bug report: who left, who hosts now. The turn is this peer's own (the clients run up to

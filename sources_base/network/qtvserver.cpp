@@ -160,6 +160,7 @@ void qtvserver::connect() {
     lost_why = nullptr;
     linkup = 0;
     refused_full = false;
+    place_given = nullptr;
     if (link.connect(qtv_serveraddress, uint16_t(qtv_serverport))) {
         qtv_timepassed = 0;
         qtv_timepassed_max = 0;
@@ -213,7 +214,8 @@ bool qtvserver::nettick() {
             char bytes[65536];
             const uint32_t got = link.recv_some(bytes, sizeof bytes);
             if (got == 0) {
-                lost_why = link.peer_closed() ? "closed by the relay" : "a read error";
+                const char* given = place_given.load();
+                lost_why = given ? given : link.peer_closed() ? "closed by the relay" : "a read error";
                 break;
             }
             if (partial.size() == partial_at) partial_since = kxclock::ticks();
@@ -231,7 +233,18 @@ bool qtvserver::nettick() {
                     return false;
                 }
                 if (partial.size() - partial_at < 4 + size_t(n)) break;
-                batch.emplace_back(partial, partial_at + 4, n);
+                const std::string_view message(partial.data() + partial_at + 4, n);
+                // The relay's last word before it closes the link: why, for the log line and the player's notice.
+                if (message == "closing:quiet" || message == "closing:network") {
+                    refused_full = true;
+                    place_given = message == "closing:quiet"
+                                      ? "the relay is full and gave this program's place to a newcomer (it had said "
+                                        "nothing since the ping before the last)"
+                                      : "the relay is full and gave this program's place to a newcomer of another "
+                                        "network (this network holds the most places)";
+                } else {
+                    batch.emplace_back(partial, partial_at + 4, n);
+                }
                 batch_bytes += int64_t(n);
                 partial_at += 4 + size_t(n);
                 partial_since = kxclock::ticks();
@@ -519,6 +532,8 @@ std::string qtvserver::peeraddress(int client) const {
 }
 
 bool qtvserver_init(bool reconnect) { return qtvserver::init(reconnect); }
+
+bool qtvserver_place_given() { return qtvserver::instance && qtvserver::instance->place_given.load() != nullptr; }
 
 void qtvserver_update() {
     if (qtvserver::instance) qtvserver::instance->update(kxclock::ticks(), 0);

@@ -83,6 +83,9 @@ public:
     // The relay answered the last connection with the id 0: it had no place for this program (it is full), which
     // the online game list says rather than that it could not be reached.
     std::atomic<bool> refused_full{false};
+    // The relay's last word on the link: it gave this program's place to a newcomer (it is full), the words of the
+    // log line; null none. The relay is full then too (refused_full).
+    std::atomic<const char*> place_given{nullptr};
     kxthread::periodic_function_thread_t netthread;
     // Relay client id to the address its connection request came with.
     std::map<int, std::string> peer_addresses;
@@ -113,3 +116,6 @@ bool qtvserver_init(bool reconnect);
 void qtvserver_update();
 void qtvserver_sendinfo(const std::string& text);
 void qtvserver_query(const std::string& text);
+// Whether the relay link was lost because the relay gave this program's place to a newcomer: the reason the player
+// reads is that, not a lost connection.
+bool qtvserver_place_given();

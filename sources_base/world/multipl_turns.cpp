@@ -786,7 +786,7 @@ void MultiSendPackets() {
         return;
     }
     WaitingForVector.Disable();
-    if (Multi_ido < 14 || arrived) {
+    if (Multi_ido < MULTI_FIRST_AWAITED_TURN || arrived) {
         last_waitfor_message = "-";
         last_waitfor_vect_enabled = 0;
         SocketBlock = false;

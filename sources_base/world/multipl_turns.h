@@ -129,6 +129,8 @@ static_assert(MULTI_TURN_HEAD - MULTI_PACKET_HEAD + MultiGameFullData::CONTRIBUT
 // at most a few turns apart from its host and sends data four turns ahead; a packet further out would take the
 // ring entry of a turn still to come.
 constexpr int MULTI_TURN_WINDOW = 10;
+// The first turn a game awaits whole (the ones before it pass without the clients' shares).
+constexpr int MULTI_FIRST_AWAITED_TURN = 14;
 // The record a player leaving sends (the galaxy map makes that empire a computer player).
 constexpr int MULTI_PLAYER_LEAVING = 1028;
 

@@ -7,6 +7,7 @@
 #include "sources_base/menus/newgame.h"
 #include "sources_base/network/discovery.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/multi_join.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/qtvserver.h"
 #include "sources_base/network/seat_keys.h"
@@ -52,7 +53,7 @@ const std::vector<region_t>& regions() {
         REGION(KellMultiplayerBezaras), REGION(RandSeed), REGION(ProgramNowStarting), REGION(AktKep),
         REGION(Atlepes), REGION(AktKepKell), REGION(MultiplayerNev), REGION(MultiInfoSender),
         REGION(MultiPlayer_ClientJoinNo), REGION(SeatGameId), REGION(SeatPublicKey), REGION(SeatKeyHeld), REGION(SeatKeyName),
-        REGION(SeatOwn),
+        REGION(SeatOwn), REGION(MultiJoinRule),
     };
     return list;
 }
@@ -64,6 +65,7 @@ int relay_id(int peer) { return peer == 0 ? 50 : 100 + peer; }
 struct lobby_peers_t::state_t {
     std::vector<std::vector<uint8_t>> saved;
     std::vector<uint8_t> pictures[9];
+    std::vector<std::string> removals;
     std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
     std::vector<std::string> infos;
 };
@@ -105,6 +107,7 @@ void lobby_peers_t::swap_in(int peer) {
     if (s.saved.empty()) s.saved = pristine_;
     for (size_t i = 0; i < list.size(); ++i) std::memcpy(list[i].at, s.saved[i].data(), list[i].size);
     for (int p = 0; p < 9; ++p) KepBuffer[p] = s.pictures[p];
+    StartRemovedAddresses = s.removals;
     // Each peer's user data folder is its own (the seats' keys it keeps), and its relay client id the relay's.
     DataManager::dataDir = s.dir->path();
     if (qtvserver::instance) qtvserver::instance->myid = relay_id(peer);
@@ -117,6 +120,7 @@ void lobby_peers_t::swap_out(int peer) {
     for (size_t i = 0; i < list.size(); ++i)
         std::memcpy(s.saved[i].data(), list[i].at, list[i].size);
     for (int p = 0; p < 9; ++p) s.pictures[p] = KepBuffer[p];
+    s.removals = StartRemovedAddresses;
     for (const std::string& m : relay_.take_sent()) {
         if (m.rfind("cmd:info,", 0) == 0) s.infos.push_back(m.substr(9));
         else if (m.rfind("cmd:send,", 0) == 0 || m.rfind("cmd:disconnect,", 0) == 0) pending_.push_back({peer, m});

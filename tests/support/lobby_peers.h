@@ -1,8 +1,9 @@
 // A host and its clients in the set-up lobby, in one process: each peer's lobby state (seats, options, flags,
-// chat, pictures, links, the random streams, the working folder) is swapped in for its turn and out after it. The
-// peers' game links are real (MultiPlayer on emulated sockets); what a peer's sockets hand the relay client is
-// taken from the fake relay after its turn and fed to the receiving peer's link, as the relay would, until
-// nothing more travels. Peer 0 is the host (relay client 50); peer k the client on relay client 100 + k.
+// chat, pictures, links, the host's removals and join rule as the peer holds them, the random streams, the working
+// folder) is swapped in for its turn and out after it. The peers' game links are real (MultiPlayer on emulated
+// sockets); what a peer's sockets hand the relay client is taken from the fake relay after its turn and fed to the
+// receiving peer's link, as the relay would, until nothing more travels. Peer 0 is the host (relay client 50); peer k
+// the client on relay client 100 + k.
 #pragma once
 
 #include "tests/support/fake_relay.h"

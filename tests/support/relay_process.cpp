@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -180,9 +181,13 @@ bool RelayPeer::receive_starting(const std::string& prefix, std::string& message
 
 bool RelayPeer::ended(int ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (int left = ms; left > 0 && fd_ >= 0; left = milliseconds_left(until)) {
+    // What has come is read whole before the time is looked at: the relay's last word comes just before its close.
+    for (int left = ms; fd_ >= 0; left = std::max(0, milliseconds_left(until))) {
         pollfd pf{fd_, POLLIN, 0};
-        if (poll(&pf, 1, left) <= 0) continue;
+        if (poll(&pf, 1, left) <= 0) {
+            if (left <= 0) break;
+            continue;
+        }
         char bytes[16384];
         const ssize_t got = recv(fd_, bytes, sizeof bytes, 0);
         if (got <= 0) {

@@ -27,6 +27,9 @@ class relay_stranger_t {
     // Under the id of the last hello: only the player's name, as a program that then leaves the host's challenge
     // unanswered. False when the relay took none of it.
     bool name_only(const std::string& name);
+    // The same relay client (the same machine to the relay) turns to the game of another host, a host change's new
+    // one.
+    void against(int host) { host_ = std::to_string(host); }
     // Greets and asks; false when no hello came.
     bool greet_and_ask(const std::string& name, int empire = 0, bool ready = true, int ms = 60000);
     // Whether the host ended the link with the reason within ms (what else came is passed over).

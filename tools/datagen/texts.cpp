@@ -697,6 +697,7 @@ const line_t network_notice[] = {
     {4, 28, "Your seat was freed: you did not press Ready."},
     {4, 29, "Your game made no key for its seat: it cannot join."},
     {4, 30, "The relay closed your link: Join the game again."},
+    {4, 31, "The game server was full: it gave your place away."},
 };
 const line_t network_notice_title[] = {{6, 1, "Disconnected"}};
 

@@ -135,8 +135,12 @@ std::map<std::string, size_t> relay_t::places_by_network() const {
     return places;
 }
 
-bool relay_t::make_room(const std::string* address, const std::string* network) {
+bool relay_t::new_since_pings(const client_t& c) const { return c.connected_ms >= previous_ping_ms_; }
+
+int32_t relay_t::quiet_client(const std::string* address, const std::string* network,
+                              const std::string& newcomer_network) const {
     std::map<std::string, size_t> by_address = places_by_address(), by_network = places_by_network();
+    const size_t newcomers = by_network[newcomer_network];
     int32_t pick = 0;
     size_t pick_network = 0, pick_address = 0;
     uint64_t pick_heard = 0;
@@ -145,18 +149,37 @@ bool relay_t::make_room(const std::string* address, const std::string* network) 
             keeps_place(c))
             continue;
         const size_t in_network = by_network[c.network], in_address = by_address[c.address];
+        // One that has had no ping to answer yet is no quiet one to a newcomer of a busier network.
+        if (new_since_pings(c) && in_network < newcomers) continue;
         const bool better = pick == 0 || in_network > pick_network ||
                             (in_network == pick_network &&
                              (in_address > pick_address || (in_address == pick_address && c.heard_ms < pick_heard)));
         if (better) pick = id, pick_network = in_network, pick_address = in_address, pick_heard = c.heard_ms;
     }
-    if (pick == 0) return false;
+    return pick;
+}
+
+void relay_t::make_room(int32_t pick) {
+    std::map<std::string, size_t> by_address = places_by_address(), by_network = places_by_network();
     const client_t& c = clients_.at(pick);
-    log("made-room", "client " + std::to_string(pick) + " from " + c.address + " (" + std::to_string(pick_address) +
-                         " places, " + std::to_string(pick_network) + " in its network) dropped for a newcomer: it said "
-                         "no word in the " + std::to_string(now_ms_ - pick_heard) + " ms " +
-                         (c.spoke ? "since its last" : "since it came"));
-    drop(pick);
+    log("made-room", "client " + std::to_string(pick) + " from " + c.address + " (" +
+                         std::to_string(by_address[c.address]) + " places, " + std::to_string(by_network[c.network]) +
+                         " in its network) dropped for a newcomer: it said no word in the " +
+                         std::to_string(now_ms_ - c.heard_ms) + " ms " + (c.spoke ? "since its last" : "since it came"));
+    give_way(pick, "closing:quiet");
+}
+
+bool relay_t::take_place(const std::string* address, const std::string* network, const std::string& newcomer_address,
+                         const std::string& newcomer_network, int share) {
+    const int32_t quiet = quiet_client(address, network, newcomer_network);
+    // A quiet one that has had no ping to answer yet gives way only where the sharing by network finds nobody.
+    if (quiet != 0 && !new_since_pings(clients_.at(quiet))) {
+        make_room(quiet);
+        return true;
+    }
+    if (share != 0 && displace(newcomer_address, newcomer_network, share == 1)) return true;
+    if (quiet == 0) return false;
+    make_room(quiet);
     return true;
 }
 
@@ -183,8 +206,27 @@ bool relay_t::displace(const std::string& address, const std::string& network, b
                          ") gives way to a newcomer from " + (within_network ? address : network) + ", which holds " +
                          std::to_string(own) + (within_network ? " in that network" : "") + "; it said no word in the " +
                          std::to_string(now_ms_ - pick_heard) + " ms before");
-    drop(pick);
+    give_way(pick, "closing:network");
     return true;
+}
+
+void relay_t::give_way(int32_t client, const char* why) {
+    const client_t& c = clients_.at(client);
+    if (c.id_written && c.written_at == 0) {
+        const std::string text = why;
+        std::string framed;
+        for (int i = 0; i < 4; ++i) framed.push_back(char((uint32_t(text.size()) >> (8 * i)) & 0xff));
+        farewells_[client] = framed + text;
+    }
+    drop(client);
+}
+
+std::string relay_t::take_farewell(int32_t client) {
+    auto it = farewells_.find(client);
+    if (it == farewells_.end()) return {};
+    std::string out = std::move(it->second);
+    farewells_.erase(it);
+    return out;
 }
 
 int32_t relay_t::connect(const std::string& address) {
@@ -192,18 +234,17 @@ int32_t relay_t::connect(const std::string& address) {
     // A newcomer over a limit takes the place of a connection that does not keep its own: from its own address or
     // network over that one's limit, from the network and the address holding the most over the limit of all. With
     // every place kept, the places are shared by network.
-    if (held_from(address) >= limits_.clients_per_address && !make_room(&address, nullptr)) {
+    if (held_from(address) >= limits_.clients_per_address && !take_place(&address, nullptr, address, network, 0)) {
         log("refused-address", "a connection from " + address + " refused: it holds " +
                                    std::to_string(held_from(address)) + " already");
         return 0;
     }
-    if (held_in(network) >= limits_.clients_per_network && !make_room(nullptr, &network) &&
-        !displace(address, network, true)) {
+    if (held_in(network) >= limits_.clients_per_network && !take_place(nullptr, &network, address, network, 1)) {
         log("refused-network", "a connection from " + address + " refused: its network " + network + " holds " +
                                    std::to_string(held_in(network)) + " already");
         return 0;
     }
-    if (held() >= limits_.clients && !make_room(nullptr, nullptr) && !displace(address, network, false)) {
+    if (held() >= limits_.clients && !take_place(nullptr, nullptr, address, network, 2)) {
         log("refused-all", "a connection from " + address + " refused: " + std::to_string(held()) +
                                " connections held, its network " + network + " " + std::to_string(held_in(network)));
         return 0;
@@ -672,6 +713,7 @@ bool relay_t::end_connection(int32_t client, int32_t peer, int32_t peer_port) {
 }
 
 void relay_t::disconnect(int32_t client) {
+    farewells_.erase(client);
     auto it = clients_.find(client);
     if (it == clients_.end()) return;
     // Those who shared a connection with it, whichever end opened it and whether it was accepted: nobody else has a
@@ -728,6 +770,7 @@ void relay_t::written(int32_t client, size_t n) {
     client_t& c = it->second;
     c.written_at = std::min(c.writing.size(), c.written_at + n);
     if (c.written_at == c.writing.size()) {
+        c.id_written = true;
         // A batch that held more than a few messages gives its room back once written: a client that has read
         // its output holds next to nothing.
         if (c.writing.capacity() > kept_room) std::string().swap(c.writing);

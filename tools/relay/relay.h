@@ -27,10 +27,12 @@
 // answers every ping). A client keeps its place while it has said a word since the ping before the last, as a game
 // program in a lobby or a game always has; over a connection limit a newcomer first takes the place of a client that
 // does not, of the network and the address that hold the most places (its own over that address's or network's
-// limit), the one quiet longest there. With every place kept, the places are shared by network: a newcomer takes
+// limit), the one quiet longest there; one that came since the ping before the last, and so has had no ping to
+// answer, gives way only where the sharing by network finds no other place, and only to a newcomer whose network
+// holds no more places than its own. With every place kept, the places are shared by network: a newcomer takes
 // the place of the one quiet longest of the address holding the most in the network holding the most (its own
 // network over that network's limit), pings answered or not, when that network holds at least two more places than
-// the newcomer's; otherwise he is refused. So connections held with empty messages or junk lock nobody out, and
+// the newcomer's; otherwise he is refused. A client that gives way is told so in a last message before its close. So connections held with empty messages or junk lock nobody out, and
 // the owner of a few machines, or of many addresses of one network, gives up his own places first.
 #pragma once
 
@@ -123,6 +125,10 @@ public:
     // Clients the relay gave up on (oversized or unfinished message, unread output, a budget full, nothing said,
     // a newcomer's place); the caller closes their sockets and then calls disconnect.
     std::set<int32_t> take_dropped();
+    // The last message for a client dropped for a newcomer, framed: "closing:quiet" (it kept no place) or
+    // "closing:network" (the places were shared by network), so that its program can say why; empty for another
+    // drop, or where its id or a message of it stands half written (a word then would break its framing). Once.
+    std::string take_farewell(int32_t client);
     size_t clients() const { return clients_.size(); }
     // The bytes held for a client's output, and how many of its messages were shed (for the tests and the
     // benchmark).
@@ -173,6 +179,7 @@ private:
         uint64_t connected_ms = 0;
         uint64_t heard_ms = 0; // its last word, or when it came
         bool spoke = false;    // it said a word since it came
+        bool id_written = false; // its id has gone out whole: a message may follow it
         uint32_t answered = 0; // the last ping it answered (those before it came count as answered)
         // Its connections at either end; how many of them it opened; the clients it shares an accepted
         // connection with, and how many.
@@ -200,16 +207,29 @@ private:
     // The places held (those given up on are as good as gone), by address and by network.
     std::map<std::string, size_t> places_by_address() const;
     std::map<std::string, size_t> places_by_network() const;
-    // Drops, for a newcomer, a client that does not keep its place (of the address, or of the network, when one is
-    // given): of the network, then the address, that holds the most places, the one quiet longest; false when every
-    // client there keeps its place.
-    bool make_room(const std::string* address, const std::string* network);
+    // Whether a client came since the ping before the last: it has not yet missed a ping it could answer.
+    bool new_since_pings(const client_t& c) const;
+    // For a newcomer from the network, a client that does not keep its place (of the address, or of the network, when
+    // one is given): of the network, then the address, that holds the most places, the one quiet longest; 0 when
+    // every client there keeps its place. One that came since the ping before the last (fresh) has had no ping to
+    // answer yet: it is no candidate for a newcomer whose network holds more places than its own, so that a
+    // stranger's next try does not take a friend's place before his program could say a word.
+    int32_t quiet_client(const std::string* address, const std::string* network,
+                         const std::string& newcomer_network) const;
+    // Drops the quiet client for a newcomer, with its log line.
+    void make_room(int32_t client);
+    // Finds a newcomer's place: the quiet client's; where that one is fresh, first the sharing by network (share 1:
+    // within the newcomer's network, 2: of all, 0: none), so that a friend's new place goes last. False: none.
+    bool take_place(const std::string* address, const std::string* network, const std::string& newcomer_address,
+                    const std::string& newcomer_network, int share);
     // Drops, for a newcomer from the address and its network, a client whether it keeps its place or not: within
     // the newcomer's network (its own over that network's limit) the one quiet longest of the address holding the
     // most, when that address holds two places more than the newcomer's; else, of all, the one quiet longest of that
     // address in the network holding the most, when that network holds two places more than the newcomer's. False
     // when the places are shared as evenly as that already.
     bool displace(const std::string& address, const std::string& network, bool within_network);
+    // Drops the client for a newcomer, keeping its farewell where its output stands between messages.
+    void give_way(int32_t client, const char* why);
     void fill_batch(client_t& c);
     void shed_message(int32_t client, client_t& c, int32_t from);
     std::string game_list(const std::string& search) const;
@@ -241,6 +261,7 @@ private:
     size_t held_input_ = 0, held_output_ = 0;
     int32_t next_id_ = 1;
     uint32_t ping_count_ = 0;
+    std::map<int32_t, std::string> farewells_;
     uint64_t last_ping_ms_ = 0, previous_ping_ms_ = 0;
     uint64_t now_ms_ = 0;
 };

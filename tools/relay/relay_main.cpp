@@ -211,6 +211,9 @@ int main(int argc, char** argv) {
             auto it = conns.find(id);
             if (it == conns.end()) continue;
             epoll_ctl(poller, EPOLL_CTL_DEL, it->second.fd, nullptr);
+            // One whose place a newcomer took hears why, where its socket has room: a few bytes, never waited for.
+            const std::string farewell = relay.take_farewell(id);
+            if (!farewell.empty()) (void)!send(it->second.fd, farewell.data(), farewell.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             close(it->second.fd);
             conns.erase(it);
             relay.disconnect(id);

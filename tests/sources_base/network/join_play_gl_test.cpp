@@ -5,8 +5,10 @@
 // his own making for that player's empire, is refused at once and stops nothing; the player's own program without
 // his key is refused in words, and with it he is back in his own empire, nobody asked. A stranger who lists a game
 // under the host's name and passes the host's challenge on to the returning player gets nothing from her program.
+// The new host holds the old host's removals, hold-offs and pause.
 #include "sources_base/menus/mainscr.h"
 #include "sources_base/menus/start_drawing.h"
+#include "sources_base/menus/start_screen.h"
 #include "sources_base/network/lobby.h"
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/network/multi_join.h"
@@ -775,6 +777,158 @@ TEST_F(JoinPlayTwoPrograms, AStrangerWhoPassesTheHostsChallengeOnGetsNothingAndT
     EXPECT_EQ(testsupport::report_field(host, "came"), "-") << "the friend's program sent no claim: " << host;
     EXPECT_EQ(testsupport::report_field(host, "seated"), "0") << host;
     EXPECT_EQ(testsupport::report_field(host, "back"), "1") << host;
+    expect_clean_ends();
+}
+
+// --- The host's rule after a host change ----------------------------------------------------------------------------
+
+// The pause after a question in this test: longer than the host change takes on a busy machine (the program keeps
+// 30 s, doubling), within the hold-off.
+struct long_pause_t {
+    long_pause_t() { Multi_Waits.join_pause_ms = 240000; }
+    ~long_pause_t() { Multi_Waits = multi_waits_t{}; }
+};
+
+// The remove button of a lobby seat, at its middle.
+testsupport::point_t remove_button(int seat) {
+    const StartRect b = Start_RemoveButton(seat);
+    return {b.x + b.w / 2, b.y + b.h / 2};
+}
+
+// Kate hosts: she removes the stranger Zed from her lobby by his seat's remove button, starts the game with Lena,
+// refuses the stranger Yan's question in the game by a click on Refuse, and leaves: Lena hosts on.
+void host_removes_refuses_and_leaves(player_t& player, const side_link_t& link) {
+    close(storm_pipe[0]);
+    close(storm_pipe[1]);
+    std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
+    ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
+    ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
+    link.tell_other(std::to_string(qtvserver::instance->myid));
+    link.report("lobby " + std::to_string(qtvserver::instance->myid));
+    int zed = 0;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            for (int s = 1; s <= LOBBY_SEATS; ++s)
+                if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && std::strcmp(PlayerNev[s], "Zed") == 0) zed = s;
+            return zed != 0;
+        },
+        other_side_limit))
+        << "Zed was never seated";
+    player.move(remove_button(zed));
+    player.frames(2);
+    player.click(remove_button(zed));
+    ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(zed); }, other_side_limit)) << "Zed was not removed";
+    link.report("removed");
+    int seat = 0;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            for (int s = 1; s <= LOBBY_SEATS; ++s)
+                if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && PlayerClientReady[s]) seat = s;
+            return seat != 0;
+        },
+        other_side_limit))
+        << "Lena's Ready";
+    player.click(testsupport::zone_point(38));
+    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
+                                    other_side_limit))
+        << "the host's game did not start: screen " << AktKep;
+    ASSERT_TRUE(player.until_within([] { return Multi_ido >= MULTI_FIRST_AWAITED_TURN + 5; }, other_side_limit))
+        << "the game did not run";
+    link.report("game");
+    ASSERT_TRUE(player.until_within(
+        [] { return DrawOverMode == 2 && Multi_JoinQuestionOpen() && DrawOver_ButtonsShown(kxclock::ticks()); },
+        other_side_limit))
+        << "Yan's question never came";
+    ASSERT_TRUE(testsupport::press_question_button(player, {320, 205})) << "Refuse never lit";
+    ASSERT_TRUE(player.until([] { return MultiPlayer_ClientJoinNo == 0 && DrawOverMode == 0; }, 30))
+        << "the click on Refuse did not take";
+    const int removals = Start_RemovalCount(), held = Multi_JoinRuleHeld(kxclock::ticks());
+    // Let the rule reach Lena, then leave.
+    const int refused_at = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= refused_at + 3; }, other_side_limit));
+    ExitToMainScreen();
+    AktKep = SCREEN_MAIN_MENU;
+    Atlepes = true;
+    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400));
+    link.report("left removals=" + std::to_string(removals) + " held=" + std::to_string(held));
+}
+
+// Lena plays; when Kate goes she hosts on, holding Kate's rule: she tells the test, serves the strangers who come
+// (the test says when they are done) and is asked nothing.
+void lena_hosts_on_with_kates_rule(player_t& player, const side_link_t& link) {
+    close(storm_pipe[1]);
+    const testsupport::LogCapture log;
+    client_starts(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(player.until_within([] { return SuperVisor && ServerBirodalom == EN; }, testsupport::side_report_limit))
+        << "Lena never took over";
+    link.report("host " + std::to_string(qtvserver::instance->myid));
+    bool asked = false, done = false;
+    ASSERT_TRUE(player.until_within(
+        [&] {
+            asked |= Multi_JoinQuestionOpen() || DrawOverMode == 2 || MultiPlayer_ClientJoinNo != 0;
+            done = done || testsupport::pipe_read_line(storm_pipe[0], std::chrono::milliseconds(0)) == "done";
+            return done;
+        },
+        testsupport::side_report_limit))
+        << "the strangers never were done";
+    const int taken = log.count("NETWORK: the host's rule taken over at the host change: 1 addresses removed, 1 "
+                                "machines held off, pause after questions ");
+    const int turn = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= turn + 5; }, other_side_limit)) << "her game stood";
+    link.report("newhost asked=" + std::to_string(asked) + " taken=" + std::to_string(taken) +
+                " humans=" + std::to_string(Start_HumanCount()));
+}
+
+// Kate removes the stranger Zed from her lobby, starts the game with Lena, refuses the stranger Yan's question in it
+// and leaves: Lena hosts on. Zed's program, from his address under a new relay client, is refused at once, told that
+// the host removed him; Yan's machine asking again is refused as held off, and another machine in the pause after
+// his question is refused as the pause: the host change gave none of them a fresh start, and Lena is asked nothing.
+TEST_F(JoinPlayTwoPrograms, AStrangerRemovedBeforeAHostChangeIsStillHeldOffAfterIt) {
+    const long_pause_t waits;
+    ASSERT_EQ(pipe(storm_pipe), 0);
+    if (!start(host_removes_refuses_and_leaves, lena_hosts_on_with_kates_rule)) return;
+    close(storm_pipe[0]);
+    const std::string lobby = host_line();
+    ASSERT_EQ(lobby.rfind("lobby ", 0), 0u) << "host: " << lobby;
+    const int kate = std::stoi(lobby.substr(6));
+    testsupport::relay_stranger_t zed(relay_port(), kate, "127.0.0.7");
+    ASSERT_FALSE(zed.greet().empty()) << "no hello for Zed";
+    ASSERT_TRUE(zed.name_only("Zed"));
+    EXPECT_EQ(host_line(), "removed");
+    const bool zed_removed = zed.told(MULTI_REASON_KICKED_BY_HOST);
+    ASSERT_EQ(host_line(), "game");
+    testsupport::relay_stranger_t yan(relay_port(), kate, "127.0.0.8");
+    ASSERT_TRUE(yan.greet_and_ask("Yan"));
+    const bool yan_refused = yan.told(MULTI_REASON_JOINER_REMOVED);
+    const std::string left = host_line();
+    const std::string new_host = client_line();
+    ASSERT_EQ(new_host.rfind("host ", 0), 0u) << "Lena: " << new_host;
+    const int lena = std::stoi(new_host.substr(5));
+    // Zed's program again, from his address under a new relay client.
+    // Each refusal comes at once (-1: no hello came, 0: no refusal within 20 s).
+    testsupport::relay_stranger_t zed_again(relay_port(), lena, "127.0.0.7");
+    const int zed_told = zed_again.greet_and_ask("Zed") ? zed_again.next_refusal(20000) : -1;
+    // Yan's machine asks the new host.
+    yan.against(lena);
+    const int yan_told = yan.greet_and_ask("Yan") ? yan.next_refusal(20000) : -1;
+    // A machine never seen, in the pause after Yan's question.
+    testsupport::relay_stranger_t xu(relay_port(), lena, "127.0.0.9");
+    const int xu_told = xu.greet_and_ask("Xu") ? xu.next_refusal(20000) : -1;
+    ASSERT_EQ(write(storm_pipe[1], "done\n", 5), 5);
+    close(storm_pipe[1]);
+    const std::string lena_line = client_line();
+    release();
+    EXPECT_TRUE(zed_removed) << "Zed was not told he was removed";
+    EXPECT_TRUE(yan_refused) << "Yan was not told he was refused";
+    EXPECT_EQ(left, "left removals=1 held=1");
+    EXPECT_EQ(zed_told, LOBBY_REFUSE_HELD_OFF) << "Zed after the host change";
+    EXPECT_EQ(yan_told, MULTI_REASON_JOIN_HELD_OFF) << "Yan after the host change";
+    EXPECT_EQ(xu_told, MULTI_REASON_JOIN_PAUSED) << "a stranger in the pause after the host change";
+    const auto field = testsupport::report_field;
+    EXPECT_EQ(field(lena_line, "asked"), "0") << lena_line;
+    EXPECT_EQ(field(lena_line, "taken"), "1") << "the new host's log line: " << lena_line;
+    EXPECT_EQ(field(lena_line, "humans"), "1") << lena_line;
     expect_clean_ends();
 }
 

@@ -20,6 +20,7 @@
 #include "sources_base/world/inter.h"
 #include "sources_base/world/multipl_turns.h"
 #include "tests/support/greeting.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/game_player.h"
 #include "tests/support/program_sides.h"
 #include "tests/support/relay_process.h"
@@ -227,9 +228,13 @@ TEST_F(LobbyPlayTwoPrograms, EmptyMessagesFromTwentyAddressesFillTheRelayAndAGam
 
 // --- A relay held by connections that answer every ping -----------------------------------------------------------
 
+// The log line of a relay link the relay closed: a place given, then taken by a stranger's next try.
+constexpr const char* relay_closed = "the relay link is closed: closed by the relay";
+
 // The host: his program links to the relay only once it is full, hosts "Kate", seats the friend and starts; the game
-// runs its days.
+// runs its days; the relay never took his place back.
 void host_side_in_a_relay_held_by_pings(player_t& player, const side_link_t& link) {
+    const testsupport::LogCapture log;
     close(relay_full_pipe[1]);
     const std::string full = testsupport::pipe_read_line(relay_full_pipe[0], testsupport::side_report_limit);
     close(relay_full_pipe[0]);
@@ -243,10 +248,12 @@ void host_side_in_a_relay_held_by_pings(player_t& player, const side_link_t& lin
     ASSERT_TRUE(player.until_within([&] { return PlayerClientReady[client] != 0; }, other_side_limit))
         << "the friend's Ready";
     testsupport::host_starts_and_plays_days(player, link);
+    link.report("relay closed " + std::to_string(log.count(relay_closed)));
 }
 
 // The friend: links once Kate hosts in the full relay, finds her game in the list, joins it, Ready, plays its days.
 void client_side_in_a_relay_held_by_pings(player_t& player, const side_link_t& link) {
+    const testsupport::LogCapture log;
     close(relay_full_pipe[0]);
     close(relay_full_pipe[1]);
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
@@ -261,6 +268,7 @@ void client_side_in_a_relay_held_by_pings(player_t& player, const side_link_t& l
         other_side_limit))
         << "no lobby of Kate's game: screen " << AktKep;
     testsupport::client_readies_and_plays_days(player, link, "the friend's game did not start");
+    link.report("relay closed " + std::to_string(log.count(relay_closed)));
 }
 
 // The relay (400 places) filled by a stranger's machines: forty addresses of ten loopback networks, ten connections
@@ -332,6 +340,7 @@ TEST_F(LobbyPlayTwoPrograms, FortyAddressesOfTenNetworksAnsweringEveryPingFillTh
     testsupport::pipe_write_line(relay_full_pipe[1], "full");
     const std::string host_days = host_line();
     const std::string client_days = client_line();
+    const std::string host_closed = host_line(), client_closed = client_line();
     stop = true;
     stranger.join();
     release();
@@ -339,6 +348,10 @@ TEST_F(LobbyPlayTwoPrograms, FortyAddressesOfTenNetworksAnsweringEveryPingFillTh
     expect_clean_ends();
     EXPECT_GE(given_way.load(), 2) << "the stranger's places taken by the two programs";
     EXPECT_GT(refused.load(), 0) << "the stranger tried again";
+    // A place just given is kept while its program has had no ping to answer: the stranger's next try does not take
+    // it however long the program takes to say its first word (on a busy machine it took the host's 150 ms after).
+    EXPECT_EQ(host_closed, "relay closed 0");
+    EXPECT_EQ(client_closed, "relay closed 0");
 }
 
 // --- A stranger on the relay ------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "sources_base/world/file.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
+#include "sources_base/world/multipl.h"
 #include "sources_base/world/multipl_turns.h"
 #include "kxlib/Tools/StringEncoder.h"
 #include "kxlib/stdh/clock.h"
@@ -1492,6 +1493,68 @@ TEST_F(LobbyRule, TheHostRemovesAPlayerByHisSeatOrByKickAndHisAddressTakesNoSeat
     // A new lobby lets them in again.
     peers.as(0, [] { Start_Init(); });
     peers.as(0, [] { EXPECT_FALSE(Start_AddressHeldOff("10.0.0.7")); });
+}
+
+// The host's rule travels with the game: once the first awaited turn is whole, every client holds the addresses the
+// host removed in the lobby, and each removal after it, each machine held off and the pause after a question as
+// they come, so that a new host after a host change holds them as the old one did. A new lobby holds none.
+TEST_F(LobbyPeers, EveryPeerOfARunningGameHoldsTheHostsRemovalsHoldOffsAndPause) {
+    testsupport::FakeClock clock(100000);
+    lobby_peers_t peers("Kate");
+    const int alice = peers.connect("Alice", "", "10.0.0.1");
+    const int bo = peers.connect("Bo", "", "10.0.0.2");
+    const int zed = peers.connect("Zed", "", "10.0.0.7");
+    peers.pump();
+    int zed_seat = 0, bo_seat = 0;
+    peers.as(zed, [&] { zed_seat = EN; });
+    peers.as(bo, [&] { bo_seat = EN; });
+    peers.as(0, [&] { EXPECT_TRUE(Start_RemovePlayer(zed_seat)); });
+    peers.pump();
+    peers.as(alice, [] { EXPECT_FALSE(Start_AddressHeldOff("10.0.0.7")) << "the lobby's removals stay the host's"; });
+    peers.as(bo, [] { Start_PressStart(); });
+    start_game(peers, alice);
+    // Turns before the first awaited one pass without the clients' shares; a client may not read game packets yet.
+    peers.as(0, [] {
+        EXPECT_FALSE(Multi_PeersTakeGamePackets());
+        datarecv_ido = MULTI_FIRST_AWAITED_TURN;
+        Multi_JoinTakesEffect(MULTI_FIRST_AWAITED_TURN);
+    });
+    peers.pump();
+    peers.as(alice, [] {
+        EXPECT_TRUE(Start_AddressHeldOff("10.0.0.7"));
+        EXPECT_EQ(Start_RemovalCount(), 1);
+    });
+
+    // A stranger's question ends unanswered: every client holds his machine off and the pause after it.
+    ask_to_join(peers, 900, "Yan");
+    ASSERT_TRUE(question_open(peers));
+    clock.advance(MULTI_JOIN_QUESTION_MS + 1);
+    peers.as(0, [] { MultiHandleClosure(); });
+    peers.pump();
+    for (const int p : {alice, bo})
+        peers.as(p, [&] {
+            EXPECT_TRUE(Multi_JoinHeldOff(900, kxclock::ticks())) << p;
+            EXPECT_TRUE(Multi_JoinPaused(901, kxclock::ticks())) << p;
+            EXPECT_FALSE(Multi_JoinPaused(901, kxclock::ticks() + MULTI_JOIN_PAUSE_MS)) << p;
+            EXPECT_TRUE(Multi_JoinHeldOff(900, kxclock::ticks() + MULTI_JOIN_HOLD_OFF_MS - 1)) << p;
+        });
+
+    // A removal in the game reaches them too.
+    peers.as(0, [&] { EXPECT_TRUE(Start_RemovePlayer(bo_seat)); });
+    peers.pump();
+    peers.as(alice, [] {
+        EXPECT_TRUE(Start_AddressHeldOff("10.0.0.2"));
+        EXPECT_TRUE(Start_AddressHeldOff("10.0.0.7"));
+        EXPECT_EQ(Start_RemovalCount(), 2);
+    });
+    // A new lobby is a new game: none of it holds there.
+    peers.as(alice, [] {
+        Start_Init();
+        EXPECT_FALSE(Start_AddressHeldOff("10.0.0.7"));
+        EXPECT_FALSE(Multi_JoinHeldOff(900, kxclock::ticks()));
+        EXPECT_FALSE(Multi_JoinPaused(901, kxclock::ticks()));
+    });
+    peers.as(0, [] { datarecv_ido = 0; });
 }
 
 // Players behind one router share an address: three of them wait (seated, not Ready), a fourth is refused and told

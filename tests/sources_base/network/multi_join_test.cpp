@@ -157,6 +157,122 @@ TEST_F(JoinRecord, PacketThirtyTwoOnAClientsLinkReachesTheSeatTables) {
     EXPECT_EQ(MultiServer->state, MultiLinkState::game_header) << "the link reads the next packet";
 }
 
+// The host's rule of who may ask travels as the time left of each part, since the peers' clocks differ: a client
+// holds it on its own clock, what ended is not sent, and a time past the longest wait the rule has is a faulty
+// record's, bounded.
+TEST_F(JoinRecord, TheHostsJoinRuleTravelsAsTimeLeftAndAPeerHoldsItOnItsOwnClock) {
+    MultiJoinRule.heldOff[0] = {7, 1000 + 200000};
+    MultiJoinRule.heldOff[3] = {9, 500};
+    MultiJoinRule.heldOff[5] = {11, 1000 + 20000};
+    MultiJoinRule.paused = true;
+    MultiJoinRule.pausedUntil = 1000 + 5000;
+    MultiJoinRule.pausesInRow = 2;
+    uint8_t record[MULTI_JOIN_RULE_SIZE];
+    Multi_BuildJoinRule(1000, record);
+    EXPECT_EQ(le_get32(record), 5000) << "the pause's time left";
+    EXPECT_EQ(le_get32(record + 4), 2);
+    EXPECT_EQ(record[8], 2) << "the machine whose hold ended is not sent";
+    EXPECT_EQ(le_get32(record + 12), 7);
+    EXPECT_EQ(le_get32(record + 16), 200000);
+    EXPECT_EQ(le_get32(record + 20), 11);
+    EXPECT_EQ(le_get32(record + 24), 20000);
+
+    Multi_ClearJoinRule();
+    EXPECT_FALSE(Multi_JoinHeldOff(7, 1000));
+    EXPECT_FALSE(Multi_JoinPaused(8, 1000));
+    // Another peer, whose clock reads otherwise.
+    Multi_TakeJoinRule(record, 4000000);
+    EXPECT_TRUE(Multi_JoinHeldOff(7, 4000000 + 199999));
+    EXPECT_FALSE(Multi_JoinHeldOff(7, 4000000 + 200000));
+    EXPECT_TRUE(Multi_JoinHeldOff(11, 4000000 + 19999));
+    EXPECT_FALSE(Multi_JoinHeldOff(9, 4000000));
+    EXPECT_TRUE(Multi_JoinPaused(8, 4000000 + 4999));
+    EXPECT_FALSE(Multi_JoinPaused(8, 4000000 + 5000));
+    EXPECT_EQ(Multi_JoinRuleHeld(4000000), 2);
+    EXPECT_EQ(Multi_JoinRulePauseLeft(4000000), 5);
+    EXPECT_EQ(MultiJoinRule.pausesInRow, 2) << "the next pause doubles as on the old host";
+
+    // A record of times no host keeps: each bounded by the hold-off, the longest wait of the rule.
+    le_put32(record + 16, INT32_MAX);
+    le_put32(record, INT32_MAX);
+    le_put32(record + 4, 1 << 30);
+    Multi_TakeJoinRule(record, 0);
+    EXPECT_FALSE(Multi_JoinHeldOff(7, Multi_Waits.join_hold_off_ms));
+    EXPECT_FALSE(Multi_JoinPaused(8, Multi_Waits.join_hold_off_ms));
+    EXPECT_LE(MultiJoinRule.pausesInRow, 32);
+    // A count past the record's room reads its room only.
+    record[8] = 200;
+    Multi_TakeJoinRule(record, 0);
+    EXPECT_LE(Multi_JoinRuleHeld(0), MULTI_JOIN_RULE_HELD);
+}
+
+// Packets 42 and 43 are the host's to send: on a client's link they reach the rule and the removals, from a client
+// (or faulty) they close the link.
+TEST_F(JoinRecord, TheHostsRuleAndRemovalsOnAClientsLinkAreKeptAndFromAClientTheyCloseIt) {
+    testsupport::FakeRelay relay;
+    auto* s = new KeldraSocket;
+    s->state = 2;
+    s->localport = 105200;
+    s->peerclient = 50;
+    s->peerport = 5200;
+    qtvserver::instance->registersocket(s);
+    MultiServer = new MultiPlayer(s);
+    MultiServer->id = 2;
+    MultiServer->StartGame();
+    GameStarted = true;
+    Bytes p = {42, 0, uint8_t(MULTI_JOIN_RULE_SIZE), 0, 0, 0};
+    Bytes rule(MULTI_JOIN_RULE_SIZE, 0);
+    le_put32(rule.data(), 3000);
+    rule[8] = 1;
+    le_put32(rule.data() + 12, 104);
+    le_put32(rule.data() + 16, 60000);
+    p.insert(p.end(), rule.begin(), rule.end());
+    Bytes removals(LOBBY_REMOVALS_PACKET_SIZE, 0);
+    removals[0] = 2;
+    std::memcpy(removals.data() + 4, "10.0.0.7", 8);
+    std::memcpy(removals.data() + 4 + LOBBY_REMOVAL_ADDRESS_SIZE, "fd00::9", 7);
+    p.insert(p.end(), {43, 0, uint8_t(LOBBY_REMOVALS_PACKET_SIZE & 0xff), uint8_t(LOBBY_REMOVALS_PACKET_SIZE >> 8), 0, 0});
+    p.insert(p.end(), removals.begin(), removals.end());
+    const uint32_t now = kxclock::ticks();
+    MultiServer->OnReceive(int(p.size()), p.data());
+    EXPECT_EQ(MultiServer->state, MultiLinkState::game_header) << "the link reads the next packet";
+    EXPECT_TRUE(Multi_JoinHeldOff(104, now + 1000));
+    EXPECT_TRUE(Multi_JoinPaused(105, now + 1000));
+    EXPECT_TRUE(Start_AddressHeldOff("10.0.0.7"));
+    EXPECT_TRUE(Start_AddressHeldOff("fd00::9"));
+    EXPECT_EQ(Start_RemovalCount(), 2);
+    // The same again adds nothing; a count past the packet's room is a faulty packet.
+    removals[0] = LOBBY_REMOVALS_PER_PACKET + 1;
+    Bytes bad = {43, 0, uint8_t(LOBBY_REMOVALS_PACKET_SIZE & 0xff), uint8_t(LOBBY_REMOVALS_PACKET_SIZE >> 8), 0, 0};
+    bad.insert(bad.end(), removals.begin(), removals.end());
+    MultiServer->OnReceive(int(bad.size()), bad.data());
+    EXPECT_EQ(MultiServer, nullptr) << "the link is closed";
+    EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_HOST_FAULTY);
+    EXPECT_EQ(Start_RemovalCount(), 2);
+
+    // A client sending the host a rule: its link is closed.
+    Legacy_ResetAll();
+    SuperVisor = true;
+    GameStarted = true;
+    auto* c = new KeldraSocket;
+    c->state = 2;
+    c->localport = MULTI_HOST_PORT;
+    c->peerclient = 104;
+    c->peerport = 105200;
+    qtvserver::instance->registersocket(c);
+    MultiPlayer* link = new MultiPlayer(c);
+    link->id = 4;
+    link->StartGame();
+    MultiList[0] = link;
+    MultiListNum = 1;
+    relay.take_data();
+    Bytes forged = {42, 0, uint8_t(MULTI_JOIN_RULE_SIZE), 0, 2, 0};
+    forged.insert(forged.end(), rule.begin(), rule.end());
+    link->OnReceive(int(forged.size()), forged.data());
+    EXPECT_FALSE(Multi_JoinHeldOff(104, kxclock::ticks() + 1000)) << "a client's word is no rule";
+    EXPECT_EQ(MultiList[0], nullptr) << "the link is closed";
+}
+
 TEST_F(JoinRecord, TheHostRemovesAHeldNewcomerWithReasonEight) {
     testsupport::FakeRelay relay;
     SuperVisor = true;

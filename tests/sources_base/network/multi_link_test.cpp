@@ -303,12 +303,12 @@ TEST_F(NetLinks, AProgramOfAnotherBuildIsRefusedAndItsPlayerIsToldWhy) {
 // is part of it as it stands, and the wire's is raised by hand. The facts of the wire are pinned here beside it, so
 // that a change of one of them fails this test until the wire version is raised and the new facts are pinned.
 TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
-    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp830");
+    EXPECT_EQ(std::string(Multi_ProtocolIdentity()), "QTVp930");
     const struct {
         const char* what;
         long long value, pinned;
     } facts[] = {
-        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 8},
+        {"MULTI_WIRE_VERSION", MULTI_WIRE_VERSION, 9},
         {"MULTI_BUILD_DIGEST_SIZE", MULTI_BUILD_DIGEST_SIZE, 8},
         {"SAVE_VERSION", SAVE_VERSION, 108},
         {"STATUS_RECORD_SIZE", STATUS_RECORD_SIZE, 668},
@@ -338,6 +338,10 @@ TEST(ProtocolIdentity, NamesTheWireAndTheSaveStreamAndChangesWithThem) {
         {"SEAT_PUBLIC_RECORD_SIZE", SEAT_PUBLIC_RECORD_SIZE, 36},
         {"MULTI_PACKET_SEAT_KEY", MULTI_PACKET_SEAT_KEY, 33},
         {"SEAT_KEY_PACKET_SIZE", SEAT_KEY_PACKET_SIZE, 48},
+        {"MULTI_PACKET_JOIN_RULE", MULTI_PACKET_JOIN_RULE, 42},
+        {"MULTI_JOIN_RULE_SIZE", MULTI_JOIN_RULE_SIZE, 140},
+        {"MULTI_PACKET_REMOVALS", MULTI_PACKET_REMOVALS, 43},
+        {"LOBBY_REMOVALS_PACKET_SIZE", LOBBY_REMOVALS_PACKET_SIZE, 772},
     };
     for (const auto& f : facts)
         EXPECT_EQ(f.value, f.pinned) << f.what << " changed: a peer of the old build reads the wire otherwise; raise "
@@ -555,7 +559,9 @@ TEST_F(NetLinks, AClientMaySendItemsOnlyAsItself) {
 TEST_F(NetLinks, AFaultyGamePacketIsRefused) {
     const struct {
         int type, length;
-    } cases[] = {{10, 3}, {10, -4}, {21, 0}, {31, 8}, {31, 10}, {32, 71}, {30, 0}, {30, -1}, {55, 0}, {1, 4}};
+    } cases[] = {{10, 3}, {10, -4}, {21, 0}, {31, 8}, {31, 10}, {32, 71}, {30, 0}, {30, -1}, {55, 0}, {1, 4},
+                 // the host's rule and removals, which no client sends, in their sizes
+                 {42, MULTI_JOIN_RULE_SIZE}, {43, LOBBY_REMOVALS_PACKET_SIZE}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << "/" << c.length);
         Legacy_ResetAll();
@@ -1094,10 +1100,11 @@ TEST_F(NetLinks, AClosedClientsLinkHandsItsEmpireToTheComputer) {
 // A player picks a game from the list whose host has left it since: the connection goes through the relay, but no
 // host answers the greeting. He leaves the lobby nobody serves, told that the game has ended: at once when the
 // host's end closes the connection, else once the host's answer is overdue. A host that answered and then went is a
-// connection lost; a relay link that goes down says nothing of the host.
+// connection lost; a relay link that goes down says nothing of the host, and one the full relay gave to a newcomer
+// says that.
 TEST_F(NetLinks, APlayerWhoseHostNeverAnswersLeavesTheLobbyToldThatTheGameHasEnded) {
     testsupport::FakeClock clock{100000};
-    enum class end_t { overdue, closed_unanswered, closed_answered, relay_lost };
+    enum class end_t { overdue, closed_unanswered, closed_answered, relay_lost, place_given };
     const struct {
         end_t end;
         int reason;
@@ -1107,12 +1114,14 @@ TEST_F(NetLinks, APlayerWhoseHostNeverAnswersLeavesTheLobbyToldThatTheGameHasEnd
         {end_t::closed_unanswered, MULTI_REASON_GAME_ENDED, "closed before the answer"},
         {end_t::closed_answered, LOBBY_DISCONNECT_HOST_LOST, "closed after the answer"},
         {end_t::relay_lost, LOBBY_DISCONNECT_HOST_LOST, "the relay link lost"},
+        {end_t::place_given, MULTI_REASON_RELAY_PLACE_GIVEN, "the relay link given to a newcomer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Legacy_ResetAll();
         relay.set_up(true);
         relay.take_sent();
+        qtvserver::instance->place_given = nullptr;
         testsupport::LogCapture log;
         // The list's click: connected (the relay acknowledged), greeted, in the lobby as a client.
         relay.deliver("ack:ok");
@@ -1144,6 +1153,12 @@ TEST_F(NetLinks, APlayerWhoseHostNeverAnswersLeavesTheLobbyToldThatTheGameHasEnd
             pump();
             break;
         case end_t::relay_lost:
+            relay.set_up(false);
+            pump();
+            break;
+        case end_t::place_given:
+            // The relay's last word, as the network thread reads it before the close.
+            qtvserver::instance->place_given = "the relay is full and gave this program's place to a newcomer";
             relay.set_up(false);
             pump();
             break;

@@ -2,7 +2,11 @@
 // test's own as the game's host.
 #include "sources_base/network/multi_link.h"
 
+#include "sources_base/menus/mainscr.h"
+#include "sources_base/network/multi_migrate.h"
 #include "sources_base/network/qtvserver.h"
+#include "sources_base/shell/legacy_codes.h"
+#include "sources_base/shell/view_state.h"
 #include "sources_base/world/inter.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_base/world/multipl_turns.h"
@@ -22,6 +26,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -125,6 +130,70 @@ TEST_F(RelayLoopback, AClientJoinsAHostChatsAndSeesItGo) {
     // The host's program goes: the relay tells the client, whose link closes.
     host.reset();
     ASSERT_TRUE(pump_until([] { return MultiServer->closed == 1; }));
+}
+
+// A running game of two through the real relay, this program the client: it reads nothing for a while (its parser
+// is behind, so its network thread stops reading) while the host sends on their link, past the host's share of its
+// output. The relay ends the link at both ends, saying why; the client leaves for the menu told so (reason 30)
+// rather than taking it for the host's leaving, which would have it play on alone.
+TEST_F(RelayLoopback, AGameLinkTheRelayEndsForALostMessageIsLeftForTheMenuNotTakenForTheHostLeaving) {
+    // The client reads again only once its parser has caught up, and answers no ping before: only a hang may take
+    // so long that the relay drops it for reading or saying nothing.
+    constexpr int hang_ms = 10 * 60 * 1000;
+    testsupport::RelayProcess relay(QTV_RELAY_PROGRAM, hang_ms, hang_ms, 0, hang_ms);
+    ASSERT_NE(relay.port(), 0) << "qtv-relay did not start";
+    qtv_serveraddress = "127.0.0.1";
+    qtv_serverport = relay.port();
+    testsupport::RelayPeer host(relay.port());
+    ASSERT_NE(host.id(), 0);
+    ASSERT_TRUE(qtvserver_init(false));
+    const std::string me = std::to_string(qtvserver::instance->myid);
+    MultiPlayerMode = true;
+    ASSERT_EQ(MultiConnectClient(("client_" + std::to_string(host.id())).c_str(), true).error, 0);
+    const std::string to_me = "cmd:send,fp:5200,tc:" + me + ",tp:105200|";
+    ASSERT_TRUE(host.send(to_me + b64(testsupport::greeting(false, true, 2))));
+    // The start item: the link reads game packets from here.
+    ASSERT_TRUE(host.send(to_me + b64(std::string("\x1f\0\x01\0\0\0\0\0\x01", 9))));
+    ASSERT_TRUE(pump_until([] { return MultiServer && MultiServer->IsGameStarted(); }));
+    ProgramPlayers = 2;
+    EN = 2;
+    PlayerKi[1] = PlayerKi[2] = 1;
+    PlayerHanyasKliens[1] = 0;
+    PlayerHanyasKliens[2] = 2;
+    std::strcpy(PlayerNev[1], "Kate");
+    ServerBirodalom = 1;
+    SuperVisor = false;
+    GameStarted = KapcsolatEl = true;
+
+    // Packets the client drops as it reads them (no empire 0 becomes a computer player), 750 kB a message.
+    std::string packets;
+    for (int i = 0; i < 125000; ++i) packets.append("\x14\0\0\0\0\0", 6);
+    const std::string flood = to_me + b64(packets);
+    const std::string lost = "lost:" + me + ",105200,5200";
+    bool told = false;
+    std::string m;
+    testsupport::LogCapture log;
+    for (int i = 0; i < 200 && !told; ++i) {
+        ASSERT_TRUE(host.send(flood)) << i;
+        while (!told && host.receive(m, 1)) told = m == lost;
+    }
+    if (!told) told = host.receive_starting(lost, m);
+    ASSERT_TRUE(told) << "the relay never ended the link";
+    ASSERT_TRUE(host.receive_starting("fc:" + me + ",fp:0,tp:5200|", m)) << "the host's end of the link ends too";
+
+    ASSERT_TRUE(pump_until([] { return !MultiServer || MultiServer->closed; }));
+    Multi_HandleHostLost();
+    EXPECT_EQ(log.count("NETWORK: the relay lost a message between relay client " + std::to_string(host.id()) +
+                        " (port 5200) and this program (port 105200); it ends that connection at both ends"),
+              1);
+    EXPECT_EQ(log.count("NETWORK: the relay lost a message of this program's link to the host (relay client " +
+                        std::to_string(host.id()) + ") and closed it; the game is left, to be joined again"),
+              1);
+    EXPECT_EQ(YouAreDisconnectedReason, MULTI_REASON_RELAY_LOST_LINK);
+    EXPECT_EQ(AktKep, SCREEN_MAIN_MENU);
+    EXPECT_FALSE(GameStarted);
+    EXPECT_FALSE(SuperVisor) << "no host change";
+    EXPECT_EQ(log.count("NETWORK: host change"), 0);
 }
 
 // This program hosts a lobby; a returning player's first connect gives up before the relay's answer, and he connects
@@ -319,6 +388,53 @@ TEST_F(RelayLoopback, TheRelayClosingTheLinkIsLoggedAsSuch) {
     ASSERT_TRUE(pump_until([] { return qtvserver::instance->linkup.load() == 0; }));
     EXPECT_EQ(log.count("NETWORK: CLOSING SOCKET"), 1);
     EXPECT_EQ(log.count("the relay link is closed: closed by the relay"), 1);
+}
+
+// A full relay that gives this program's place to a newcomer says so in its last message before the close: the log
+// line says why, the relay counts as full, and the player reads that the server gave his place away (in the lobby,
+// host or client, in place of a lost connection).
+TEST_F(RelayLoopback, ARelayThatGivesThePlaceAwaySaysWhy) {
+    const struct {
+        const char* word;
+        const char* logged;
+    } cases[] = {
+        {"closing:network", "the relay link is closed: the relay is full and gave this program's place to a newcomer of "
+                            "another network (this network holds the most places)"},
+        {"closing:quiet", "the relay link is closed: the relay is full and gave this program's place to a newcomer (it "
+                          "had said nothing since the ping before the last)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Legacy_ResetAll();
+        game::unregisterScreen(string_hash_t("serverrefresh"));
+        testsupport::LoopbackPeer relay_end;
+        ASSERT_NE(relay_end.port(), 0);
+        qtv_serveraddress = "127.0.0.1";
+        qtv_serverport = relay_end.port();
+        const std::string word = c.word;
+        std::atomic<bool> linked{false};
+        testsupport::scoped_thread_t relay(
+            [&] {
+                if (!relay_end.accept() || !relay_end.send({3, 0, 0, 0})) return;
+                // The last word once the program has its link: a close before that is no link at all.
+                if (!testsupport::wait_until([&] { return linked.load(); })) return;
+                std::vector<uint8_t> framed = {uint8_t(word.size()), 0, 0, 0};
+                framed.insert(framed.end(), word.begin(), word.end());
+                if (relay_end.send(framed)) relay_end.close_connection();
+            },
+            [&] { relay_end.shutdown(); });
+        testsupport::LogCapture log;
+        const bool up = qtvserver_init(false);
+        EXPECT_FALSE(qtvserver_place_given());
+        linked = true;
+        ASSERT_TRUE(up);
+        ASSERT_TRUE(pump_until([] { return qtvserver::instance->linkup.load() == 0; }));
+        relay.join();
+        EXPECT_TRUE(qtvserver_place_given());
+        EXPECT_TRUE(qtvserver::instance->refused_full.load());
+        EXPECT_EQ(log.count(c.logged), 1);
+        EXPECT_EQ(log.count("closed by the relay"), 0);
+    }
 }
 
 // A relay with no place for this program sends it the id 0 and closes the link: the link is no link (the start

@@ -79,7 +79,8 @@ TEST_F(GeneratedTexts, EveryDisconnectReasonHasItsOwnWordsThatFitTheNotice) {
           int(LOBBY_REFUSE_HELD_OFF), int(LOBBY_REFUSE_NAME_TAKEN), int(LOBBY_REFUSE_NAME_UNSHOWN),
           int(MULTI_REASON_SEAT_KEY_MISSING), int(MULTI_REASON_SEAT_KEY_WRONG), int(MULTI_REASON_JOIN_PAUSED),
           int(MULTI_REASON_JOIN_HELD_OFF), int(MULTI_REASON_EMPIRE_PLAYED), int(MULTI_REASON_NOT_YOUR_GAME),
-          int(MULTI_REASON_SEAT_KEY_DAMAGED), int(MULTI_REASON_NO_SEAT_KEY), int(MULTI_REASON_RELAY_LOST_LINK)})
+          int(MULTI_REASON_SEAT_KEY_DAMAGED), int(MULTI_REASON_NO_SEAT_KEY), int(MULTI_REASON_RELAY_LOST_LINK),
+          int(MULTI_REASON_RELAY_PLACE_GIVEN)})
         EXPECT_TRUE(said.insert(text(18, 4, reason)).second) << "reason " << reason << " says another's words";
 }
 

@@ -604,9 +604,10 @@ TEST(Relay, AClientThatSaysNothingPastTheQuietLimitIsDroppedAndNamed) {
 // Over a limit of connections, in all or from one address, a newcomer takes the place of a client that does not keep
 // its own: one that has said no word (what a game program says) since the ping before the last. Of those, the relay
 // takes one of the address that holds the most places (of the newcomer's own over that address's limit), and there
-// the one quiet longest, since its last word or since it came. With every place kept the newcomer is refused: a real
-// program in a lobby or a game, which answers every ping, never loses its place. The relay pings every 10 s; the
-// newcomer comes at 95 s.
+// the one quiet longest, since its last word or since it came; one that came since the ping before the last has had
+// no ping to answer and gives way last, only to a newcomer of a network holding no more places than its own. With
+// every place kept the newcomer is refused: a real program in a lobby or a game, which answers every ping, never
+// loses its place. The relay pings every 10 s; the newcomer comes at 95 s.
 TEST(Relay, ANewcomerOverALimitTakesAPlaceNotKeptOfTheAddressHoldingTheMost) {
     enum class does_t {
         nothing,
@@ -629,6 +630,7 @@ TEST(Relay, ANewcomerOverALimitTakesAPlaceNotKeptOfTheAddressHoldingTheMost) {
     };
     using enum does_t;
     const char *A = "10.0.0.1", *B = "10.0.0.2", *C = "10.0.0.3", *D = "10.0.0.4", *E = "10.0.0.5";
+    const char *F = "10.0.9.1", *G = "10.0.9.2"; // another network
     const case_t cases[] = {
         {"silent clients: the first of the address that holds the most",
          {{B, 0, nothing}, {A, 1, nothing}, {A, 2, nothing}, {A, 3, nothing}, {B, 4, nothing}, {C, 5, nothing}},
@@ -662,6 +664,23 @@ TEST(Relay, ANewcomerOverALimitTakesAPlaceNotKeptOfTheAddressHoldingTheMost) {
          {{A, 0, answers}, {A, 1, answers}, {A, 2, answers}, {B, 3, answers}, {C, 4, answers}, {D, 5, answers}},
          E,
          -1},
+        // A friend of another network who came since the ping before the last has had no ping to answer yet.
+        {"a newcomer yet to say a word keeps his place against a busier network's newcomer",
+         {{F, 90, nothing}, {A, 0, answers}, {A, 1, answers}, {B, 2, answers}, {B, 3, answers}, {C, 4, answers}},
+         D,
+         -1},
+        {"a newcomer of his network takes a place of the busier network before his",
+         {{F, 90, nothing}, {A, 0, answers}, {A, 1, answers}, {B, 2, answers}, {B, 3, answers}, {C, 4, answers}},
+         G,
+         1},
+        {"one silent since before the ping before the last gives way whatever his network",
+         {{F, 5, nothing}, {A, 0, answers}, {A, 1, answers}, {B, 2, answers}, {B, 3, answers}, {C, 4, answers}},
+         D,
+         0},
+        {"a newcomer yet to say a word gives way to one of a network holding as many, when nothing else does",
+         {{A, 0, answers}, {A, 1, answers}, {B, 2, answers}, {B, 3, answers}, {C, 4, answers}, {C, 90, nothing}},
+         D,
+         5},
         {"an address at its limit gives up a place of its own only",
          {{B, 0, nothing}, {A, 1, answers}, {A, 2, answers}, {A, 3, empty}}, A, 3},
         {"an address at its limit whose clients all keep their places is refused",
@@ -723,7 +742,9 @@ TEST(Relay, ANewcomerOverALimitTakesAPlaceNotKeptOfTheAddressHoldingTheMost) {
         const std::string named = "client " + std::to_string(ids[size_t(c.goes)]) + " from " +
                                   c.members[size_t(c.goes)].address + " (";
         EXPECT_NE(log.find(named), std::string::npos) << log;
-        EXPECT_NE(log.find("dropped for a newcomer"), std::string::npos) << log;
+        EXPECT_TRUE(log.find("dropped for a newcomer") != std::string::npos ||
+                    log.find("gives way to a newcomer") != std::string::npos)
+            << log;
     }
 }
 
@@ -744,7 +765,7 @@ TEST(Relay, TheNetworkOfAnAddressIsItsSlash24OrItsSlash64) {
 }
 
 // One network holds so many places at most: past that, a newcomer of it takes the place of one of its own that keeps
-// none, then, with every place kept, of the one quiet longest of the address that holds the most there when that
+// none (silent through the pings), then, with every place kept, of the one quiet longest of the address that holds the most there when that
 // holds two more than the newcomer's own; otherwise he is refused. Other networks are served throughout.
 TEST(Relay, ConnectionsAreBoundedByNetworkAndTheNetworksBusiestAddressGivesWayFirst) {
     qtvrelay::limits_t limits;
@@ -753,10 +774,16 @@ TEST(Relay, ConnectionsAreBoundedByNetworkAndTheNetworksBusiestAddressGivesWayFi
     qtvrelay::relay_t r(limits);
     r.set_clock(1000);
     std::vector<int32_t> a, b;
-    // Five of 10.0.0.1 that answer the pings, one of 10.0.0.2 that says nothing.
+    // Five of 10.0.0.1 that answer the pings, one of 10.0.0.2 that says nothing through two of them.
     for (int i = 0; i < 5; ++i) a.push_back(r.connect("10.0.0.1"));
     const int32_t silent = r.connect("10.0.0.2");
-    for (int32_t id : a) relay_say(r, id, "cmd:query,plf:12,str:");
+    for (const uint64_t at : {1200, 1500}) {
+        r.set_clock(at);
+        r.ping();
+        for (int32_t id : a) relay_say(r, id, "pong:" + std::to_string(at == 1200 ? 1 : 2));
+        for (int32_t id : a) r.take_output(id);
+        r.take_output(silent);
+    }
     r.set_clock(2000);
     testing::internal::CaptureStderr();
     // The silent one goes first, though the other address holds more.
@@ -787,6 +814,76 @@ TEST(Relay, ConnectionsAreBoundedByNetworkAndTheNetworksBusiestAddressGivesWayFi
     EXPECT_NE(log.find("refused: its network 10.0.0 holds 6"), std::string::npos) << log;
     // Another network is not bound by this one's.
     EXPECT_NE(r.connect("10.0.1.1"), 0);
+}
+
+// A connection that gives way to a newcomer is told why in a last message, which the relay's program sends before
+// the close: "closing:quiet" for one that kept no place, "closing:network" for one the sharing by network took. One
+// whose id has not gone out whole, or half of whose output is written, is closed without it (a word then would
+// break its framing), as is one dropped for anything else.
+TEST(Relay, AConnectionGivenWayToANewcomerIsToldWhy) {
+    qtvrelay::limits_t limits;
+    limits.clients = 3;
+    limits.quiet_ms = 600000;
+    qtvrelay::relay_t r(limits);
+    r.set_clock(1000);
+    const int32_t quiet = r.connect("10.0.0.1"), a = r.connect("10.0.0.2"), b = r.connect("10.0.0.3");
+    // Two pings pass; a and b answer them, the first says nothing.
+    const auto pings = [&](std::initializer_list<int32_t> answer, uint64_t from) {
+        for (uint32_t ping = 1; ping <= 2; ++ping) {
+            r.set_clock(from + ping * 1000);
+            r.ping();
+            for (int32_t id : answer) relay_say(r, id, "pong:" + std::to_string(ping));
+        }
+    };
+    for (int32_t id : {quiet, a, b}) r.take_output(id);
+    pings({a, b}, 1000);
+    for (int32_t id : {quiet, a, b}) r.take_output(id);
+    const int32_t c = r.connect("10.0.1.1");
+    EXPECT_NE(c, 0);
+    EXPECT_EQ(r.take_dropped(), std::set<int32_t>{quiet});
+    EXPECT_EQ(r.take_farewell(quiet), relay_frame("closing:quiet"));
+    EXPECT_EQ(r.take_farewell(quiet), "") << "once";
+    r.disconnect(quiet);
+    relay_say(r, c, "cmd:query,plf:12,str:");
+    r.take_output(c);
+    // Every place kept: 10.0.0 holds two, the newcomer's network none; one of 10.0.0 goes by the sharing.
+    const int32_t d = r.connect("10.0.2.1");
+    EXPECT_NE(d, 0);
+    const std::set<int32_t> shared = r.take_dropped();
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(r.take_farewell(*shared.begin()), relay_frame("closing:network"));
+    r.disconnect(*shared.begin());
+
+    // Without a word: an id not yet gone out, and output half written.
+    for (const bool id_out : {false, true}) {
+        SCOPED_TRACE(id_out ? "half a message written" : "the id not written");
+        qtvrelay::relay_t s(limits);
+        s.set_clock(1000);
+        const int32_t first = s.connect("10.0.0.1"), second = s.connect("10.0.0.2"), third = s.connect("10.0.0.3");
+        s.take_output(second);
+        s.take_output(third);
+        if (id_out) s.take_output(first);
+        for (uint32_t ping = 1; ping <= 2; ++ping) {
+            s.set_clock(1000 + ping * 1000);
+            s.ping();
+            for (int32_t id : {second, third}) relay_say(s, id, "pong:" + std::to_string(ping));
+            s.take_output(second);
+            s.take_output(third);
+        }
+        if (id_out) {
+            // The pings wait for the first: half of the first is written.
+            ASSERT_GT(s.output(first).size(), 2u);
+            s.written(first, 2);
+        }
+        EXPECT_NE(s.connect("10.0.1.1"), 0);
+        EXPECT_EQ(s.take_dropped(), std::set<int32_t>{first});
+        EXPECT_EQ(s.take_farewell(first), "");
+    }
+    // Another drop (a message over the cap) has none.
+    const uint8_t huge[4] = {0xff, 0xff, 0xff, 0x7f};
+    r.receive(d, huge, 4);
+    EXPECT_EQ(r.take_dropped(), std::set<int32_t>{d});
+    EXPECT_EQ(r.take_farewell(d), "");
 }
 
 // Forty addresses in each of ten networks hold every place of the relay, each connection answering every ping (as a
@@ -1130,7 +1227,7 @@ TEST(RelayProgram, ConnectionsOfFortyAddressesInTenNetworksAnsweringEveryPingLoc
         }
     // Every ping answered, from a thread of their own, as long as the test runs.
     std::atomic<bool> stop{false};
-    std::atomic<int> ended{0};
+    std::atomic<int> ended{0}, told{0};
     testsupport::scoped_thread_t pinger(
         [&] {
             std::string m;
@@ -1142,7 +1239,10 @@ TEST(RelayProgram, ConnectionsOfFortyAddressesInTenNetworksAnsweringEveryPingLoc
                 int gone = 0;
                 for (size_t i = 0; i < strangers.size(); ++i) {
                     testsupport::RelayPeer& peer = *strangers[i];
-                    if (fds[i].revents && peer.receive(m, 100) && m.rfind("ping:", 0) == 0) peer.send("pong:" + m.substr(5));
+                    if (fds[i].revents && peer.receive(m, 100)) {
+                        if (m.rfind("ping:", 0) == 0) peer.send("pong:" + m.substr(5));
+                        else if (m == "closing:network") ++told;
+                    }
                     gone += peer.closed();
                 }
                 ended = gone;
@@ -1169,6 +1269,7 @@ TEST(RelayProgram, ConnectionsOfFortyAddressesInTenNetworksAnsweringEveryPingLoc
     stop = true;
     pinger.join();
     EXPECT_EQ(ended.load(), 2) << "one of theirs for each newcomer";
+    EXPECT_EQ(told.load(), 2) << "each told that the sharing by network took its place";
 }
 
 // The relay listens on IPv6 as well: a client of the IPv6 loopback gets its id and its answers.
