@@ -194,9 +194,12 @@ void Generate_StarNames() {
 
     for (int t = 1; t <= n; ++t) SDL_strlcpy(Bolygok[t].pNev, "ERROR!!!", 21);
     for (int h = 1; h <= g; ++h)
-        for (int k = 1; k <= hany[h]; ++k)
-            std::snprintf(Bolygok[tagok[h][k]].pNev, sizeof Bolygok[0].pNev, "%.20s %d",
-                          static_cast<const char*>(nevek[h]), k);
+        for (int k = 1; k <= hany[h]; ++k) {
+            // Written whole first and then cut to the record's room, so that the cut is the one intended.
+            char name[40];
+            std::snprintf(name, sizeof name, "%.20s %d", static_cast<const char*>(nevek[h]), k);
+            SDL_strlcpy(Bolygok[tagok[h][k]].pNev, name, sizeof Bolygok[0].pNev);
+        }
 
     for (int h = 1; h <= g; ++h) {
         const int k = rnd_starmap_generate(1, hany[h]);
