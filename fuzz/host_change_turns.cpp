@@ -8,6 +8,7 @@
 // away, so that the take-over stands in for it; then the new host takes over, sends out whoever the signatures
 // prove lied, and forwards.
 #include "fuzz/fuzz_support.h"
+#include "fuzz/keyed_turns.h"
 #include "kxlib/Tools/StringEncoder.h"
 #include "sources_base/network/multi_link.h"
 #include "sources_base/network/seat_keys.h"
@@ -17,18 +18,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-// One record of the empire: a mark no receiver takes.
-std::vector<uint8_t> mark(int empire, int value) {
-    std::vector<uint8_t> r = {0xdc, 0x05, uint8_t(empire), 0, 4, 0};
-    for (int i = 0; i < 4; ++i) r.push_back(uint8_t(value >> (8 * i)));
-    r.insert(r.end(), {0, 0});
-    return r;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::session_t session;
@@ -45,28 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MultiStartGame(false);
     // Every seat's key pair, the game knowing each public half; this peer holds its own.
     std::string secret[7];
-    std::memset(SeatGameId, 3, sizeof SeatGameId);
-    for (int e = 1; e <= humans; ++e) {
-        std::string public_key;
-        if (!StringEncoder::ed25519_make_key(secret[e], public_key)) return 0;
-        std::memcpy(SeatPublicKey[e], public_key.data(), SEAT_PUBLIC_KEY_SIZE);
-        SeatKeyHeld[e] = true;
-    }
-    SeatOwn.made = true;
-    std::memcpy(SeatOwn.secret, secret[2].data(), SEAT_SECRET_KEY_SIZE);
-    std::memcpy(SeatOwn.publicKey, SeatPublicKey[2], SEAT_PUBLIC_KEY_SIZE);
+    if (!fuzz::key_every_seat(humans, 2, 3, secret)) return 0;
     const auto sign = [&](int seat, const std::string& text, std::vector<uint8_t>& to) {
         const std::string signature = StringEncoder::ed25519_sign(secret[seat], text);
         to.insert(to.end(), signature.begin(), signature.end());
     };
     Multi_ido = 29;
     for (int t = 26; t <= 34; ++t) {
-        const std::vector<uint8_t> own = mark(2, t);
+        const std::vector<uint8_t> own = fuzz::turn_mark(2, t);
         Multi_ReceiveGameData(MultiGameData(2, own.size(), own.data()), t);
         if (t > 28) continue;
-        std::vector<uint8_t> merged = mark(1, t);
+        std::vector<uint8_t> merged = fuzz::turn_mark(1, t);
         for (int e = 2; e <= humans; ++e) {
-            const std::vector<uint8_t> r = mark(e, t);
+            const std::vector<uint8_t> r = fuzz::turn_mark(e, t);
             merged.insert(merged.end(), r.begin(), r.end());
         }
         Multi_ReceiveGameData(MultiGameData(0, merged.size(), merged.data()), t);

@@ -7,6 +7,7 @@
 // turn data and bit 6 with empire 1's (what an honest host sends; the fuzzer cannot sign), a u16 length and the
 // packet. The turns that are complete are indexed as a replay indexes them.
 #include "fuzz/fuzz_support.h"
+#include "fuzz/keyed_turns.h"
 #include "kxlib/Tools/StringEncoder.h"
 #include "sources_base/network/seat_keys.h"
 #include "sources_base/world/inter.h"
@@ -15,18 +16,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-// One record of the empire: a mark no receiver takes.
-std::vector<uint8_t> host_turns_mark(int empire, int value) {
-    std::vector<uint8_t> r = {0xdc, 0x05, uint8_t(empire), 0, 4, 0};
-    for (int i = 0; i < 4; ++i) r.push_back(uint8_t(value >> (8 * i)));
-    r.insert(r.end(), {0, 0});
-    return r;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::session_t session;
@@ -43,16 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ServerBirodalom = 1;
     MultiStartGame(false);
     std::string secret[humans + 1];
-    std::memset(SeatGameId, 5, sizeof SeatGameId);
-    for (int e = 1; e <= humans; ++e) {
-        std::string public_key;
-        if (!StringEncoder::ed25519_make_key(secret[e], public_key)) return 0;
-        std::memcpy(SeatPublicKey[e], public_key.data(), SEAT_PUBLIC_KEY_SIZE);
-        SeatKeyHeld[e] = true;
-    }
-    SeatOwn.made = true;
-    std::memcpy(SeatOwn.secret, secret[EN].data(), SEAT_SECRET_KEY_SIZE);
-    std::memcpy(SeatOwn.publicKey, SeatPublicKey[EN], SEAT_PUBLIC_KEY_SIZE);
+    if (!fuzz::key_every_seat(humans, EN, 5, secret)) return 0;
     // A packet's turn data ended with the seal of the signer over it, the body's length set.
     const auto seal_packet = [&](std::vector<uint8_t>& packet, int signer) {
         int32_t turn = 0;
@@ -73,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> packet = {MULTI_PACKET_SEALED_TURN, 0, 0, 0, 1, 0};
         for (int i = 0; i < 4; ++i) packet.push_back(uint8_t(t >> (8 * i)));
         for (int e = 1; e <= humans; ++e) {
-            const std::vector<uint8_t> r = host_turns_mark(e, t);
+            const std::vector<uint8_t> r = fuzz::turn_mark(e, t);
             packet.insert(packet.end(), r.begin(), r.end());
         }
         seal_packet(packet, 1);
