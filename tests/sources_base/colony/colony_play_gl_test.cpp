@@ -80,6 +80,8 @@ class ColonyPlay : public testsupport::program_test_t {
     }
 
     void land_on_kethis_gate(int& target);
+    // Border Assault started and landed on Kethis Gate, every waiting unit set down by a right click.
+    void set_every_unit_down_on_kethis_gate(int& target);
     void open_home_colony();
     void choose_building(int invention);
 };
@@ -95,6 +97,15 @@ int waiting_units(const WF& field) {
     for (int s = 0; s < field.TankNum(); ++s)
         if (const WF_Tank* t = field.Unit(s); t && t->side == EN && (t->tankflags & TF_WAITING)) ++n;
     return n;
+}
+
+void ColonyPlay::set_every_unit_down_on_kethis_gate(int& target) {
+    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
+    ASSERT_NO_FATAL_FAILURE(land_on_kethis_gate(target));
+    const WF& field = Warfare[target - 1];
+    ASSERT_GT(waiting_units(field), 0);
+    player->click({360, 260}, SDL_BUTTON_RIGHT);
+    ASSERT_EQ(waiting_units(field), 0);
 }
 
 // Border Assault from the scenario menu: the fleet that carries the tanks is picked on the galaxy map and sent
@@ -393,13 +404,9 @@ double changed_around(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 // what the units' objects cover (taken out of the scene) from what their shadows darken (switched off). Units built
 // at a size of their own were specks on their shadows, a twentieth of them.
 TEST_F(ColonyPlay, PlacedUnitsStandOverTheirShadowsAtTheirSize) {
-    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
     int target = 0;
-    ASSERT_NO_FATAL_FAILURE(land_on_kethis_gate(target));
+    ASSERT_NO_FATAL_FAILURE(set_every_unit_down_on_kethis_gate(target));
     WF& field = Warfare[target - 1];
-    ASSERT_GT(waiting_units(field), 0);
-    player->click({360, 260}, SDL_BUTTON_RIGHT);
-    ASSERT_EQ(waiting_units(field), 0);
     const auto set_down = [&] {
         for (int s = 0; s < field.TankNum(); ++s)
             if (const WF_Tank* t = field.Unit(s); t && t->side == EN && !(t->transporter.state & HORDOZO_AWAY))
@@ -436,13 +443,9 @@ TEST_F(ColonyPlay, PlacedUnitsStandOverTheirShadowsAtTheirSize) {
 // turret (0.17 for the best seen; 0.05 with a deck over the unit, which hid the tank, so that a dark box stood where
 // a tank landed). One transporter's frame may stand before another's turret: the best seen counts.
 TEST_F(ColonyPlay, ALandingsTanksAreSeenInTheirTransportersAsTheyComeDown) {
-    ASSERT_NO_FATAL_FAILURE(start_scenario("Border Assault"));
     int target = 0;
-    ASSERT_NO_FATAL_FAILURE(land_on_kethis_gate(target));
+    ASSERT_NO_FATAL_FAILURE(set_every_unit_down_on_kethis_gate(target));
     WF& field = Warfare[target - 1];
-    ASSERT_GT(waiting_units(field), 0);
-    player->click({360, 260}, SDL_BUTTON_RIGHT);
-    ASSERT_EQ(waiting_units(field), 0);
     // The units ridden down by their transporters, low over the ground, their turrets still in the scene.
     const auto carried_low = [&] {
         std::vector<int> low;
