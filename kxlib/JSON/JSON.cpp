@@ -785,9 +785,17 @@ inline bool same_name(const json_name_t& a, const json_name_t& b) {
     return text_of(a) == text_of(b);
 }
 
-// The first eight bytes of a name, as a number that sorts as they do.
-inline uint64_t prefix_of(const json_name_t& n) {
-    return is_short(n) ? big_endian_word(n.b) : big_endian_word(pointer_of<const unsigned char>(n.b));
+inline size_t name_length(const json_name_t& n) { return is_short(n) ? n.b[15] : count_of(n.b); }
+
+// The eight bytes of a name from byte `at` on, zeros past its end, as a number that sorts as they do.
+inline uint64_t word_at(const json_name_t& n, size_t at) {
+    // A short name's first eight bytes are in place, padded with zeros.
+    if (at == 0 && is_short(n)) return big_endian_word(n.b);
+    const std::string_view text = text_of(n);
+    if (at + 8 <= text.size()) return big_endian_word(reinterpret_cast<const unsigned char*>(text.data()) + at);
+    unsigned char bytes[8] = {};
+    if (at < text.size()) std::memcpy(bytes, text.data() + at, text.size() - at);
+    return big_endian_word(bytes);
 }
 
 // Where an object's slots go in key order, the last of a repeated name only, as a map that each member in
@@ -842,24 +850,13 @@ class key_sorter_t {
         std::atomic_ref<uint32_t> state(*kept_order_of(slots, n));
         const uint32_t known = state.load(std::memory_order_acquire);
         if (known >= order_known) return {false, false, known - order_known, 0, kept_order_of(slots, n) + 2};
-        // Many names: sorted by their first eight bytes, the rest compared only where those are alike.
+        // Many names: a key each, the first bytes of its name above its index (as many as the index leaves room
+        // for), sorted by the first four and then, where those are alike, by the rest of the key.
         sort_room_t& room = sort_room;
-        entry_t* const entries = room.fit(n);
-        for (size_t i = 0; i < n; ++i) entries[i] = {prefix_of(slots[i].name), uint32_t(i)};
-        const auto by_name = [slots](const entry_t& a, const entry_t& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
-            const int c = compare_names(slots[a.index].name, slots[b.index].name);
-            return c != 0 ? c < 0 : a.index < b.index;
-        };
-        if (n < radix_from) {
-            std::sort(entries, entries + n, by_name);
-        } else {
-            sort_by_prefix(entries, n, 0, room.spare.get());
-            for (size_t i = 0, j; i < n; i = j) {
-                for (j = i + 1; j < n && entries[j].prefix == entries[i].prefix;) ++j;
-                if (j - i > 1) std::sort(entries + i, entries + j, by_name);
-            }
-        }
+        uint64_t* const keys = room.fit(n);
+        const key_layout_t layout(n);
+        for (size_t i = 0; i < n; ++i) keys[i] = layout.key(word_at(slots[i].name, 0), i);
+        sort_by_bytes(slots, keys, n, 0, layout, room);
         // Into the room behind the slots when this thread claims it, else onto the stack.
         uint32_t unclaimed = order_unknown;
         const bool claimed = state.compare_exchange_strong(unclaimed, order_being_kept, std::memory_order_acquire);
@@ -867,10 +864,19 @@ class key_sorter_t {
         if (!claimed) stack_.resize(base + n);
         uint32_t* const out = claimed ? kept_order_of(slots, n) + 2 : stack_.data() + base;
         size_t kept = 0;
-        for (size_t i = 0; i < n; ++i)
-            if (i + 1 == n || entries[i].prefix != entries[i + 1].prefix ||
-                !same_name(slots[entries[i].index].name, slots[entries[i + 1].index].name))
-                out[kept++] = entries[i].index;
+        // Names alike in the bytes of their keys by the whole names; a repeated name's keys are among them (the
+        // same bytes were taken of each), the last read last.
+        for (size_t i = 0, end; i < n; i = end) {
+            for (end = i + 1; end < n && !layout.bytes_differ(keys[i], keys[end]);) ++end;
+            if (end - i == 1) {
+                out[kept++] = layout.index(keys[i]);
+                continue;
+            }
+            sort_by_name(slots, keys + i, end - i, layout);
+            for (size_t k = i; k < end; ++k)
+                if (k + 1 == end || !same_name(slots[layout.index(keys[k])].name, slots[layout.index(keys[k + 1])].name))
+                    out[kept++] = layout.index(keys[k]);
+        }
         room.done();
         if (claimed) {
             state.store(uint32_t(order_known + kept), std::memory_order_release);
@@ -899,44 +905,166 @@ class key_sorter_t {
     }
 
   private:
-    enum : uint32_t { order_unknown = 0, order_being_kept = 1, order_known = 2 };
-    struct entry_t {
-        uint64_t prefix;
-        uint32_t index;
-    };
-    // From this many names on, a radix sort: a comparison sort's branches cost more than its passes.
-    static constexpr size_t radix_from = 128;
-    // Below this many entries, a bucket of the radix sort is sorted by insertion.
-    static constexpr size_t radix_small = 24;
+    // A thread's room for sorting many names, kept for the next sort unless it grew large.
+    struct sort_room_t {
+        std::unique_ptr<uint64_t[]> keys, spare;
+        size_t room = 0;
+        // A radix sort's counts, zeroed for n, and the ends of its buckets.
+        std::unique_ptr<uint32_t[]> count_room;
+        std::unique_ptr<uint64_t*[]> ends;
 
-    // The n entries at e by their prefixes from byte `byte` on (0 the most significant; the bytes before alike),
-    // keeping the order of equal ones: a bucket a byte, most significant first, each bucket on to the next byte
-    // while it is large. spare has room for n entries.
-    static void sort_by_prefix(entry_t* e, size_t n, int byte, entry_t* spare) {
-        if (n <= radix_small) {
-            for (size_t i = 1; i < n; ++i) {
-                const entry_t x = e[i];
-                size_t j = i;
-                for (; j > 0 && e[j - 1].prefix > x.prefix; --j) e[j] = e[j - 1];
-                e[j] = x;
+        uint32_t* counts(size_t n) {
+            if (!count_room) {
+                count_room = std::make_unique<uint32_t[]>(3 * 2048);
+                ends = std::make_unique<uint64_t*[]>(2048);
             }
+            std::fill_n(count_room.get(), n, 0);
+            return count_room.get();
+        }
+
+        uint64_t* fit(size_t n) {
+            if (n > room) {
+                keys.reset(new uint64_t[n]);
+                spare.reset(new uint64_t[n]);
+                room = n;
+            }
+            return keys.get();
+        }
+        void done() {
+            if (room > (size_t(1) << 17)) *this = {};
+        }
+    };
+    enum : uint32_t { order_unknown = 0, order_being_kept = 1, order_known = 2 };
+    // A key of the sort: eight bytes of a name from some byte on, their last bits giving way to the index of the
+    // name's slot.
+    struct key_layout_t {
+        uint64_t index_mask;
+
+        explicit key_layout_t(size_t n) : index_mask((uint64_t(1) << std::max(1, int(std::bit_width(n - 1)))) - 1) {}
+        uint64_t key(uint64_t bytes, size_t index) const { return (bytes & ~index_mask) | index; }
+        uint32_t index(uint64_t key) const { return uint32_t(key & index_mask); }
+        bool bytes_differ(uint64_t a, uint64_t b) const { return ((a ^ b) & ~index_mask) != 0; }
+    };
+
+    // Runs of keys alike in their upper halves up to this many are sorted by inserting, larger ones by their
+    // next bytes; names alike in this many bytes by comparing them.
+    static constexpr size_t inserted_run = 48;
+    static constexpr size_t deepest = 64;
+    // From this many keys on, a radix sort takes 11 bits a pass.
+    static constexpr size_t wide_from = 8192;
+
+    // The n keys by the bytes they hold and then by their indices; the keys hold the names' bytes from byte `at`
+    // on, the bytes before alike. Where the bytes of two keys are alike, the names may still differ beyond them.
+    static void sort_by_bytes(const json_slot_t* slots, uint64_t* keys, size_t n, size_t at,
+                              const key_layout_t& layout, sort_room_t& room) {
+        if (n <= inserted_run) {
+            for (size_t i = 1; i < n; ++i) insert_in_order(keys, 0, i);
             return;
         }
-        for (; byte < 8; ++byte) {
-            const int shift = 56 - 8 * byte;
-            uint32_t start[257] = {};
-            for (size_t i = 0; i < n; ++i) ++start[1 + (e[i].prefix >> shift & 0xFF)];
-            // All in one bucket: the next byte.
-            if (start[1 + (e[0].prefix >> shift & 0xFF)] == n) continue;
-            for (size_t b = 0; b < 256; ++b) start[b + 1] += start[b];
-            uint32_t at[256];
-            std::copy(start, start + 256, at);
-            for (size_t i = 0; i < n; ++i) spare[at[e[i].prefix >> shift & 0xFF]++] = e[i];
-            std::copy(spare, spare + n, e);
-            for (size_t b = 0; b < 256; ++b)
-                if (start[b + 1] - start[b] > 1)
-                    sort_by_prefix(e + start[b], start[b + 1] - start[b], byte + 1, spare + start[b]);
+        if (n >= wide_from)
+            sort_by_upper_half<11>(keys, n, room);
+        else
+            sort_by_upper_half<8>(keys, n, room);
+        size_t start = 0;
+        for (size_t i = 1; i < n; ++i) {
+            if (keys[i] >> 32 != keys[i - 1] >> 32) {
+                start = i;
+            } else if (i - start < inserted_run) {
+                insert_in_order(keys, start, i);
+            } else {
+                size_t end = i + 1;
+                while (end < n && keys[end] >> 32 == keys[start] >> 32) ++end;
+                by_next_bytes(slots, keys + start, end - start, at, layout, room);
+                start = end;
+                i = end;
+            }
+        }
+    }
+
+    // A run of keys alike in their upper halves, by the bytes that follow them.
+    static void by_next_bytes(const json_slot_t* slots, uint64_t* keys, size_t n, size_t at,
+                              const key_layout_t& layout, sort_room_t& room) {
+        size_t longest = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const json_name_t& name = slots[layout.index(keys[k])].name;
+            keys[k] = layout.key(word_at(name, at + 4), layout.index(keys[k]));
+            longest = std::max(longest, name_length(name));
+        }
+        // Alike to the end of the longest (only zero bytes at their ends tell them apart), or long alike.
+        if (longest <= at + 4 || at + 4 >= deepest)
+            sort_by_name(slots, keys, n, layout);
+        else
+            sort_by_bytes(slots, keys, n, at + 4, layout, room);
+    }
+
+    // keys[i] into keys[from, i), which are in order.
+    static void insert_in_order(uint64_t* keys, size_t from, size_t i) {
+        const uint64_t x = keys[i];
+        if (x >= keys[i - 1]) return;
+        size_t j = i;
+        do {
+            keys[j] = keys[j - 1];
+            --j;
+        } while (j > from && x < keys[j - 1]);
+        keys[j] = x;
+    }
+
+    // By the keys' upper halves, keeping the order of equal ones: `bits` at a time from the least significant, a
+    // digit that all share skipped. The room's spare holds n keys.
+    template <int bits>
+    static void sort_by_upper_half(uint64_t* keys, size_t n, sort_room_t& room) {
+        constexpr int digits = (32 + bits - 1) / bits;
+        constexpr size_t buckets = size_t(1) << bits;
+        constexpr uint64_t digit_mask = buckets - 1;
+        uint32_t* const counts = room.counts(digits * buckets);
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t w = keys[i] >> 32;
+            for (int d = 0; d < digits; ++d) ++counts[d * buckets + (w >> (bits * d) & digit_mask)];
+        }
+        uint64_t* from = keys;
+        uint64_t* to = room.spare.get();
+        uint64_t** const ends = room.ends.get();
+        for (int d = 0; d < digits; ++d) {
+            const int shift = 32 + bits * d;
+            const uint32_t* const count = counts + d * buckets;
+            if (count[from[0] >> shift & digit_mask] == n) continue;
+            uint64_t* end = to;
+            for (size_t b = 0; b < buckets; ++b) {
+                ends[b] = end;
+                end += count[b];
+            }
+            // Four at a time: a key's place does not wait on the one before's.
+            size_t i = 0;
+            for (; i + 4 <= n; i += 4) {
+                const uint64_t k0 = from[i], k1 = from[i + 1], k2 = from[i + 2], k3 = from[i + 3];
+                *ends[k0 >> shift & digit_mask]++ = k0;
+                *ends[k1 >> shift & digit_mask]++ = k1;
+                *ends[k2 >> shift & digit_mask]++ = k2;
+                *ends[k3 >> shift & digit_mask]++ = k3;
+            }
+            for (; i < n; ++i) *ends[from[i] >> shift & digit_mask]++ = from[i];
+            std::swap(from, to);
+        }
+        if (from != keys) std::copy(from, from + n, keys);
+    }
+
+    // By the bytes in the keys, then by the whole names where those are alike, then by the indices.
+    static void sort_by_name(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout) {
+        const auto before = [slots, layout](uint64_t a, uint64_t b) {
+            if (layout.bytes_differ(a, b)) return a < b;
+            const int c = compare_names(slots[layout.index(a)].name, slots[layout.index(b)].name);
+            return c != 0 ? c < 0 : a < b;
+        };
+        // The keys of one name, many times repeated, are in order already.
+        if (n > 16) {
+            if (!std::is_sorted(keys, keys + n, before)) std::sort(keys, keys + n, before);
             return;
+        }
+        for (size_t i = 1; i < n; ++i) {
+            const uint64_t x = keys[i];
+            size_t j = i;
+            for (; j > 0 && before(x, keys[j - 1]); --j) keys[j] = keys[j - 1];
+            keys[j] = x;
         }
     }
 
@@ -947,23 +1075,6 @@ class key_sorter_t {
         uint8_t order[remembered];
     };
 
-    // A thread's room for sorting many names, kept for the next sort unless it grew large.
-    struct sort_room_t {
-        std::unique_ptr<entry_t[]> entries, spare;
-        size_t room = 0;
-
-        entry_t* fit(size_t n) {
-            if (n > room) {
-                entries.reset(new entry_t[n]);
-                spare.reset(new entry_t[n]);
-                room = n;
-            }
-            return entries.get();
-        }
-        void done() {
-            if (room > (size_t(1) << 17)) *this = {};
-        }
-    };
     static thread_local sort_room_t sort_room;
 
     remembered_t last_[8];
