@@ -855,8 +855,10 @@ class key_sorter_t {
         sort_room_t& room = sort_room;
         uint64_t* const keys = room.fit(n);
         const key_layout_t layout(n);
-        for (size_t i = 0; i < n; ++i) keys[i] = layout.key(word_at(slots[i].name, 0), i);
-        sort_by_bytes(slots, keys, n, 0, layout, room);
+        if (n >= wide_from)
+            sort_slots<11>(slots, keys, n, layout, room);
+        else
+            sort_slots<8>(slots, keys, n, layout, room);
         // Into the room behind the slots when this thread claims it, else onto the stack.
         uint32_t unclaimed = order_unknown;
         const bool claimed = state.compare_exchange_strong(unclaimed, order_being_kept, std::memory_order_acquire);
@@ -916,7 +918,7 @@ class key_sorter_t {
         uint32_t* counts(size_t n) {
             if (!count_room) {
                 count_room = std::make_unique<uint32_t[]>(3 * 2048);
-                ends = std::make_unique<uint64_t*[]>(2048);
+                ends = std::make_unique<uint64_t*[]>(2 * 2048);
             }
             std::fill_n(count_room.get(), n, 0);
             return count_room.get();
@@ -965,6 +967,26 @@ class key_sorter_t {
             sort_by_upper_half<11>(keys, n, room);
         else
             sort_by_upper_half<8>(keys, n, room);
+        order_runs(slots, keys, n, at, layout, room);
+    }
+
+    // The same for the slots' names from their first byte, their keys made as their digits are counted.
+    template <int bits>
+    static void sort_slots(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
+                           sort_room_t& room) {
+        uint32_t* const counts = room.counts(digits_of(bits) << bits);
+        for (size_t i = 0; i < n; ++i) {
+            keys[i] = layout.key(word_at(slots[i].name, 0), i);
+            count_digits<bits>(counts, keys[i]);
+        }
+        by_digits<bits>(keys, n, counts, room);
+        order_runs(slots, keys, n, 0, layout, room);
+    }
+
+    // Keys in order by their upper halves, by their whole keys where those are alike: runs of a few by inserting,
+    // larger ones by their next bytes.
+    static void order_runs(const json_slot_t* slots, uint64_t* keys, size_t n, size_t at, const key_layout_t& layout,
+                           sort_room_t& room) {
         size_t start = 0;
         for (size_t i = 1; i < n; ++i) {
             if (keys[i] >> 32 != keys[i - 1] >> 32) {
@@ -1011,38 +1033,53 @@ class key_sorter_t {
 
     // By the keys' upper halves, keeping the order of equal ones: `bits` at a time from the least significant, a
     // digit that all share skipped. The room's spare holds n keys.
+    static constexpr int digits_of(int bits) { return (32 + bits - 1) / bits; }
+    template <int bits>
+    static void count_digits(uint32_t* counts, uint64_t key) {
+        const uint64_t w = key >> 32;
+        for (int d = 0; d < digits_of(bits); ++d) ++counts[(size_t(d) << bits) + (w >> (bits * d) & ((1u << bits) - 1))];
+    }
     template <int bits>
     static void sort_by_upper_half(uint64_t* keys, size_t n, sort_room_t& room) {
-        constexpr int digits = (32 + bits - 1) / bits;
+        uint32_t* const counts = room.counts(digits_of(bits) << bits);
+        for (size_t i = 0; i < n; ++i) count_digits<bits>(counts, keys[i]);
+        by_digits<bits>(keys, n, counts, room);
+    }
+    template <int bits>
+    static void by_digits(uint64_t* keys, size_t n, const uint32_t* counts, sort_room_t& room) {
         constexpr size_t buckets = size_t(1) << bits;
         constexpr uint64_t digit_mask = buckets - 1;
-        uint32_t* const counts = room.counts(digits * buckets);
-        for (size_t i = 0; i < n; ++i) {
-            const uint64_t w = keys[i] >> 32;
-            for (int d = 0; d < digits; ++d) ++counts[d * buckets + (w >> (bits * d) & digit_mask)];
-        }
         uint64_t* from = keys;
         uint64_t* to = room.spare.get();
-        uint64_t** const ends = room.ends.get();
-        for (int d = 0; d < digits; ++d) {
+        uint64_t** const low = room.ends.get();
+        uint64_t** const high = low + buckets;
+        for (int d = 0; d < digits_of(bits); ++d) {
             const int shift = 32 + bits * d;
             const uint32_t* const count = counts + d * buckets;
             if (count[from[0] >> shift & digit_mask] == n) continue;
             uint64_t* end = to;
             for (size_t b = 0; b < buckets; ++b) {
-                ends[b] = end;
+                low[b] = end;
                 end += count[b];
+                high[b] = end;
             }
-            // Four at a time: a key's place does not wait on the one before's.
+            // The first half from the front into the buckets' starts, the second from the back into their ends:
+            // keys of one bucket, as text has many of, wait on each other's place in two chains, not one.
+            const size_t half = n / 2;
             size_t i = 0;
-            for (; i + 4 <= n; i += 4) {
-                const uint64_t k0 = from[i], k1 = from[i + 1], k2 = from[i + 2], k3 = from[i + 3];
-                *ends[k0 >> shift & digit_mask]++ = k0;
-                *ends[k1 >> shift & digit_mask]++ = k1;
-                *ends[k2 >> shift & digit_mask]++ = k2;
-                *ends[k3 >> shift & digit_mask]++ = k3;
+            for (; i + 2 <= half; i += 2) {
+                const uint64_t a = from[i], b = from[i + 1], y = from[n - 1 - i], z = from[n - 2 - i];
+                *low[a >> shift & digit_mask]++ = a;
+                *--high[y >> shift & digit_mask] = y;
+                *low[b >> shift & digit_mask]++ = b;
+                *--high[z >> shift & digit_mask] = z;
             }
-            for (; i < n; ++i) *ends[from[i] >> shift & digit_mask]++ = from[i];
+            for (; i < half; ++i) {
+                const uint64_t a = from[i], y = from[n - 1 - i];
+                *low[a >> shift & digit_mask]++ = a;
+                *--high[y >> shift & digit_mask] = y;
+            }
+            if (n % 2) *low[from[half] >> shift & digit_mask]++ = from[half];
             std::swap(from, to);
         }
         if (from != keys) std::copy(from, from + n, keys);
