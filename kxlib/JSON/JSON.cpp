@@ -2382,11 +2382,18 @@ void json_writer_t::compact_object(const json_slot_t* slots, size_t n) {
     const key_sorter_t::order_t order = sorter_.order_of(slots, n, level, small);
     bool after_object = false;
     // In key order the slots of a large object are read out of their order in memory: the next ones are asked
-    // for ahead.
+    // for ahead, and the bytes of long names and texts of those nearer, once their slots are at hand.
     constexpr size_t ahead = 8;
     const bool scattered = !order.in_order && order.kept > ahead;
     for (size_t k = 0; k < order.kept; ++k) {
-        if (scattered && k + ahead < order.kept) __builtin_prefetch(&slots[sorter_.at(order, small, k + ahead)]);
+        if (scattered) {
+            if (k + ahead < order.kept) __builtin_prefetch(&slots[sorter_.at(order, small, k + ahead)]);
+            if (k + ahead / 2 < order.kept) {
+                const json_slot_t& next = slots[sorter_.at(order, small, k + ahead / 2)];
+                if (!is_short(next.name)) __builtin_prefetch(pointer_of<const char>(next.name.b));
+                if (kind_of(next.value) == node_text) __builtin_prefetch(pointer_of<const char>(next.value.b));
+            }
+        }
         const json_slot_t& slot = slots[sorter_.at(order, small, k)];
         member_name(k == 0, after_object, level, slot.name);
         node(slot.value);

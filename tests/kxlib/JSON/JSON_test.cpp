@@ -931,6 +931,99 @@ TEST(JSONValues, ObjectsOfEverySizeWriteAndHandOutInKeyOrderWithTheLastOfARepeat
     }
 }
 
+// Large objects whose names are alike in their first bytes, in every way the sort of a large object meets them:
+// alike in five bytes (runs sorted again by the bytes after), alike in more than 64 bytes, differing only in
+// zero bytes at their ends, one name repeated thousands of times, a few alike in six bytes among many, and very
+// many names. Each is written in key order with the last of a repeated name, as the map of its members is, and
+// hands out its members in that order.
+TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
+    const auto numbered = [](const std::string& stem, size_t i, int width) {
+        std::string digits = std::to_string(i);
+        return stem + std::string(size_t(std::max(0, width - int(digits.size()))), '0') + digits;
+    };
+    struct family_t {
+        const char* what;
+        std::function<std::vector<std::string>(std::mt19937&)> names;
+    } const families[] = {
+        {"numbered items",
+         [&](std::mt19937&) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 5000; ++i) names.push_back(numbered("item_", i, 5));
+             return names;
+         }},
+        {"a long stem",
+         [](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 3000; ++i) {
+                 std::string name(70, 'p');
+                 for (size_t n = 1 + rng() % 3; n > 0; --n) name += char('a' + rng() % 26);
+                 names.push_back(name);
+             }
+             return names;
+         }},
+        {"zero bytes at the end",
+         [](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t k = 0; k < 200; ++k) names.push_back("a" + std::string(k, '\0'));
+             for (size_t k = 0; k < 300; ++k) names.push_back("ab" + std::string(rng() % 3, '\0'));
+             return names;
+         }},
+        {"one name repeated",
+         [&](std::mt19937&) {
+             std::vector<std::string> names(3000, "same");
+             for (size_t i = 0; i < 100; ++i) names.push_back(numbered("other", i, 0));
+             return names;
+         }},
+        {"a few alike in six bytes",
+         [&](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 5000; ++i) {
+                 std::string name;
+                 for (size_t n = 1 + rng() % 9; n > 0; --n) name += char('a' + rng() % 26);
+                 names.push_back(name);
+             }
+             for (size_t i = 0; i < 40; ++i) names.push_back(numbered("zzzzzz", i, 0));
+             return names;
+         }},
+        {"very many, high bytes",
+         [](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 30000; ++i) {
+                 std::string name;
+                 for (size_t n = rng() % 7; n > 0; --n) name += char(rng() % 4 ? 0x80 + rng() % 128 : rng() % 128);
+                 names.push_back(name);
+             }
+             return names;
+         }},
+    };
+    std::mt19937 rng(1530);
+    for (const family_t& family : families) {
+        SCOPED_TRACE(family.what);
+        std::vector<std::string> names = family.names(rng);
+        std::shuffle(names.begin(), names.end(), rng);
+        std::string text = "{";
+        std::map<std::string, resptr<JSONValue>> map;
+        for (size_t i = 0; i < names.size(); ++i) {
+            text += (i ? "," : "") + JSONValue::StringifyString(names[i]) + ":" + std::to_string(i);
+            map[names[i]] = make(JSONValue(double(i)));
+        }
+        text += "}";
+        resptr<JSONValue> expected_tree;
+        expected_tree.create(JSONValue::JSONObject(map));
+        const std::string expected = JSON::Stringify(expected_tree);
+        const resptr<JSONValue> read = JSON::Parse(text.c_str());
+        ASSERT_TRUE(read);
+        expect_same_text(JSON::Stringify(read), expected);
+        expect_same_text(JSON::Stringify(read), expected);
+        const JSONValue::JSONObject& members = read->AsObject();
+        ASSERT_EQ(members.size(), map.size());
+        EXPECT_TRUE(std::equal(members.begin(), members.end(), map.begin(), map.end(),
+                               [](const JSONMember& a, const std::pair<const std::string, resptr<JSONValue>>& b) {
+                                   return a.first == b.first && a.second->AsNumber() == b.second->AsNumber();
+                               }));
+    }
+}
+
 // Threads hand out the large objects of one parsed document, each in its own order, while another writes it: the
 // order of each object's names is found by whichever comes first and kept once, and every thread reads and
 // writes the tree it would alone.
