@@ -789,13 +789,26 @@ inline size_t name_length(const json_name_t& n) { return is_short(n) ? n.b[15] :
 
 // The eight bytes of a name from byte `at` on, zeros past its end, as a number that sorts as they do.
 inline uint64_t word_at(const json_name_t& n, size_t at) {
-    // A short name's first eight bytes are in place, padded with zeros.
-    if (at == 0 && is_short(n)) return big_endian_word(n.b);
+    // A short name's bytes are in place, padded with zeros up to its length in the last byte.
+    if (is_short(n) && at <= 8) return big_endian_word(n.b + at) & (at == 8 ? ~uint64_t(0xFF) : ~uint64_t(0));
     const std::string_view text = text_of(n);
     if (at + 8 <= text.size()) return big_endian_word(reinterpret_cast<const unsigned char*>(text.data()) + at);
     unsigned char bytes[8] = {};
     if (at < text.size()) std::memcpy(bytes, text.data() + at, text.size() - at);
     return big_endian_word(bytes);
+}
+
+// How many bytes two names share from their first, up to limit, the first `from` known alike where both have them.
+inline size_t shared_length(std::string_view a, std::string_view b, size_t from, size_t limit) {
+    limit = std::min({limit, a.size(), b.size()});
+    size_t i = std::min(from, limit);
+    for (; i + 8 <= limit; i += 8) {
+        const uint64_t x = big_endian_word(reinterpret_cast<const unsigned char*>(a.data()) + i);
+        const uint64_t y = big_endian_word(reinterpret_cast<const unsigned char*>(b.data()) + i);
+        if (x != y) return i + size_t(std::countl_zero(x ^ y) / 8);
+    }
+    while (i < limit && a[i] == b[i]) ++i;
+    return i;
 }
 
 // Where an object's slots go in key order, the last of a repeated name only, as a map that each member in
@@ -948,16 +961,17 @@ class key_sorter_t {
         bool bytes_differ(uint64_t a, uint64_t b) const { return ((a ^ b) & ~index_mask) != 0; }
     };
 
-    // Runs of keys alike in their upper halves up to this many are sorted by inserting, larger ones by their
-    // next bytes; names alike in this many bytes by comparing them.
+    // Runs of keys alike in their upper halves up to this many are sorted by inserting, larger ones by the bytes
+    // after; runs alike in the bytes of this many keys one after another by comparing their names.
     static constexpr size_t inserted_run = 48;
-    static constexpr size_t deepest = 64;
+    static constexpr int deepest = 16;
     // From this many keys on, a radix sort takes 11 bits a pass.
     static constexpr size_t wide_from = 8192;
 
     // The n keys by the bytes they hold and then by their indices; the keys hold the names' bytes from byte `at`
-    // on, the bytes before alike. Where the bytes of two keys are alike, the names may still differ beyond them.
-    static void sort_by_bytes(const json_slot_t* slots, uint64_t* keys, size_t n, size_t at,
+    // on, the bytes before alike, and are keys of the depth-th sort of the names. Where the bytes of two keys are
+    // alike, the names may still differ beyond them.
+    static void sort_by_bytes(const json_slot_t* slots, uint64_t* keys, size_t n, size_t at, int depth,
                               const key_layout_t& layout, sort_room_t& room) {
         if (n <= inserted_run) {
             for (size_t i = 1; i < n; ++i) insert_in_order(keys, 0, i);
@@ -967,7 +981,7 @@ class key_sorter_t {
             sort_by_upper_half<11>(keys, n, room);
         else
             sort_by_upper_half<8>(keys, n, room);
-        order_runs(slots, keys, n, at, layout, room);
+        order_runs(slots, keys, n, at, depth, layout, room);
     }
 
     // The same for the slots' names from their first byte, their keys made as their digits are counted.
@@ -980,13 +994,13 @@ class key_sorter_t {
             count_digits<bits>(counts, keys[i]);
         }
         by_digits<bits>(keys, n, counts, room);
-        order_runs(slots, keys, n, 0, layout, room);
+        order_runs(slots, keys, n, 0, 0, layout, room);
     }
 
     // Keys in order by their upper halves, by their whole keys where those are alike: runs of a few by inserting,
-    // larger ones by their next bytes.
-    static void order_runs(const json_slot_t* slots, uint64_t* keys, size_t n, size_t at, const key_layout_t& layout,
-                           sort_room_t& room) {
+    // larger ones by the bytes after.
+    static void order_runs(const json_slot_t* slots, uint64_t* keys, size_t n, size_t at, int depth,
+                           const key_layout_t& layout, sort_room_t& room) {
         size_t start = 0;
         for (size_t i = 1; i < n; ++i) {
             if (keys[i] >> 32 != keys[i - 1] >> 32) {
@@ -996,27 +1010,44 @@ class key_sorter_t {
             } else {
                 size_t end = i + 1;
                 while (end < n && keys[end] >> 32 == keys[start] >> 32) ++end;
-                by_next_bytes(slots, keys + start, end - start, at, layout, room);
+                by_bytes_after(slots, keys + start, end - start, at, depth, layout, room);
                 start = end;
                 i = end;
             }
         }
     }
 
-    // A run of keys alike in their upper halves, by the bytes that follow them.
-    static void by_next_bytes(const json_slot_t* slots, uint64_t* keys, size_t n, size_t at,
-                              const key_layout_t& layout, sort_room_t& room) {
-        size_t longest = 0;
-        for (size_t k = 0; k < n; ++k) {
-            const json_name_t& name = slots[layout.index(keys[k])].name;
-            keys[k] = layout.key(word_at(name, at + 4), layout.index(keys[k]));
-            longest = std::max(longest, name_length(name));
+    // A run of keys alike in their upper halves (the four bytes from `at`), by the bytes after what all its names
+    // share: numbered names, or names of one long stem, are sorted again once, not four bytes at a time. The run is
+    // mostly in reading order (the sorts so far keep the order of keys alike), so that its names are read about in
+    // the order they lie in.
+    static void by_bytes_after(const json_slot_t* slots, uint64_t* keys, size_t n, size_t at, int depth,
+                               const key_layout_t& layout, sort_room_t& room) {
+        // What they share (the four bytes from `at` they are alike in, and the bytes before) is guessed from the
+        // first few and found as the keys are made again: a guess too long is taken back.
+        const std::string_view first = text_of(slots[layout.index(keys[0])].name);
+        size_t shared = first.size();
+        for (size_t k = 1; k < std::min<size_t>(n, 16) && shared > at + 4; ++k)
+            shared = shared_length(first, text_of(slots[layout.index(keys[k])].name), at + 4, shared);
+        size_t next = std::max(shared, at + 4), longest = 0;
+        for (bool again = true; again;) {
+            again = false;
+            for (size_t k = 0; k < n; ++k) {
+                const json_name_t& name = slots[layout.index(keys[k])].name;
+                if (next > at + 4) shared = shared_length(first, text_of(name), at + 4, shared);
+                keys[k] = layout.key(word_at(name, next), layout.index(keys[k]));
+                longest = std::max(longest, name_length(name));
+            }
+            if (next > std::max(shared, at + 4)) {
+                next = std::max(shared, at + 4);
+                again = true;
+            }
         }
-        // Alike to the end of the longest (only zero bytes at their ends tell them apart), or long alike.
-        if (longest <= at + 4 || at + 4 >= deepest)
+        // Alike to the end of the longest (only zero bytes at their ends tell them apart), or sorted often.
+        if (longest <= next || depth + 1 >= deepest)
             sort_by_name(slots, keys, n, layout);
         else
-            sort_by_bytes(slots, keys, n, at + 4, layout, room);
+            sort_by_bytes(slots, keys, n, next, depth + 1, layout, room);
     }
 
     // keys[i] into keys[from, i), which are in order.
