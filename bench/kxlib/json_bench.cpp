@@ -110,6 +110,21 @@ std::string dictionary_document(size_t n, unsigned seed) {
     return out + "}";
 }
 
+// One object of 100,000 names in no order, each a stem and a number: numbered "item_000123" names, or names of a
+// long stem ("settings.display.window.123"), alike in their first bytes.
+std::string numbered_document(const std::string& stem, int width) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 100000; ++i) {
+        const std::string number = std::to_string(i);
+        names.push_back(stem + std::string(size_t(std::max(0, width - int(number.size()))), '0') + number);
+    }
+    std::mt19937 rng(3);
+    std::shuffle(names.begin(), names.end(), rng);
+    std::string out = "{";
+    for (size_t i = 0; i < names.size(); ++i) out += (i ? ",\"" : "\"") + names[i] + "\":" + std::to_string(i);
+    return out + "}";
+}
+
 // 100,000 rows, each with a name of its own and a text too long to be short.
 std::string own_names_document() {
     std::string out = "[";
@@ -199,6 +214,8 @@ const shape_t shapes[] = {
     {"main_menu_x1000", [] { return repeated(read_file(QTV_MAIN_MENU_SCREEN), 1000); }, 4},
     {"words_and_notes_10MB", [] { return repeated(words_and_notes_document(size_t(10) << 20), 1); }, 2},
     {"dictionary_100000", [] { return repeated(dictionary_document(100000, 5), 1); }, 8},
+    {"numbered_names_100000", [] { return repeated(numbered_document("item_", 6), 1); }, 8},
+    {"long_names_100000", [] { return repeated(numbered_document("settings.display.window.", 0), 1); }, 8},
     {"own_names_100000", [] { return repeated(own_names_document(), 1); }, 4},
     {"dictionary_1000_x100",
      [] {
@@ -363,9 +380,17 @@ void write(benchmark::State& state, const shape_t* shape) {
                 benchmark::DoNotOptimize(buffer.GetString());
             }
         });
-    // The format writes objects a member a line: its texts are longer than the peer's.
+    // The format writes objects a member a line: its texts are longer than the peer's. The time a byte, each side.
     state.counters["bytes_ratio"] = peer_bytes ? double(ours_bytes) / double(peer_bytes) : 0.0;
+    state.counters["ours_ns_a_byte"] = ours_bytes ? state.counters["ours_ms"] * 1e6 / double(ours_bytes) : 0.0;
+    state.counters["peer_ns_a_byte"] = peer_bytes ? state.counters["peer_ms"] * 1e6 / double(peer_bytes) : 0.0;
 }
+
+// RapidJSON's indenting writer as near to our layout as its options go: two blanks a level (its objects open on
+// the line of their name, and no blank line follows an object).
+struct pretty_writer_t : rapidjson::PrettyWriter<rapidjson::StringBuffer> {
+    explicit pretty_writer_t(rapidjson::StringBuffer& buffer) : PrettyWriter(buffer) { SetIndent(' ', 2); }
+};
 
 // The first write of each tree, as after a parse: every iteration writes trees parsed for it alone (an object of
 // many members keeps the order of its names once it is written, which later writes of the same tree take).
@@ -460,12 +485,16 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_TreeHeap/" + name).c_str(), heap, &shape)->Iterations(1);
     }
-    // Our objects are laid out a member a line: beside the peer's indenting writer for reference (no goal).
-    benchmark::RegisterBenchmark("BM_WritePretty/rows_10MB",
-                                 write<rapidjson::PrettyWriter<rapidjson::StringBuffer>>, &shapes[0])
-        ->UseManualTime()
-        ->Iterations(10)
-        ->Unit(benchmark::kMillisecond);
+    // Our objects are laid out a member a line, indented by depth: beside the peer's indenting writer for reference
+    // (no goal), on the project's rows and on the deep objects.
+    for (const shape_t& shape : shapes) {
+        const std::string name = shape.name;
+        if (name != "rows_10MB" && name != "objects_2000x500_deep") continue;
+        benchmark::RegisterBenchmark(("BM_WritePretty/" + name).c_str(), write<pretty_writer_t>, &shape)
+            ->UseManualTime()
+            ->Iterations(shape.write_rounds ? shape.write_rounds : 10)
+            ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 
