@@ -21,6 +21,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <sys/mman.h>
+
 int JSON_level = 0;
 
 // As KXRES_RESOURCE_IMPL, with a clear of its own: a value keeps its slot, and the arena its value lies in.
@@ -2308,10 +2310,12 @@ class json_writer_t {
         const size_t used = size_t(p_ - start_);
         if (start_ == first_) {
             out_.reserve(std::max({expected_, 2 * sizeof first_, used + n}));
+            ask_large_pages(out_.data(), out_.capacity());
             out_.assign(first_, used);
         } else if (used + n > out_.capacity()) {
             out_.resize(used);
             out_.reserve(std::max(2 * out_.capacity(), used + n));
+            ask_large_pages(out_.data() + used, out_.capacity() - used);
         } else {
             out_.resize(used);
         }
@@ -2319,6 +2323,20 @@ class json_writer_t {
         start_ = out_.data();
         p_ = start_ + used;
         end_ = start_ + out_.size();
+    }
+
+    // A text of many megabytes spends most of its time in the page faults of its fresh memory: the part of its
+    // room not written yet is asked for in large pages, where the system has them.
+    static void ask_large_pages(char* from, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+        constexpr uintptr_t large_page = uintptr_t(2) << 20;
+        if (bytes < 4 * large_page) return;
+        const uintptr_t start = (reinterpret_cast<uintptr_t>(from) + large_page - 1) & ~(large_page - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(from) + bytes) & ~(large_page - 1);
+        if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+        (void)from, (void)bytes;
+#endif
     }
 
     char first_[1024];
