@@ -500,9 +500,10 @@ const bool registered = [] {
 
 } // namespace
 
-// CI holds the parses and the trees' heap of every shape, and the writes but for the deep objects: ratios of CPU
-// times measured beside the peer in turns, and of the heap each holds (no load moves it); past the goal by 30 % a
-// time ratio fails, the heap's by 10 %. The project's own documents have the closer goal.
+// CI holds the parses and the trees' heap of every shape, the writes but for the deep objects, and the first writes
+// of the dictionaries: ratios of CPU times measured beside the peer in turns, and of the heap each holds (no load
+// moves it); past the goal by 30 % a time ratio fails, the heap's by 10 %. The project's own documents have the
+// closer goal.
 QTV_BENCH_CHECK("BM_Parse/rows_10MB", "ratio", at_most, 1.1, 0.3, "", "JSON parse, rows_10MB / RapidJSON");
 QTV_BENCH_CHECK("BM_Parse/rows_1MB", "ratio", at_most, 1.1, 0.3, "", "JSON parse, rows_1MB / RapidJSON");
 QTV_BENCH_CHECK("BM_Parse/main_menu_x1000", "ratio", at_most, 1.1, 0.3, "",
@@ -511,6 +512,10 @@ QTV_BENCH_CHECK("BM_Parse/words_and_notes_10MB", "ratio", at_most, 1.3, 0.3, "",
                 "JSON parse, words_and_notes_10MB / RapidJSON");
 QTV_BENCH_CHECK("BM_Parse/dictionary_100000", "ratio", at_most, 1.3, 0.3, "",
                 "JSON parse, dictionary_100000 / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/numbered_names_100000", "ratio", at_most, 1.3, 0.3, "",
+                "JSON parse, numbered_names_100000 / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/long_names_100000", "ratio", at_most, 1.3, 0.3, "",
+                "JSON parse, long_names_100000 / RapidJSON");
 QTV_BENCH_CHECK("BM_Parse/own_names_100000", "ratio", at_most, 1.3, 0.3, "",
                 "JSON parse, own_names_100000 / RapidJSON");
 QTV_BENCH_CHECK("BM_Parse/dictionary_1000_x100", "ratio", at_most, 1.3, 0.3, "",
@@ -533,6 +538,10 @@ QTV_BENCH_CHECK("BM_TreeHeap/words_and_notes_10MB", "ratio", at_most, 1.5, 0.1, 
                 "JSON tree's heap, words_and_notes_10MB / RapidJSON");
 QTV_BENCH_CHECK("BM_TreeHeap/dictionary_100000", "ratio", at_most, 1.5, 0.1, "",
                 "JSON tree's heap, dictionary_100000 / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/numbered_names_100000", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, numbered_names_100000 / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/long_names_100000", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, long_names_100000 / RapidJSON");
 QTV_BENCH_CHECK("BM_TreeHeap/own_names_100000", "ratio", at_most, 1.5, 0.1, "",
                 "JSON tree's heap, own_names_100000 / RapidJSON");
 QTV_BENCH_CHECK("BM_TreeHeap/dictionary_1000_x100", "ratio", at_most, 1.5, 0.1, "",
@@ -555,6 +564,10 @@ QTV_BENCH_CHECK("BM_Write/words_and_notes_10MB", "ratio", at_most, 1.2, 0.3, "",
                 "JSON write, words_and_notes_10MB / RapidJSON's Writer");
 QTV_BENCH_CHECK("BM_Write/dictionary_100000", "ratio", at_most, 1.2, 0.3, "",
                 "JSON write, dictionary_100000 / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_Write/numbered_names_100000", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, numbered_names_100000 / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_Write/long_names_100000", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, long_names_100000 / RapidJSON's Writer");
 QTV_BENCH_CHECK("BM_Write/own_names_100000", "ratio", at_most, 1.2, 0.3, "",
                 "JSON write, own_names_100000 / RapidJSON's Writer");
 QTV_BENCH_CHECK("BM_Write/dictionary_1000_x100", "ratio", at_most, 1.2, 0.3, "",
@@ -567,6 +580,13 @@ QTV_BENCH_CHECK("BM_Write/rows_of_5_to_7_members", "ratio", at_most, 1.2, 0.3, "
                 "JSON write, rows_of_5_to_7_members / RapidJSON's Writer");
 QTV_BENCH_CHECK("BM_TreeHeap/rows_10MB", "ours_per_byte", at_most, 3, 0.1, "bytes a byte",
                 "heap held by a parsed JSON document");
+// The first write of a dictionary read in no order sorts its names (kept after), which the peer does not: 1.01-1.14
+// and 0.88-0.98 with three quick passes at once on two cores of a busy machine, where the sort of before read
+// 1.49-1.56 and 1.24-1.32. The margins fail that.
+QTV_BENCH_CHECK("BM_WriteFresh/dictionary_100000", "ratio", at_most, 1.2, 0.15, "",
+                "JSON first write, dictionary_100000 / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_WriteFresh/dictionary_1000_x100", "ratio", at_most, 1.2, 0, "",
+                "JSON first write, dictionary_1000_x100 / RapidJSON's Writer");
 // Objects 500 deep are written a member a line, each indented by its depth: 250 times the peer's bytes, which no
 // writer writes at the peer's pace (unmet).
 QTV_BENCH_GOAL("BM_Write/objects_2000x500_deep", "ratio", at_most, 1.2, "",
@@ -580,12 +600,12 @@ QTV_BENCH_GOAL("BM_WriteFresh/main_menu_x1000", "ratio", at_most, 1.2, "",
                "JSON first write, main_menu_x1000 / RapidJSON's Writer");
 QTV_BENCH_GOAL("BM_WriteFresh/words_and_notes_10MB", "ratio", at_most, 1.2, "",
                "JSON first write, words_and_notes_10MB / RapidJSON's Writer");
-QTV_BENCH_GOAL("BM_WriteFresh/dictionary_100000", "ratio", at_most, 1.2, "",
-               "JSON first write, dictionary_100000 / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_WriteFresh/numbered_names_100000", "ratio", at_most, 1.2, "",
+               "JSON first write, numbered_names_100000 / RapidJSON's Writer");
+QTV_BENCH_GOAL("BM_WriteFresh/long_names_100000", "ratio", at_most, 1.2, "",
+               "JSON first write, long_names_100000 / RapidJSON's Writer");
 QTV_BENCH_GOAL("BM_WriteFresh/own_names_100000", "ratio", at_most, 1.2, "",
                "JSON first write, own_names_100000 / RapidJSON's Writer");
-QTV_BENCH_GOAL("BM_WriteFresh/dictionary_1000_x100", "ratio", at_most, 1.2, "",
-               "JSON first write, dictionary_1000_x100 / RapidJSON's Writer");
 QTV_BENCH_GOAL("BM_WriteFresh/arrays_2000x500_deep", "ratio", at_most, 1.2, "",
                "JSON first write, arrays_2000x500_deep / RapidJSON's Writer");
 QTV_BENCH_GOAL("BM_WriteFresh/objects_2000x500_deep", "ratio", at_most, 1.2, "",
