@@ -337,7 +337,7 @@ void MultiPlayer::OnReceive(int length, void* bytes) {
             Start_ClientJoined(id, name);
             HandleSendFullData();
         }
-        // The running game's admission first: a claim seats the program whose picture may follow in the same read.
+        // The running game's admission first, as the lobby's pump took a claim before the other items of a read.
         Multi_TakeJoinItems();
         ReceiveStartData();
         return;
