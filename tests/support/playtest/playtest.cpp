@@ -757,6 +757,12 @@ int playtest_home() {
     return 0;
 }
 
+int playtest_story_fleet(int id) {
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        if (FlottaHasznalt(f) && Flottak[f].fAzonosito == id) return f;
+    return 0;
+}
+
 std::vector<int> playtest_player_fleets() {
     std::vector<int> fleets;
     for (int f = 1; f <= OsszHanyFlotta; ++f)
