@@ -54,12 +54,6 @@ using StarmapPlay = testsupport::program_here_test_t;
 // The icons of the top bar.
 constexpr point_t pause_icon{7, 10}, top_speed{61, 10};
 
-int own_planet() {
-    for (int p = 1; p <= HanyBolygo; ++p)
-        if (Bolygok[p].pTulaj == EN) return p;
-    return 0;
-}
-
 int own_fleet() {
     for (int f = 1; f <= OsszHanyFlotta; ++f)
         if (Flottak[f].fTulaj == EN && Flottak[f].fHanyHajo > 0) return f;
@@ -126,7 +120,7 @@ void group_stands_over_the_home_unmet(player_t& player, testsupport::LegacyHost&
 TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
     const std::string started = testsupport::start_scenario_from_menu(*player, *host, "tactical");
     ASSERT_EQ(started, "") << "Last Stand started from the scenario menu";
-    const int enemy = testsupport::playtest_story_fleet(3631), home = own_planet(), fleet = own_fleet();
+    const int enemy = testsupport::playtest_story_fleet(3631), home = testsupport::playtest_home(), fleet = own_fleet();
     ASSERT_GT(enemy, 0) << "the battle group";
     ASSERT_GT(home, 0);
     ASSERT_GT(fleet, 0);
@@ -308,7 +302,7 @@ TEST_F(StarmapPlay, APlanetJustAboveTheCameraButtonsIsSelectedAndEachButtonDoesW
 // line waited behind the unread message's hint and the order read "Moving to a point" with no word.
 TEST_F(StarmapPlay, AnAttackOnAFleetThatLeftSightTurnsIntoAMoveAndTheTopBarSaysSo) {
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "tactical"), "");
-    const int enemy = testsupport::playtest_story_fleet(3631), home = own_planet(), fleet = own_fleet();
+    const int enemy = testsupport::playtest_story_fleet(3631), home = testsupport::playtest_home(), fleet = own_fleet();
     ASSERT_GT(enemy, 0);
     ASSERT_GT(fleet, 0);
     point_t off;

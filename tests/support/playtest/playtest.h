@@ -332,6 +332,8 @@ int playtest_planets();
 int playtest_home();
 // The fleets of the player with warships, in fleet order.
 std::vector<int> playtest_player_fleets();
+// The player's fleet of the most ships of any kind, the first of them on a tie; 0 none.
+int playtest_largest_fleet();
 // The fleet that a scenario or a story names by its id (the file's fAzonosito), 0 while none has it (gone, or not
 // come yet).
 int playtest_story_fleet(int id);
