@@ -360,6 +360,29 @@ TEST_F(JoinPlayTwoPrograms, ANewcomersQuestionHoldsNothingTakesNoClickMeantForTh
 
 // --- A stranger under the name of the player who left --------------------------------------------------------------
 
+// After her click on the running game's row, the player who left it: seated in its lobby on the empire she had
+// (mine), the lobby at rest (its picture saved under the shot's name, when it has one), Ready, and back in the game
+// for five turns; she reports "back en=EN was=MINE human=H".
+void comes_back_into_her_empire(player_t& player, const side_link_t& link, int mine, const std::string& shot) {
+    ASSERT_TRUE(player.until_within(
+        [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
+        other_side_limit))
+        << "no lobby of the running game: screen " << AktKep;
+    EXPECT_EQ(EN, mine) << "seated on her own empire";
+    ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
+                                    other_side_limit))
+        << "the lobby did not come to rest";
+    if (!shot.empty()) {
+        player.frames(3);
+        testsupport::save_screenshot(testsupport::read_frame(), shot);
+    }
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the running game was not entered"));
+    const int entered = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit));
+    link.report("back en=" + std::to_string(EN) + " was=" + std::to_string(mine) + " human=" +
+                std::to_string(PlayerKi[EN]));
+}
+
 // Kate hosts and leaves; Lena hosts herself. Strangers of Kate's relay (her own script) name themselves Kate, or show
 // a key of their own making for Kate's empire: each is refused at once, told why. Kate's program without her key is
 // refused in words on her screen; with it she is back in her own empire.
@@ -395,21 +418,7 @@ void host_leaves_and_comes_back(player_t& player, const side_link_t& link) {
     // With her key she is seated on her own empire, Ready, and back in the game.
     std::filesystem::rename(aside, seats);
     ASSERT_TRUE(testsupport::join_game_in_list(player, "", "Lena"));
-    ASSERT_TRUE(player.until_within(
-        [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
-        other_side_limit))
-        << "no lobby of the running game: screen " << AktKep;
-    EXPECT_EQ(EN, mine) << "seated on her own empire";
-    ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
-                                    other_side_limit))
-        << "the lobby did not come to rest";
-    player.frames(3);
-    testsupport::save_screenshot(testsupport::read_frame(), "_back_by_key_lobby");
-    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the running game was not entered"));
-    const int entered = Multi_ido;
-    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit));
-    link.report("back en=" + std::to_string(EN) + " was=" + std::to_string(mine) + " human=" +
-                std::to_string(PlayerKi[EN]));
+    comes_back_into_her_empire(player, link, mine, "_back_by_key_lobby");
 }
 
 // Lena hosts herself when Kate goes and tells her relay id; the strangers stop nothing and ask her nothing, and
@@ -743,19 +752,7 @@ void friend_refuses_the_strangers_challenge(player_t& player, const side_link_t&
     ASSERT_TRUE(testsupport::close_main_menu_notice(player));
     // Her own row: seated on her own empire, Ready, and back in the game.
     ASSERT_TRUE(testsupport::join_game_in_list(player, "", "Kate  #" + kate));
-    ASSERT_TRUE(player.until_within(
-        [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
-        other_side_limit))
-        << "no lobby of the running game: screen " << AktKep;
-    EXPECT_EQ(EN, mine) << "seated on her own empire";
-    ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
-                                    other_side_limit))
-        << "the lobby did not come to rest";
-    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the running game was not entered"));
-    const int entered = Multi_ido;
-    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit));
-    link.report("back en=" + std::to_string(EN) + " was=" + std::to_string(mine) + " human=" +
-                std::to_string(PlayerKi[EN]));
+    comes_back_into_her_empire(player, link, mine, "");
 }
 
 // A stranger who relays the real host's challenge through a game he lists under the host's name gets nothing: the
