@@ -27,6 +27,7 @@
 #include "tests/support/control_bar_play.h"
 #include "tests/support/drawn_words.h"
 #include "tests/support/game_player.h"
+#include "tests/support/playtest/playtest.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -52,18 +53,6 @@ using StarmapPlay = testsupport::program_here_test_t;
 
 // The icons of the top bar.
 constexpr point_t pause_icon{7, 10}, top_speed{61, 10};
-
-int scenario_fleet(int id) {
-    for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (Flottak[f].fTulaj != 255 && Flottak[f].fAzonosito == id) return f;
-    return 0;
-}
-
-int own_planet() {
-    for (int p = 1; p <= HanyBolygo; ++p)
-        if (Bolygok[p].pTulaj == EN) return p;
-    return 0;
-}
 
 int own_fleet() {
     for (int f = 1; f <= OsszHanyFlotta; ++f)
@@ -103,35 +92,40 @@ void select_fleet(player_t& player, int fleet) {
     player.frames(4);
 }
 
-TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
-    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "tactical");
-    ASSERT_EQ(started, "") << "Last Stand started from the scenario menu";
-    const int enemy = scenario_fleet(3631), home = own_planet(), fleet = own_fleet();
-    ASSERT_GT(enemy, 0) << "the battle group";
-    ASSERT_GT(home, 0);
-    ASSERT_GT(fleet, 0);
-    // The home fleet leaves its post by the home for the space beside it (a right click there), so that the group,
-    // which carries no troops, comes to stand over the home unmet: at its post the fleet meets it in a battle.
-    select_fleet(*player, fleet);
-    if (HasFatalFailure()) return;
-    const point_t off = on_map(Bolygok[home].px + 40, Bolygok[home].py);
+// "Last Stand": the home fleet leaves its post by the home for the space beside it (a right click there), so that
+// the enemy's group, which carries no troops, comes to stand over the home unmet (at its post the fleet meets it in
+// a battle); then the days at the top speed (taken again after each warning) until it stands there. off: the point
+// of the right click.
+void group_stands_over_the_home_unmet(player_t& player, testsupport::LegacyHost& host, int enemy, int home, int fleet,
+                                      point_t& off) {
+    ASSERT_NO_FATAL_FAILURE(select_fleet(player, fleet));
+    off = on_map(Bolygok[home].px + 40, Bolygok[home].py);
     ASSERT_TRUE(off.found()) << "space beside the home in view";
-    player->click(off, SDL_BUTTON_RIGHT);
+    player.click(off, SDL_BUTTON_RIGHT);
     ASSERT_EQ(Flottak[fleet].fMozgasTipus, 1) << "the home fleet sent off";
-
-    // The days at the top speed (taken again after each warning) until the group stands over the home.
     const auto over_home = [&] {
         const float dx = Flottak[enemy].fx - Bolygok[home].px, dy = Flottak[enemy].fy - Bolygok[home].py;
         return dx * dx + dy * dy < 3 * 3;
     };
-    ASSERT_TRUE(host->frames_until(
+    ASSERT_TRUE(host.frames_until(
         [&] {
-            if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && (IdoPause || IdoSpeed != 3)) player->click(top_speed);
+            if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && (IdoPause || IdoSpeed != 3)) player.click(top_speed);
             return over_home() || AktKep != SCREEN_GALAXY_MAP;
         },
         3000, testsupport::days_frame_ms));
     ASSERT_EQ(AktKep, SCREEN_GALAXY_MAP);
     ASSERT_TRUE(over_home());
+}
+
+TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
+    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "tactical");
+    ASSERT_EQ(started, "") << "Last Stand started from the scenario menu";
+    const int enemy = testsupport::playtest_story_fleet(3631), home = testsupport::playtest_home(), fleet = own_fleet();
+    ASSERT_GT(enemy, 0) << "the battle group";
+    ASSERT_GT(home, 0);
+    ASSERT_GT(fleet, 0);
+    point_t off;
+    ASSERT_NO_FATAL_FAILURE(group_stands_over_the_home_unmet(*player, *host, enemy, home, fleet, off));
     // The game stands still while the player gives the orders: the orders are replayed all the same.
     player->click(pause_icon);
     ASSERT_TRUE(IdoPause);
@@ -308,26 +302,11 @@ TEST_F(StarmapPlay, APlanetJustAboveTheCameraButtonsIsSelectedAndEachButtonDoesW
 // line waited behind the unread message's hint and the order read "Moving to a point" with no word.
 TEST_F(StarmapPlay, AnAttackOnAFleetThatLeftSightTurnsIntoAMoveAndTheTopBarSaysSo) {
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "tactical"), "");
-    const int enemy = scenario_fleet(3631), home = own_planet(), fleet = own_fleet();
+    const int enemy = testsupport::playtest_story_fleet(3631), home = testsupport::playtest_home(), fleet = own_fleet();
     ASSERT_GT(enemy, 0);
     ASSERT_GT(fleet, 0);
-    // The home fleet leaves its post for the space beside the home, so that the group comes to stand over it unmet.
-    ASSERT_NO_FATAL_FAILURE(select_fleet(*player, fleet));
-    const point_t off = on_map(Bolygok[home].px + 40, Bolygok[home].py);
-    ASSERT_TRUE(off.found()) << "space beside the home in view";
-    player->click(off, SDL_BUTTON_RIGHT);
-    ASSERT_EQ(Flottak[fleet].fMozgasTipus, 1) << "the home fleet sent off";
-    const auto over_home = [&] {
-        const float dx = Flottak[enemy].fx - Bolygok[home].px, dy = Flottak[enemy].fy - Bolygok[home].py;
-        return dx * dx + dy * dy < 3 * 3;
-    };
-    ASSERT_TRUE(host->frames_until(
-        [&] {
-            if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && (IdoPause || IdoSpeed != 3)) player->click(top_speed);
-            return over_home() || AktKep != SCREEN_GALAXY_MAP;
-        },
-        3000, testsupport::days_frame_ms));
-    ASSERT_EQ(AktKep, SCREEN_GALAXY_MAP);
+    point_t off;
+    ASSERT_NO_FATAL_FAILURE(group_stands_over_the_home_unmet(*player, *host, enemy, home, fleet, off));
     player->click(pause_icon);
     ASSERT_NO_FATAL_FAILURE(select_fleet(*player, fleet));
     player->click(off, SDL_BUTTON_RIGHT);
