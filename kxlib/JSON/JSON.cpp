@@ -870,10 +870,14 @@ class key_sorter_t {
         sort_room_t& room = sort_room;
         uint64_t* const keys = room.fit(n);
         const key_layout_t layout(n);
-        if (n >= wide_from)
+        if (n >= wide_from) {
             sort_slots<11>(slots, keys, n, layout, room);
-        else
+        } else if (n >= radix_from) {
             sort_slots<8>(slots, keys, n, layout, room);
+        } else {
+            for (size_t i = 0; i < n; ++i) keys[i] = layout.key(word_at(slots[i].name, 0), i);
+            sort_by_name(slots, keys, n, layout);
+        }
         // Into the room behind the slots when this thread claims it, else onto the stack.
         uint32_t unclaimed = order_unknown;
         const bool claimed = state.compare_exchange_strong(unclaimed, order_being_kept, std::memory_order_acquire);
@@ -967,7 +971,9 @@ class key_sorter_t {
     // after; runs alike in the bytes of this many keys one after another by comparing their names.
     static constexpr size_t inserted_run = 48;
     static constexpr int deepest = 16;
-    // From this many keys on, a radix sort takes 11 bits a pass.
+    // From this many keys on, a radix sort (below, comparing costs less than its counts), taking 11 bits a pass
+    // from the second.
+    static constexpr size_t radix_from = 256;
     static constexpr size_t wide_from = 8192;
 
     // The n keys by the bytes they hold and then by their indices; the keys hold the names' bytes from byte `at`
