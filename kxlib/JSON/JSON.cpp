@@ -2440,10 +2440,12 @@ void json_writer_t::compact_object(const json_slot_t* slots, size_t n) {
     // for ahead, and the bytes of long names and texts of those nearer, once their slots are at hand.
     constexpr size_t ahead = 8;
     const bool scattered = !order.in_order && order.kept > ahead;
+    // The bytes of a smaller object's names are in the cache already.
+    const bool far = scattered && order.kept > 512;
     for (size_t k = 0; k < order.kept; ++k) {
         if (scattered) {
             if (k + ahead < order.kept) __builtin_prefetch(&slots[sorter_.at(order, small, k + ahead)]);
-            if (k + ahead / 2 < order.kept) {
+            if (far && k + ahead / 2 < order.kept) {
                 const json_slot_t& next = slots[sorter_.at(order, small, k + ahead / 2)];
                 if (!is_short(next.name)) __builtin_prefetch(pointer_of<const char>(next.name.b));
                 if (kind_of(next.value) == node_text) __builtin_prefetch(pointer_of<const char>(next.value.b));
