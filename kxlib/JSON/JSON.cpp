@@ -829,6 +829,8 @@ class key_sorter_t {
         size_t kept;
         size_t base;
         const uint32_t* kept_order;
+        // Whether some names or texts lie apart from the slots (long ones), to be asked for ahead too.
+        bool bytes_apart = false;
     };
 
     order_t order_of(const json_slot_t* slots, size_t n, size_t depth, uint8_t* small) {
@@ -864,16 +866,18 @@ class key_sorter_t {
         // fills it, the others take their own this time.
         std::atomic_ref<uint32_t> state(*kept_order_of(slots, n));
         const uint32_t known = state.load(std::memory_order_acquire);
-        if (known >= order_known) return {false, false, known - order_known, 0, kept_order_of(slots, n) + 2};
+        if (known >= order_known)
+            return {false, false, known - order_known, 0, kept_order_of(slots, n) + 2, kept_order_of(slots, n)[1] != 0};
         // Many names: a key each, the first bytes of its name above its index (as many as the index leaves room
         // for), sorted by the first four and then, where those are alike, by the rest of the key.
         sort_room_t& room = sort_room;
         uint64_t* const keys = room.fit(n);
         const key_layout_t layout(n);
+        bool bytes_apart = false;
         if (n >= wide_from) {
-            sort_slots<11>(slots, keys, n, layout, room);
+            bytes_apart = sort_slots<11>(slots, keys, n, layout, room);
         } else if (n >= radix_from) {
-            sort_slots<8>(slots, keys, n, layout, room);
+            bytes_apart = sort_slots<8>(slots, keys, n, layout, room);
         } else {
             for (size_t i = 0; i < n; ++i) keys[i] = layout.key(word_at(slots[i].name, 0), i);
             sort_by_name(slots, keys, n, layout);
@@ -900,15 +904,17 @@ class key_sorter_t {
         }
         room.done();
         if (claimed) {
+            kept_order_of(slots, n)[1] = bytes_apart;
             state.store(uint32_t(order_known + kept), std::memory_order_release);
-            return {false, false, kept, 0, out};
+            return {false, false, kept, 0, out, bytes_apart};
         }
         stack_.resize(base + kept);
-        return {false, true, kept, base, nullptr};
+        return {false, true, kept, base, nullptr, bytes_apart};
     }
 
     // The room a list of more than `remembered` slots has behind them: a state (order_unknown, order_being_kept,
-    // or order_known and the count kept), a word unused and the order.
+    // or order_known and the count kept), whether some of their bytes lie apart (once the order is known) and the
+    // order.
     static uint32_t* kept_order_of(const json_slot_t* slots, size_t n) {
         return const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(slots + n));
     }
@@ -992,17 +998,21 @@ class key_sorter_t {
         order_runs(slots, keys, n, at, depth, layout, room);
     }
 
-    // The same for the slots' names from their first byte, their keys made as their digits are counted.
+    // The same for the slots' names from their first byte, their keys made as their digits are counted; whether
+    // some names or texts lie apart from the slots.
     template <int bits>
-    static void sort_slots(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
+    static bool sort_slots(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
                            sort_room_t& room) {
         uint32_t* const counts = room.counts(digits_of(bits) << bits);
+        bool apart = false;
         for (size_t i = 0; i < n; ++i) {
             keys[i] = layout.key(word_at(slots[i].name, 0), i);
             count_digits<bits>(counts, keys[i]);
+            apart |= !is_short(slots[i].name) | (kind_of(slots[i].value) == node_text);
         }
         by_digits<bits>(keys, n, counts, room);
         order_runs(slots, keys, n, 0, 0, layout, room);
+        return apart;
     }
 
     // Keys in order by their upper halves, by their whole keys where those are alike: runs of a few by inserting,
@@ -2437,11 +2447,12 @@ void json_writer_t::compact_object(const json_slot_t* slots, size_t n) {
     const key_sorter_t::order_t order = sorter_.order_of(slots, n, level, small);
     bool after_object = false;
     // In key order the slots of a large object are read out of their order in memory: the next ones are asked
-    // for ahead, and the bytes of long names and texts of those nearer, once their slots are at hand.
+    // for ahead, and the bytes of long names and texts (where the object has some) of those nearer, once their slots
+    // are at hand.
     constexpr size_t ahead = 8;
     const bool scattered = !order.in_order && order.kept > ahead;
-    // The bytes of a smaller object's names are in the cache already.
-    const bool far = scattered && order.kept > 512;
+    // Long names and texts only: the check of a short one waits on its slot.
+    const bool far = scattered && order.bytes_apart;
     for (size_t k = 0; k < order.kept; ++k) {
         if (scattered) {
             if (k + ahead < order.kept) __builtin_prefetch(&slots[sorter_.at(order, small, k + ahead)]);
