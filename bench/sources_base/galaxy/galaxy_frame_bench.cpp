@@ -1,9 +1,9 @@
 // One whole galaxy-map frame on the legacy side with the recording executor (no GL), on one core: 200 planets of 18
 // empires, 100, 500 or 2,000 moving fleets, the star field and cloud; the planets placed and hidden, the radar
-// display rebuilt, the scene walked and emitted, the map's marks (names, icons, arrows), the radar map, and the
-// animation steps of the particles and the cloud. Read the time per iteration (ms per frame) and the commands, draws
-// and client bytes per frame. The camera turns between two close headings from frame to frame, as while the player
-// drags the view, so that the fleets' names are placed anew each frame; the still view keeps them.
+// display rebuilt, the scene walked and emitted with its layers (the map's marks: names, icons, arrows; the radar
+// map), and the animation steps of the particles and the cloud. Read the time per iteration (ms per frame) and the
+// commands, draws and client bytes per frame. The camera turns between two close headings from frame to frame, as
+// while the player drags the view, so that the fleets' names are placed anew each frame; the still view keeps them.
 #include "bench/goal.h"
 #include "bench/side_by_side.h"
 #include "bench/sources_base/draw3d/recorded_frame.h"
