@@ -293,6 +293,52 @@ TEST_F(GalaxyRadar, CirclesKeepWhatComparingEachWithEveryOtherKeeps) {
     }
 }
 
+// Circles of the planets' and fleets' reaches packed close, rebuilt as RadarRangeKi rebuilds them every frame.
+void packed_circles() {
+    HanyRadarKor = HanyRadarPont = 0;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> at(-150, 150);
+    std::uniform_int_distribution<int> level(3, 7);
+    for (int i = 0; i < 120; ++i) RadarRangeReszKi(i + 1, at(random), at(random), 10 * float(level(random)));
+    StarmapRadarFlottaHatar = HanyRadarKor;
+    for (int i = 0; i < 150; ++i) RadarRangeReszKi(-i - 1, at(random), at(random), 10 * float(level(random) - 1));
+}
+
+TEST_F(GalaxyRadar, CirclesThatCameAsBeforeKeepWhatTheFrameBeforeRemoved) {
+    struct change_t {
+        const char* what;
+        void (*apply)();
+    } const changes[] = {
+        {"a fleet's circle moved a little", [] { RadarKorok[130].x += 0.001f; }},
+        {"a planet's reach grew", [] { RadarKorok[7].radius += 10; }},
+        {"the last circle gone", [] { --HanyRadarKor; }},
+        {"one circle fewer among the planets'", [] { --StarmapRadarFlottaHatar; }},
+        {"a mark moved", [] { RadarPontok[200].y -= 0.5f; }},
+        {"a mark taken off its circle", [] { RadarPontok[9].circle = 0; }},
+        {"a circle given as removed", [] { RadarKorok[3].removed = 1; }},
+    };
+    for (const change_t& c : changes) {
+        SCOPED_TRACE(c.what);
+        packed_circles();
+        CopyRadarParticles();
+        EXPECT_GT(StarmapRadarCircleTests(), 0);
+        // The same circles and marks again, as the next frame of a still map builds them.
+        packed_circles();
+        radar_kept_t want = compared_one_by_one();
+        CopyRadarParticles();
+        EXPECT_EQ(StarmapRadarCircleTests(), 0) << "the removal of the frame before was not kept";
+        EXPECT_EQ(kept_now().removed, want.removed);
+        EXPECT_EQ(kept_now().mark_circle, want.mark_circle);
+        packed_circles();
+        c.apply();
+        want = compared_one_by_one();
+        CopyRadarParticles();
+        EXPECT_GT(StarmapRadarCircleTests(), 0) << "compared nothing after the change";
+        EXPECT_EQ(kept_now().removed, want.removed);
+        EXPECT_EQ(kept_now().mark_circle, want.mark_circle);
+    }
+}
+
 TEST_F(GalaxyRadar, RadarMapDrawsWhatIsInsideItsWindowAndRestoresTheClip) {
     const int inside = FlottaNew("R", 1, 0, 0, 0, 0.0f);       // the map's centre: (320, 420)
     const int border = FlottaNew("R", 1, 0, 300, 0, 0.0f);     // x 274: on the border, not drawn
