@@ -58,7 +58,6 @@ int32_t StartFirstDataArrived = 0;
 int32_t StartRejoinMode = 0;
 int32_t YouAreReadyToJoin = 0;
 int32_t StartVoltKepem = 0;
-int32_t JoiningPlayerReady = 0;
 bool IrcEntered = false;
 
 char StartChatSzovegek[LOBBY_CHAT_LINES + 1][LOBBY_CHAT_WIDTH];
@@ -168,10 +167,7 @@ MultiPlayer* listed_link_of(int id) {
     return nullptr;
 }
 
-int relay_client_of(int id) {
-    const MultiPlayer* link = listed_link_of(id);
-    return link && link->socket ? int(link->socket->peerclient) : 0;
-}
+int relay_client_of(int id) { return MultiLink_RelayClientOf(id); }
 
 std::vector<std::string>& held_off_addresses = StartRemovedAddresses;
 
@@ -704,9 +700,9 @@ void refuse_newcomer(int id, int reason, const std::string& why) {
     MultiKickClient(id, reason);
 }
 
-// What refuses a newcomer before any seat or question: an address the host held off, and a name that is not his to
-// take. True when he was refused.
-bool refused_by_rule(int id, bool lobby) {
+} // namespace
+
+bool Start_RefusedByRule(int id, bool lobby) {
     const std::string address = Start_AddressOf(id);
     if (Start_AddressHeldOff(address)) {
         refuse_newcomer(id, LOBBY_REFUSE_HELD_OFF, "comes from an address whose seat the host removed");
@@ -739,15 +735,13 @@ bool refused_by_rule(int id, bool lobby) {
     return false;
 }
 
-} // namespace
-
 void Start_ClientArrived(int id, const char* address) {
     if (!MultiPlayerMode) return;
     if (StartNowStarting) {
         refuse_newcomer(id, LOBBY_REFUSE_STARTING, "comes as the game starts");
         return;
     }
-    if (refused_by_rule(id, true)) return;
+    if (Start_RefusedByRule(id, true)) return;
     int seat = 0;
     for (int s = 1; s <= seats() && !seat; ++s)
         if (!Start_HumanSeat(s) && !Start_ComputerSeat(s)) seat = s;
@@ -769,18 +763,7 @@ void Start_ClientArrived(int id, const char* address) {
     copy_text(PlayerIPAddr[seat], LOBBY_ADDRESS_SIZE, address);
     Start_SendIPAddrs();
     Start_SendAktStatusz();
-    for (int s = 1; s <= seats(); ++s)
-        if (s != seat && Start_HumanSeat(s)) Start_SendPic(s, seat);
-}
-
-void Start_ClientJoined(int id, const char* address) {
-    if (!MultiPlayerMode) return;
-    // A name or an address the lobby's rules refuse is refused before anything; nobody is seated before his program
-    // answers the challenge for a seat's key, and then his claim decides.
-    if (refused_by_rule(id, false)) return;
-    // The relay client as the relay link stamps what it sends: the challenge is bound to it.
-    const int relay = relay_client_of(id);
-    SeatKeys_Challenge(int16_t(id), relay ? relay : force_atoi(address), kxclock::ticks());
+    Start_SendPicturesTo(seat);
 }
 
 void Start_ClientDeleted(int id) {
@@ -844,6 +827,11 @@ bool Start_PictureAcceptable(const uint8_t* b, size_t n) {
     if (offset < 14 + header || offset > n) return false;
     const int64_t row = (width * bits + 31) / 32 * 4;
     return int64_t(offset) + row * height <= int64_t(n);
+}
+
+void Start_SendPicturesTo(int seat) {
+    for (int s = 1; s <= seats(); ++s)
+        if (s != seat && Start_HumanSeat(s)) Start_SendPic(s, seat);
 }
 
 void Start_SendPic(int from, int to) {
@@ -915,19 +903,6 @@ bool Start_JoinStateAcceptable(const uint8_t* payload, int length) {
     return true;
 }
 
-void ReadyToJoinClient() {
-    const int s = MultiPlayer_ClientJoinNo;
-    if (!SuperVisor || s < 1 || s > LOBBY_SEATS) return;
-    PlayerKi[s] = 1;
-    ++ProgramMachines;
-    // His keys before the state: a newcomer is given his empire's, a player back in his own keeps his.
-    SeatKeys_SendToJoiner(s, PlayerHanyasKliens[s], !Multi_JoinerReturning());
-    if (const uint8_t* state = GetSavedGame(s))
-        Newgame_Send(LOBBY_ITEM_JOIN_STATE, 0, le_get32(state) + 8, state, PlayerHanyasKliens[s]);
-    SetNewgamePermit(s);
-    MultiPlayer_ClientJoinNo = 0;
-}
-
 // --- Receiving -----------------------------------------------------------------------------------------------------
 
 namespace {
@@ -996,19 +971,6 @@ void client_start(int32_t seed) {
     ProgramNowStarting = true;
 }
 
-bool take_one_i32(int16_t type, int16_t& sender, int32_t& value) {
-    uint8_t bytes[4];
-    int length = 0;
-    while (Newgame_Get(type, sender, bytes, 4, &length)) {
-        if (length == 4) {
-            value = le_get32(bytes);
-            return true;
-        }
-        KXLOG_REPEATED("NETWORK: item %d of %d bytes; dropped", int(type), length);
-    }
-    return false;
-}
-
 // Item 8 on the host: the requester's seat moves to seat t.
 void seat_change(int16_t sender, int t) {
     const int r = Start_SeatOf(sender);
@@ -1028,75 +990,7 @@ void seat_change(int16_t sender, int t) {
     Start_SendAktStatusz();
 }
 
-// The address the host's link of the client id names its machine by.
-void link_address(int16_t id, char (&out)[LOBBY_ADDRESS_SIZE]) {
-    out[0] = 0;
-    for (int i = 0; i < MultiListNum; ++i) {
-        MultiPlayer* link = MultiList[i];
-        if (!link || link->id != id || !link->socket) continue;
-        int port = 0;
-        link->socket->GetPeerName(out, int(sizeof out), port);
-    }
-}
-
-// Item 36 on the host of a running game: the program's claim decides whether it takes its own empire back, asks to
-// join for one that had no human, or is refused.
-void newcomer_claims(int16_t sender, const uint8_t* record, int length) {
-    int relay = 0;
-    std::string name;
-    if (!SeatKeys_Challenged(sender, &relay, &name)) {
-        KXLOG_REPEATED("NETWORK: client %d claims a seat unasked; its link is closed", int(sender));
-        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
-        return;
-    }
-    int empire = 0;
-    const SeatClaim claim = SeatKeys_CheckClaim(sender, record, length, &empire);
-    SeatKeys_Forget(sender);
-    if (claim == SeatClaim::no_challenge) {
-        KXLOG_REPEATED("NETWORK: relay client %d answers its challenge with %d bytes; its link is closed", relay, length);
-        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
-        return;
-    }
-    if (claim == SeatClaim::no_key) {
-        Multi_LogRefusal("NETWORK: relay client %d (%.10s) asks to enter the running game without a key of its own; "
-                         "refused (reason %d)",
-                         relay, name.c_str(), int(MULTI_REASON_NO_SEAT_KEY));
-        MultiKickClient(sender, MULTI_REASON_NO_SEAT_KEY);
-        return;
-    }
-    if (claim == SeatClaim::new_key_wrong) {
-        Multi_LogRefusal("NETWORK: relay client %d (%.10s) asks to enter the running game with a new key that does not "
-                         "sign its claim on this link; refused (reason %d)",
-                         relay, name.c_str(), int(MULTI_REASON_KICKED_FAULTY));
-        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
-        return;
-    }
-    const uint32_t now = kxclock::ticks();
-    int seat = 0;
-    bool returning = false;
-    int reason = Multi_JoinDecision(relay, name.c_str(), claim, empire, &seat, &returning, now);
-    // A name a player in the game has is refused to whoever does not show his empire's key.
-    if (!reason && !returning && Start_NameRefusal(name.c_str(), name.size(), 0) == LOBBY_REFUSE_NAME_TAKEN) {
-        Multi_LogRefusal("NETWORK: relay client %d (%.10s) asks to enter the running game under the name of a "
-                         "player in it; refused (reason %d)",
-                         relay, name.c_str(), int(LOBBY_REFUSE_NAME_TAKEN));
-        reason = LOBBY_REFUSE_NAME_TAKEN;
-    }
-    if (reason) {
-        MultiKickClient(sender, reason);
-        return;
-    }
-    Multi_JoinSeated(sender, relay, name.c_str(), seat, returning, now);
-    char address[LOBBY_ADDRESS_SIZE];
-    link_address(sender, address);
-    copy_text(PlayerIPAddr[seat], LOBBY_ADDRESS_SIZE, address);
-    Start_SendIPAddrs();
-    Start_SendAktStatusz();
-    for (int s = 1; s <= seats(); ++s)
-        if (s != seat && Start_HumanSeat(s)) Start_SendPic(s, seat);
-}
-
-// Items 34 to 36: the seats' keys, the host's challenge and a program's claim.
+// Items 34 to 37: the seats' keys, the host's challenge, a claim sent to a lobby and a seat's public half.
 bool take_seat_keys() {
     bool took = false;
     int16_t sender = 0;
@@ -1114,11 +1008,11 @@ bool take_seat_keys() {
         if (!SuperVisor && sender == 0) SeatKeys_AnswerChallenge(challenge, length);
         else KXLOG_REPEATED("NETWORK: a seat challenge from %d, not from the host; not answered", int(sender));
     }
+    // A running game's claims are its admission's (Multi_TakeJoinItems), which the link hands them to first.
     uint8_t claim[SEAT_CLAIM_RECORD_SIZE];
-    while (Newgame_Get(LOBBY_ITEM_SEAT_CLAIM, sender, claim, int(sizeof claim), &length)) {
+    while (!Multi_JoinTakesItems() && Newgame_Get(LOBBY_ITEM_SEAT_CLAIM, sender, claim, int(sizeof claim), &length)) {
         took = true;
-        if (SuperVisor && GameStarted) newcomer_claims(sender, claim, length);
-        else KXLOG_REPEATED("NETWORK: a seat claim from %d in a lobby, which asks for none; dropped", int(sender));
+        KXLOG_REPEATED("NETWORK: a seat claim from %d in a lobby, which asks for none; dropped", int(sender));
     }
     uint8_t offered[SEAT_PUBLIC_RECORD_SIZE];
     while (Newgame_Get(LOBBY_ITEM_SEAT_PUBLIC, sender, offered, int(sizeof offered), &length)) {
@@ -1180,7 +1074,7 @@ void ReceiveStartData() {
         took |= take_status();
         int16_t sender = 0;
         int32_t value = 0;
-        if (!SuperVisor && take_one_i32(LOBBY_ITEM_SEED, sender, value)) {
+        if (!SuperVisor && Newgame_GetI32(LOBBY_ITEM_SEED, sender, value)) {
             took = true;
             if (sender == 0) client_start(value);
         }
@@ -1199,15 +1093,10 @@ void ReceiveStartData() {
                 std::free(bytes);
             }
         }
-        if (take_one_i32(LOBBY_ITEM_JOIN_TAKEN, sender, value)) took = true;
-        if (take_one_i32(LOBBY_ITEM_JOIN_READY, sender, value)) {
-            took = true;
-            if (SuperVisor && MultiPlayer_ClientJoinNo != 0 && Start_SeatOf(sender) == MultiPlayer_ClientJoinNo) {
-                JoiningPlayerReady = 1;
-                Multi_JoinerReady(kxclock::ticks());
-            }
-        }
-        if (take_one_i32(LOBBY_ITEM_READY, sender, value)) {
+        if (Newgame_GetI32(LOBBY_ITEM_JOIN_TAKEN, sender, value)) took = true;
+        // A join's Ready and a named program's name in a running game are its admission's too.
+        if (!Multi_JoinTakesItems() && Newgame_GetI32(LOBBY_ITEM_JOIN_READY, sender, value)) took = true;
+        if (Newgame_GetI32(LOBBY_ITEM_READY, sender, value)) {
             took = true;
             const int seat = Start_SeatOf(sender);
             // Ready once: a repeated one says nothing again.
@@ -1231,29 +1120,22 @@ void ReceiveStartData() {
                 }
             }
         }
-        while (take_one_i32(LOBBY_ITEM_START_ACK, sender, value)) {
+        while (Newgame_GetI32(LOBBY_ITEM_START_ACK, sender, value)) {
             took = true;
             // A machine acknowledges for its own seat only.
             if (SuperVisor && value >= 1 && value <= LOBBY_SEATS && Start_SeatOf(sender) == value)
                 PlayerReady[value] = true;
         }
-        while (take_one_i32(LOBBY_ITEM_SEAT, sender, value)) {
+        while (Newgame_GetI32(LOBBY_ITEM_SEAT, sender, value)) {
             took = true;
             if (SuperVisor && !StartNowStarting) seat_change(sender, value);
         }
         {
             char name[LOBBY_NAME_SIZE];
             int length = 0;
-            while (Newgame_Get(LOBBY_ITEM_NAME, sender, name, LOBBY_NAME_SIZE, &length)) {
+            while (!Multi_JoinTakesItems() && Newgame_Get(LOBBY_ITEM_NAME, sender, name, LOBBY_NAME_SIZE, &length)) {
                 took = true;
                 if (!SuperVisor) continue;
-                // In a running game a name is kept with the program's challenge: it goes onto an empire only as
-                // the program is let in.
-                if (GameStarted) {
-                    name[std::clamp(length, 0, LOBBY_NAME_SIZE - 1)] = 0;
-                    SeatKeys_NoteName(sender, name);
-                    continue;
-                }
                 const int seat = Start_SeatOf(sender);
                 if (!seat) continue;
                 // The newcomer's first name was judged before he was seated; a later one that is not his to take
@@ -1420,7 +1302,6 @@ QTV_AT_START(Legacy_RegisterReset([] {
     RandomSeedNumber = 0;
     StartNowStarting = StartFirstDataArrived = StartRejoinMode = YouAreReadyToJoin = StartVoltKepem = 0;
     StartBegunAt = 0;
-    JoiningPlayerReady = 0;
     IrcEntered = false;
     std::memset(StartChatSzovegek, 0, sizeof StartChatSzovegek);
     std::memset(StartChatColor, 0, sizeof StartChatColor);

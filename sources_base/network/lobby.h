@@ -1,7 +1,9 @@
 // The multiplayer set-up lobby's rules: its seats, computer players and options, its chat lines, the pre-game
 // items the host and its clients exchange (the 668-byte status record among them), seat assignment as machines
 // arrive and leave, player pictures, and the common start. The lobby screen (menus/start_screen) draws this state
-// and calls the actions below; everything here runs headless on the legacy thread.
+// and calls the actions below; everything here runs headless on the legacy thread. A program that asks to enter a
+// running game is the join's (network/multi_join), which reaches the seat tables, the host's rule and the status
+// through the functions below.
 #pragma once
 
 #include <cstddef>
@@ -108,7 +110,6 @@ extern int32_t StartFirstDataArrived; // a client has its first status record
 extern int32_t StartRejoinMode;       // a client joins a game that already runs
 extern int32_t YouAreReadyToJoin;     // a client pressed Ready
 extern int32_t StartVoltKepem;        // this machine has a picture of its own ("mypic.bmp")
-extern int32_t JoiningPlayerReady;    // host: the joining player pressed Ready
 extern bool IrcEntered;               // the lobby was entered from the chat screen
 
 // --- Chat ----------------------------------------------------------------------------------------------------------
@@ -205,11 +206,20 @@ bool Start_AdoptStatus(const uint8_t* bytes, int length);
 
 void Start_SendAktStatusz();
 void Start_SendIPAddrs();
+// The pre-game items of every link. In a running game the host's admission (Multi_TakeJoinItems) takes a program's
+// claim, Ready and name, and this leaves them to it.
 void ReceiveStartData();
 void Start_ClientArrived(int id, const char* address);
-void Start_ClientJoined(int id, const char* address);
 void Start_ClientDeleted(int id);
+// Whether the host's rule refuses the program of the connection id as it comes, before any seat or question (it is
+// then refused, told the reason, the log saying why): an address whose seat the host removed, a name that is empty or
+// holds bytes the font does not draw; in the lobby also an address whose LOBBY_SEATS_PER_ADDRESS seated players are
+// not Ready, and a name a player here has (in a running game his who shows that empire's key: judged with the claim,
+// network/multi_join).
+bool Start_RefusedByRule(int id, bool lobby);
 void Start_SendPic(int from, int to);
+// Sends the seat's program the picture of every other human seat.
+void Start_SendPicturesTo(int seat);
 // Stores a received picture item (i16 number, then the BMP file); false when it is refused. The same picture again
 // is kept as it is: no file written, nothing to load again.
 bool Start_SavePic(const uint8_t* data, int length);
@@ -217,8 +227,6 @@ bool Start_SavePic(const uint8_t* data, int length);
 bool Start_PictureAcceptable(const uint8_t* bytes, size_t length);
 // Whether a join state item (u32 packed length, u32 unpacked length, zlib data) may be given to the loader.
 bool Start_JoinStateAcceptable(const uint8_t* payload, int length);
-// Host: the held join is released; the joining seat becomes human and is sent the game (item 30).
-void ReadyToJoinClient();
 
 // The slide offset of a seat at the fade value t (T, or E while leaving): -1 while the seats are hidden.
 int GetKivo(int seat, float t);

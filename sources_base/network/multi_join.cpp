@@ -1,9 +1,11 @@
-// A player joining a running game, the lock-step side; see the header.
+// A player entering a running game: the host's admission and the lock-step side; see the header.
 #include "sources_base/network/multi_join.h"
 
 #include "sources_base/galaxy/starmap.h"
 #include "sources_base/network/lobby.h"
+#include "sources_base/network/keldra_socket.h"
 #include "sources_base/network/multi_link.h"
+#include "sources_base/network/qtvserver.h"
 #include "sources_base/network/seat_keys.h"
 #include "sources_base/save/loadsave.h"
 #include "sources_base/world/file.h"
@@ -15,6 +17,7 @@
 #include "sources_base/world/routines_texts.h"
 
 #include "kxlib/stdh/clock.h"
+#include "kxlib/stdh/log_file.h"
 #include "sources_base/world/at_start.h"
 #include "sources_base/world/legacy_reset.h"
 
@@ -23,9 +26,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 uint32_t MultiPlayer_JoinAskedAt = 0;
 int32_t MultiPlayer_JoinAsker = 0;
+int32_t JoiningPlayerReady = 0;
 MultiJoinRuleState MultiJoinRule;
 
 namespace {
@@ -139,6 +146,7 @@ void remove_joiner(int reason, const char* how) {
 QTV_AT_START(Legacy_RegisterReset([] {
     MultiPlayer_JoinAskedAt = 0;
     MultiPlayer_JoinAsker = 0;
+    JoiningPlayerReady = 0;
     for (held_off_t& h : held_off) h = held_off_t{};
     paused = false;
     paused_until = 0;
@@ -422,6 +430,204 @@ bool Multi_LinkProved(int16_t client) {
 
 bool Multi_LinkAwaitsTheHost(int16_t client) {
     return client > 0 && joiner.client == client && !joiner.returning && MultiPlayer_JoinLock == 0;
+}
+
+namespace {
+
+// The address the relay sees a link's program at (its mark), or its relay client when the relay names none.
+std::string address_of_link(const MultiPlayer* link) {
+    if (!link || !link->socket) return {};
+    const int client = link->socket->peerclient;
+    const std::string seen = qtvserver::instance ? qtvserver::instance->peeraddress(client) : std::string();
+    return seen.empty() ? "client_" + std::to_string(client) : seen;
+}
+
+// A listed link of the running game whose program has proved nothing (the host's side).
+bool unproved(const MultiPlayer* link) {
+    return link && !link->closed && link->id > 0 && link->stage == MultiLinkStage::listed && !Multi_LinkProved(link->id);
+}
+
+// The listed links of the running game that have proved nothing, but the one given.
+std::vector<MultiPlayer*> unproved_links(const MultiPlayer* but) {
+    std::vector<MultiPlayer*> out;
+    if (!SuperVisor || !GameStarted || SuperVisorLesz) return out;
+    for (int i = 0; i < MultiListNum; ++i)
+        if (MultiList[i] != but && unproved(MultiList[i])) out.push_back(MultiList[i]);
+    return out;
+}
+
+// Drops a link that has proved nothing to make room, its program told that the game is busy with another's join.
+void give_way(MultiPlayer* link, const char* why) {
+    Multi_LogRefusal("NETWORK: relay client %d (address %s), which has proved nothing for %d s, %s; its link is "
+                     "closed",
+                     link->socket ? int(link->socket->peerclient) : 0, address_of_link(link).c_str(),
+                     int(int32_t(kxclock::ticks() - link->acceptedAt) / 1000), why);
+    MultiKickClient(link->id, MULTI_REASON_JOIN_BUSY);
+}
+
+} // namespace
+
+bool Multi_UnprovedLinkBesides(const MultiPlayer* but) { return !unproved_links(but).empty(); }
+
+int Multi_MakeRoomInARunningGame(MultiPlayer* newcomer) {
+    std::vector<MultiPlayer*> links = unproved_links(newcomer);
+    const std::string mine = address_of_link(newcomer);
+    std::vector<MultiPlayer*> same;
+    for (MultiPlayer* link : links)
+        if (address_of_link(link) == mine) same.push_back(link);
+    while (int(same.size()) >= MULTI_UNPROVED_PER_ADDRESS) {
+        auto oldest = std::min_element(same.begin(), same.end(), [](const MultiPlayer* a, const MultiPlayer* b) {
+            const bool wa = Multi_LinkAwaitsTheHost(a->id), wb = Multi_LinkAwaitsTheHost(b->id);
+            if (wa != wb) return wb;
+            return int32_t(a->acceptedAt - b->acceptedAt) < 0;
+        });
+        MultiPlayer* gone = *oldest;
+        same.erase(oldest);
+        links.erase(std::find(links.begin(), links.end(), gone));
+        give_way(gone, "gives way to a newer connection of its address");
+    }
+    if (MultiLink_FreeSlot() >= 0 || links.empty()) return MultiLink_FreeSlot();
+    std::map<std::string, int> held;
+    for (const MultiPlayer* link : links) ++held[address_of_link(link)];
+    const auto worse = [&held](const MultiPlayer* a, const MultiPlayer* b) {
+        const bool wa = Multi_LinkAwaitsTheHost(a->id), wb = Multi_LinkAwaitsTheHost(b->id);
+        if (wa != wb) return wb;
+        const int ha = held[address_of_link(a)], hb = held[address_of_link(b)];
+        if (ha != hb) return ha > hb;
+        return int32_t(a->acceptedAt - b->acceptedAt) < 0;
+    };
+    give_way(*std::min_element(links.begin(), links.end(), worse), "gives way to a newcomer: every link is taken");
+    return MultiLink_FreeSlot();
+}
+
+
+// --- A program asking to enter: its link, its items, and the game sent as it is let in ----------------------------
+
+void Start_ClientJoined(int id, const char* address) {
+    if (!MultiPlayerMode) return;
+    // A name or an address the lobby's rules refuse is refused before anything; nobody is seated before his program
+    // answers the challenge for a seat's key, and then his claim decides.
+    if (Start_RefusedByRule(id, false)) return;
+    // The relay client as the relay link stamps what it sends: the challenge is bound to it.
+    const int relay = MultiLink_RelayClientOf(id);
+    SeatKeys_Challenge(int16_t(id), relay ? relay : force_atoi(address), kxclock::ticks());
+}
+
+namespace {
+
+// The address the host's link of the client id names its machine by.
+void peer_name_of(int16_t id, char (&out)[LOBBY_ADDRESS_SIZE]) {
+    out[0] = 0;
+    for (int i = 0; i < MultiListNum; ++i) {
+        MultiPlayer* link = MultiList[i];
+        if (!link || link->id != id || !link->socket) continue;
+        int port = 0;
+        link->socket->GetPeerName(out, int(sizeof out), port);
+    }
+}
+
+// Item 36 on the host of a running game: the program's claim decides whether it takes its own empire back, asks to
+// join for one that had no human, or is refused.
+void newcomer_claims(int16_t sender, const uint8_t* record, int length) {
+    int relay = 0;
+    std::string name;
+    if (!SeatKeys_Challenged(sender, &relay, &name)) {
+        KXLOG_REPEATED("NETWORK: client %d claims a seat unasked; its link is closed", int(sender));
+        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
+        return;
+    }
+    int empire = 0;
+    const SeatClaim claim = SeatKeys_CheckClaim(sender, record, length, &empire);
+    SeatKeys_Forget(sender);
+    if (claim == SeatClaim::no_challenge) {
+        KXLOG_REPEATED("NETWORK: relay client %d answers its challenge with %d bytes; its link is closed", relay, length);
+        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
+        return;
+    }
+    if (claim == SeatClaim::no_key) {
+        Multi_LogRefusal("NETWORK: relay client %d (%.10s) asks to enter the running game without a key of its own; "
+                         "refused (reason %d)",
+                         relay, name.c_str(), int(MULTI_REASON_NO_SEAT_KEY));
+        MultiKickClient(sender, MULTI_REASON_NO_SEAT_KEY);
+        return;
+    }
+    if (claim == SeatClaim::new_key_wrong) {
+        Multi_LogRefusal("NETWORK: relay client %d (%.10s) asks to enter the running game with a new key that does not "
+                         "sign its claim on this link; refused (reason %d)",
+                         relay, name.c_str(), int(MULTI_REASON_KICKED_FAULTY));
+        MultiKickClient(sender, MULTI_REASON_KICKED_FAULTY);
+        return;
+    }
+    const uint32_t now = kxclock::ticks();
+    int seat = 0;
+    bool returning = false;
+    int reason = Multi_JoinDecision(relay, name.c_str(), claim, empire, &seat, &returning, now);
+    // A name a player in the game has is refused to whoever does not show his empire's key.
+    if (!reason && !returning && Start_NameRefusal(name.c_str(), name.size(), 0) == LOBBY_REFUSE_NAME_TAKEN) {
+        Multi_LogRefusal("NETWORK: relay client %d (%.10s) asks to enter the running game under the name of a "
+                         "player in it; refused (reason %d)",
+                         relay, name.c_str(), int(LOBBY_REFUSE_NAME_TAKEN));
+        reason = LOBBY_REFUSE_NAME_TAKEN;
+    }
+    if (reason) {
+        MultiKickClient(sender, reason);
+        return;
+    }
+    Multi_JoinSeated(sender, relay, name.c_str(), seat, returning, now);
+    char address[LOBBY_ADDRESS_SIZE];
+    peer_name_of(sender, address);
+    join_text(PlayerIPAddr[seat], LOBBY_ADDRESS_SIZE, address, sizeof address);
+    Start_SendIPAddrs();
+    Start_SendAktStatusz();
+    Start_SendPicturesTo(seat);
+}
+
+} // namespace
+
+bool Multi_JoinTakesItems() { return MultiPlayerMode && SuperVisor && GameStarted; }
+
+void Multi_TakeJoinItems() {
+    if (!Multi_JoinTakesItems()) return;
+    for (int rounds = 0; Newgame_IsAny() && rounds < 1000; ++rounds) {
+        bool took = false;
+        int16_t sender = 0;
+        int length = 0;
+        uint8_t claim[SEAT_CLAIM_RECORD_SIZE];
+        while (Newgame_Get(LOBBY_ITEM_SEAT_CLAIM, sender, claim, int(sizeof claim), &length)) {
+            took = true;
+            newcomer_claims(sender, claim, length);
+        }
+        int32_t value = 0;
+        if (Newgame_GetI32(LOBBY_ITEM_JOIN_READY, sender, value)) {
+            took = true;
+            if (MultiPlayer_ClientJoinNo != 0 && Start_SeatOf(sender) == MultiPlayer_ClientJoinNo) {
+                JoiningPlayerReady = 1;
+                Multi_JoinerReady(kxclock::ticks());
+            }
+        }
+        // A name is kept with the program's challenge: it goes onto an empire only as the program is let in.
+        char name[LOBBY_NAME_SIZE];
+        while (Newgame_Get(LOBBY_ITEM_NAME, sender, name, LOBBY_NAME_SIZE, &length)) {
+            took = true;
+            name[std::clamp(length, 0, LOBBY_NAME_SIZE - 1)] = 0;
+            SeatKeys_NoteName(sender, name);
+        }
+        // Items of other types are the lobby's: they wait for its pump.
+        if (!took) break;
+    }
+}
+
+void ReadyToJoinClient() {
+    const int s = MultiPlayer_ClientJoinNo;
+    if (!SuperVisor || s < 1 || s > LOBBY_SEATS) return;
+    PlayerKi[s] = 1;
+    ++ProgramMachines;
+    // His keys before the state: a newcomer is given his empire's, a player back in his own keeps his.
+    SeatKeys_SendToJoiner(s, PlayerHanyasKliens[s], !Multi_JoinerReturning());
+    if (const uint8_t* state = GetSavedGame(s))
+        Newgame_Send(LOBBY_ITEM_JOIN_STATE, 0, le_get32(state) + 8, state, PlayerHanyasKliens[s]);
+    SetNewgamePermit(s);
+    MultiPlayer_ClientJoinNo = 0;
 }
 
 namespace {

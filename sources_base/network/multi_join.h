@@ -1,7 +1,11 @@
-// A player joining a running game, the lock-step side: the host holds the game at the agreed turn until the
-// newcomer is ready, then feeds the newcomer into the turn exchange; every peer makes the newcomer's empire human at
-// the same replayed turn; the other clients learn the newcomer's name, client id, picture and address (packet 32);
-// a join can be cancelled or the newcomer removed.
+// A player entering a running game, the one place that decides it. The host's admission: a program named on a new
+// link is challenged for a seat's key, its claim decides whether it takes its own empire back, asks to join for a free
+// one or is refused, its Ready puts the question to the host, and the host's answer lets it in; who may ask again and
+// which links a program that proved nothing may hold. The lock-step side: the host holds the game at the agreed turn
+// until the newcomer is ready, then feeds the newcomer into the turn exchange; every peer makes the newcomer's empire
+// human at the same replayed turn; the other clients learn the newcomer's name, client id, picture and address
+// (packet 32); a join can be cancelled or the newcomer removed. The transport (multi_link) calls in; this reaches the
+// lobby's seat tables, its rule and its status only through network/lobby.h.
 #pragma once
 
 #include "sources_base/network/multi_limits.h"
@@ -83,6 +87,19 @@ extern int32_t MultiPlayer_JoinAsker;    // host: the relay client that asked; 0
 // at once, and a newcomer's question is put to the host, who decides while the game goes on: the hold (the game
 // stopped at the agreed turn while the newcomer loads it) begins only when he lets him in.
 enum class SeatClaim;
+// Host of a running game: a link has named its program (its first item, the name, waits on it). The host's rule of
+// his lobby refuses it first (Start_RefusedByRule); else it is sent the challenge for a seat's key, bound to its relay
+// client as the relay link stamps it (the address's number when the link has none).
+void Start_ClientJoined(int id, const char* address);
+// Whether the running game's admission takes the pre-game items of a program asking to enter (the host of a running
+// game): then the lobby's pump leaves them.
+bool Multi_JoinTakesItems();
+// Host of a running game, each time a link has queued an item (before the lobby's pump): the programs' claims (item
+// 36, judged against their challenges and decided by Multi_JoinDecision, a program seated sent the status, the seats'
+// addresses and the pictures), the seated program's Ready (item 32) and the names of programs still challenged (item
+// 9, kept with the challenge).
+void Multi_TakeJoinItems();
+extern int32_t JoiningPlayerReady; // host: the seated program said Ready (item 32)
 // Host: 0 when the program may be seated for the empire it claims or for a free one (*seat, *returning), else the
 // reason it is refused with; every refusal logged with the relay client and the name.
 int Multi_JoinDecision(int relay_client, const char* name, SeatClaim claim, int empire, int* seat, bool* returning,
@@ -135,6 +152,20 @@ int Multi_JoinRulePauseLeft(uint32_t now);
 // link. Whether it is the newcomer seated for the host's answer (who gives way last of those).
 bool Multi_LinkProved(int16_t client);
 bool Multi_LinkAwaitsTheHost(int16_t client);
+// In a running game a link that has proved nothing holds no link another needs: one address holds at most this many
+// such links (its newest pushes out its oldest), and a newcomer finding every link taken takes the place of one of
+// them, of the address holding the most, the oldest there (the newcomer awaiting the host's answer last). Each that
+// gives way is told MULTI_REASON_JOIN_BUSY, the log saying why.
+constexpr int MULTI_UNPROVED_PER_ADDRESS = 2;
+class MultiPlayer;
+// Host of a running game: whether a listed link other than the one given has proved nothing (it could give way).
+bool Multi_UnprovedLinkBesides(const MultiPlayer* but);
+// Host of a running game: a named link takes a slot, made as above. The slot, -1 when none could be made.
+int Multi_MakeRoomInARunningGame(MultiPlayer* newcomer);
+
+// Host, at the hold's release (Multi_JoinHolds): the joining seat becomes human and its program is sent its keys
+// record and the game (item 30).
+void ReadyToJoinClient();
 
 // Every peer, at the replay of record 2: the empire becomes human at the replay of that turn.
 void Multi_PrepareJoin(int empire, int turn);

@@ -35,7 +35,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 MultiPlayer* MultiList[MULTI_LIST_SIZE];
 int MultiListNum = 0;
@@ -208,71 +207,6 @@ bool spoken_item(int type) {
            type == LOBBY_ITEM_JOIN_READY || type == LOBBY_ITEM_START_ACK;
 }
 
-// The address the relay sees a link's program at (its mark), or its relay client when the relay names none.
-std::string link_address(const MultiPlayer* link) {
-    if (!link || !link->socket) return {};
-    const int client = link->socket->peerclient;
-    const std::string seen = qtvserver::instance ? qtvserver::instance->peeraddress(client) : std::string();
-    return seen.empty() ? "client_" + std::to_string(client) : seen;
-}
-
-// A listed link of the running game whose program has proved nothing (the host's side).
-bool unproved(const MultiPlayer* link) {
-    return link && !link->closed && link->id > 0 && link->stage == MultiLinkStage::listed && !Multi_LinkProved(link->id);
-}
-
-// The listed links of the running game that have proved nothing, but the one given.
-std::vector<MultiPlayer*> unproved_links(const MultiPlayer* but) {
-    std::vector<MultiPlayer*> out;
-    if (!SuperVisor || !GameStarted || SuperVisorLesz) return out;
-    for (int i = 0; i < MultiListNum; ++i)
-        if (MultiList[i] != but && unproved(MultiList[i])) out.push_back(MultiList[i]);
-    return out;
-}
-
-// Drops a link that has proved nothing to make room, its program told that the game is busy with another's join.
-void give_way(MultiPlayer* link, const char* why) {
-    Multi_LogRefusal("NETWORK: relay client %d (address %s), which has proved nothing for %d s, %s; its link is "
-                     "closed",
-                     link->socket ? int(link->socket->peerclient) : 0, link_address(link).c_str(),
-                     int(int32_t(kxclock::ticks() - link->acceptedAt) / 1000), why);
-    MultiKickClient(link->id, MULTI_REASON_JOIN_BUSY);
-}
-
-// A named link of the running game takes a slot: its address's links that have proved nothing are bounded, and with
-// every slot taken one of them (of the address holding the most, the oldest there, the newcomer awaiting the host's
-// answer last) gives way. The slot, -1 when none could be made.
-int make_room_in_a_running_game(MultiPlayer* newcomer) {
-    std::vector<MultiPlayer*> links = unproved_links(newcomer);
-    const std::string mine = link_address(newcomer);
-    std::vector<MultiPlayer*> same;
-    for (MultiPlayer* link : links)
-        if (link_address(link) == mine) same.push_back(link);
-    while (int(same.size()) >= MULTI_UNPROVED_PER_ADDRESS) {
-        auto oldest = std::min_element(same.begin(), same.end(), [](const MultiPlayer* a, const MultiPlayer* b) {
-            const bool wa = Multi_LinkAwaitsTheHost(a->id), wb = Multi_LinkAwaitsTheHost(b->id);
-            if (wa != wb) return wb;
-            return int32_t(a->acceptedAt - b->acceptedAt) < 0;
-        });
-        MultiPlayer* gone = *oldest;
-        same.erase(oldest);
-        links.erase(std::find(links.begin(), links.end(), gone));
-        give_way(gone, "gives way to a newer connection of its address");
-    }
-    if (free_slot() >= 0 || links.empty()) return free_slot();
-    std::map<std::string, int> held;
-    for (const MultiPlayer* link : links) ++held[link_address(link)];
-    const auto worse = [&held](const MultiPlayer* a, const MultiPlayer* b) {
-        const bool wa = Multi_LinkAwaitsTheHost(a->id), wb = Multi_LinkAwaitsTheHost(b->id);
-        if (wa != wb) return wb;
-        const int ha = held[link_address(a)], hb = held[link_address(b)];
-        if (ha != hb) return ha > hb;
-        return int32_t(a->acceptedAt - b->acceptedAt) < 0;
-    };
-    give_way(*std::min_element(links.begin(), links.end(), worse), "gives way to a newcomer: every link is taken");
-    return free_slot();
-}
-
 // Where the host says that it refused a peer: the lobby's chat before the game, the message log in it.
 void host_notice(const std::string& text) {
     if (GameStarted) AddSzoveg(CString(text.c_str()), 6);
@@ -403,6 +337,8 @@ void MultiPlayer::OnReceive(int length, void* bytes) {
             Start_ClientJoined(id, name);
             HandleSendFullData();
         }
+        // The running game's admission first, as the lobby's pump took a claim before the other items of a read.
+        Multi_TakeJoinItems();
         ReceiveStartData();
         return;
     }
@@ -593,7 +529,9 @@ void MultiPlayer::read_item_body(const uint8_t* chunk) {
     else expect(MultiLinkState::item_header, 8);
     if (named && !admit(false)) return;
     // Until the lobby has seated a named link, what it sent waits on it: its name would find no seat.
-    if (stage != MultiLinkStage::arriving) ReceiveStartData();
+    if (stage == MultiLinkStage::arriving) return;
+    Multi_TakeJoinItems();
+    ReceiveStartData();
 }
 
 void MultiPlayer::read_game_header(const uint8_t* chunk) {
@@ -752,7 +690,7 @@ bool MultiPlayer::reconnection_ok(int16_t claimed) {
 bool MultiPlayer::admit(bool reconnect) {
     int at = free_slot();
     // In a running game a link that has proved nothing holds none that another needs.
-    if (!reconnect && SuperVisor && GameStarted) at = make_room_in_a_running_game(this);
+    if (!reconnect && SuperVisor && GameStarted) at = Multi_MakeRoomInARunningGame(this);
     if (at < 0) {
         Multi_LogRefusal("NETWORK: relay client %d greeted, but all %d links are taken; refused",
                          socket ? int(socket->peerclient) : 0, MULTI_LIST_SIZE);
@@ -777,7 +715,7 @@ bool MultiPlayer::admit(bool reconnect) {
 bool MultiPlayer::introduce() {
     // A slot may come free before the name does, but a greeting that finds none now has no prospect of one (in a
     // running game, a link that has proved nothing makes room for it as its name comes).
-    if (free_slot() < 0 && unproved_links(this).empty()) {
+    if (free_slot() < 0 && !Multi_UnprovedLinkBesides(this)) {
         Multi_LogRefusal("NETWORK: relay client %d greeted, but all %d links are taken; refused",
                          socket ? int(socket->peerclient) : 0, MULTI_LIST_SIZE);
         drop(MULTI_REASON_FULL);
@@ -1225,6 +1163,19 @@ void Newgame_Send(int16_t type, int16_t sender, int length, const void* bytes, i
     }
 }
 
+bool Newgame_GetI32(int16_t type, int16_t& sender, int32_t& value) {
+    uint8_t bytes[4];
+    int length = 0;
+    while (Newgame_Get(type, sender, bytes, 4, &length)) {
+        if (length == 4) {
+            value = le_get32(bytes);
+            return true;
+        }
+        KXLOG_REPEATED("NETWORK: item %d of %d bytes; dropped", int(type), length);
+    }
+    return false;
+}
+
 bool Newgame_Get(int16_t type, int16_t& sender, void* buffer, int capacity, int* length) {
     if (!MultiPlayerMode) return false;
     if (SuperVisor) {
@@ -1348,6 +1299,15 @@ bool MultiLink_Connected(int client) {
     if (MultiLink_Tap) return MultiLink_Tap->connected(client);
     const MultiPlayer* link = link_of(client);
     return link && link->socket && link->socket->isValid();
+}
+
+int MultiLink_FreeSlot() { return free_slot(); }
+
+int MultiLink_RelayClientOf(int client) {
+    for (int i = 0; i < MultiListNum; ++i)
+        if (MultiList[i] && MultiList[i]->id == client && client > 0)
+            return MultiList[i]->socket ? int(MultiList[i]->socket->peerclient) : 0;
+    return 0;
 }
 
 bool MultiLink_ServerUp() {

@@ -28,11 +28,7 @@ constexpr int MULTI_LIST_SIZE = 16;
 // seat it (or, in a running game, ask the host to let it in); a link that greeted and said no name within
 // MULTI_NAME_MS is closed.
 constexpr int MULTI_PENDING_SIZE = 16;
-// In a running game a link that has proved nothing (no seat's key that took its empire, not let in by the host) holds
-// no link another needs: one address holds at most this many such links (its newest pushes out its oldest), and a
-// newcomer finding every link taken takes the place of one of them, of the address holding the most, the oldest there
-// (the newcomer awaiting the host's answer last).
-constexpr int MULTI_UNPROVED_PER_ADDRESS = 2;
+// In a running game a link that has proved nothing gives way to one that needs it (network/multi_join).
 // The version of what peers send each other: the greeting, the pre-game items, the game-phase packets and the
 // typed command records. Raise it whenever one of them changes its form (their bytes are pinned by the tests).
 constexpr int MULTI_WIRE_VERSION = 9;
@@ -295,6 +291,8 @@ void Multi_DumpChunk(int state, int chunckLength, const uint8_t* bytes);
 void Newgame_Send(int16_t type, int16_t sender, int length, const void* bytes, int key);
 bool Newgame_Get(int16_t type, int16_t& sender, void* buffer, int capacity, int* length);
 bool Newgame_Get_Ptr(int16_t type, int16_t& sender, void** bytes, int* length);
+// An item of four bytes (a little-endian value) of the type; one of another size is dropped with a log line.
+bool Newgame_GetI32(int16_t type, int16_t& sender, int32_t& value);
 int Newgame_IsAny();
 void SetNewgamePermit(int empire);
 int16_t GetMyID();
@@ -309,6 +307,10 @@ bool MultiLink_SendToClient(int client, const std::vector<uint8_t>& packet);
 bool MultiLink_SendToServer(const std::vector<uint8_t>& packet);
 bool MultiLink_Connected(int client);
 bool MultiLink_ServerUp();
+// Host: the relay client the listed link of the client id is stamped with; 0 when no listed link has that id.
+int MultiLink_RelayClientOf(int client);
+// Host: the first empty slot of MultiList, or the next one past the used ones; -1 when all MULTI_LIST_SIZE are taken.
+int MultiLink_FreeSlot();
 // What the network does as a network game starts: the relay hears that the game runs, every link goes over to
 // game-phase packets and may send no more items; the developer switches a single-player game set are cleared.
 void MultiNetwork_GameStarts();

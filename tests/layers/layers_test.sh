@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layers keep to their places: the library (kxlib/, interface/) includes nothing of the game; the legacy game
 # (sources_base/) includes of the port layer only the headers that make the bridge; its world (world/) includes
-# nothing of the network; and the legacy library calls
+# nothing of the network; its set-up lobby takes no step of the running game's admission; and the legacy library calls
 # no GL and no SDL video function (it queues commands that the port layer executes). Inside the legacy game, rules
 # stay apart from screens: a rules module includes no drawing, sound or screen header of the game, no drawing, sound,
 # video or input header of the library, the port layer or the platform, and reads no view state
@@ -45,6 +45,21 @@ done < <(include_lines sources_base 'sources_new/')
 while IFS= read -r line; do
   [ -n "$line" ] && report "the world includes a network header (the network calls the world): $line"
 done < <(include_lines sources_base/world 'sources_base/network/')
+
+# A join is decided in one place: the running game's admission (network/multi_join) challenges a program, judges its
+# claim, seats it, takes its Ready, makes room for it and sends it the game; the set-up lobby takes none of those
+# steps (the transport hands a running game's links and items to the admission, which asks the lobby through
+# lobby.h). Comments and quoted texts are left out.
+admission_steps='Start_ClientJoined|ReadyToJoinClient|SeatKeys_Challenge|SeatKeys_Challenged|SeatKeys_CheckClaim|SeatKeys_NoteName|SeatKeys_SendToJoiner|Multi_JoinDecision|Multi_JoinSeated|Multi_JoinerReady|Multi_LetJoinerIn|Multi_MakeRoomInARunningGame'
+for file in "$src/sources_base/network/lobby.cpp" "$src/sources_base/network/lobby.h"; do
+  [ -f "$file" ] || continue
+  while IFS=: read -r number text; do
+    code=${text%%//*}
+    code=$(sed -E 's/"([^"\\]|\\.)*"/""/g' <<<"$code")
+    [[ $code =~ (^|[^A-Za-z0-9_])($admission_steps)([^A-Za-z0-9_]|$) ]] &&
+      report "the set-up lobby takes a step of the running game's admission (network/multi_join decides a join): ${file#"$src/"}:$number (${BASH_REMATCH[2]})"
+  done < <(grep -nwE "$admission_steps" "$file")
+done
 
 # --- Rules apart from screens -------------------------------------------------------------------------------------
 legacy="$src/sources_base"

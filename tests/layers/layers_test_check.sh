@@ -11,7 +11,8 @@ mkdir -p "$work/src/kxlib" "$work/src/interface" "$work/src/sources_base" "$work
 printf '#include "sources_base/shell/qtvmain.h"\n' >"$work/src/kxlib/reach.cpp"
 printf '#include "sources_new/qtvscreen.h"\n#include "sources_new/input_bridge.h"\n' >"$work/src/sources_base/reach.cpp"
 # Rules apart from screens: a rules module of a domain reaching a drawing header, a screen of its domain and a
-# screen of the shell; a world module reaching sound and the network; one reach that is a listed exception, a screen that draws,
+# screen of the shell; a world module reaching sound and the network; the set-up lobby taking a step of the running
+# game's admission (in code; not in a comment or a text); one reach that is a listed exception, a screen that draws,
 # and an exception that no longer happens. Then what a rules module must not reach beyond the game's headers: the
 # library's and the port layer's drawing, video and input headers, SDL's and GL's video and input headers (the
 # log, file and clock headers beside them are fine); and the view state, included or passed on by a neutral header,
@@ -86,6 +87,13 @@ extern int32_t AktPlanet; // the shown planet
 extern bool Belep;
 CPP
 printf '#include "sources_base/shell/view_state.h"\n' >"$work/src/sources_base/shell/qtvmain.h"
+# The set-up lobby taking a step of the running game's admission, once in code (found) and in a comment and a text.
+mkdir -p "$work/src/sources_base/network"
+cat >"$work/src/sources_base/network/lobby.cpp" <<'CPP'
+// SeatKeys_CheckClaim in a comment, and "Multi_JoinDecision" in a text
+void take_claim() { SeatKeys_CheckClaim(1, nullptr, 0, nullptr); }
+const char* line = "Multi_JoinSeated";
+CPP
 cat >"$work/src/tests/layers/rules_apart.txt" <<'LIST'
 # a test list
 rules galaxy/starmap_tick
@@ -136,6 +144,7 @@ a known exception of rules_apart.txt no longer happens (remove it): passes shell
 a rules file includes a drawing, sound or screen header: sources_base/world/file.cpp:1:#include "sources_base/sound/sound.h"
 a rules file includes the view state: sources_base/world/file.cpp:3:#include "sources_base/shell/view_state.h"
 the world includes a network header (the network calls the world): sources_base/world/file.cpp:5:#include "sources_base/network/multi_link.h"
+the set-up lobby takes a step of the running game'"'"'s admission (network/multi_join decides a join): sources_base/network/lobby.cpp:2 (SeatKeys_CheckClaim)
 a rules file includes a drawing, sound or screen header: sources_base/world/file.cpp:5:#include "sources_base/network/multi_link.h"
 a known exception of rules_apart.txt no longer happens (remove it): allow galaxy/starmap_tick sound/sound
 a known exception of rules_apart.txt no longer happens (remove it): allow galaxy/starmap_gen SDL_mouse

@@ -40,7 +40,6 @@ using testsupport::save_screenshot;
 using testsupport::zone_on;
 using testsupport::zone_point;
 
-using SpyPlay = testsupport::program_here_test_t;
 
 std::string words(int group, int item) { return static_cast<const char*>(GetString(7, group, item)); }
 
@@ -127,6 +126,19 @@ void send_on_mission(player_t& player, int mission, int target, const std::strin
     EXPECT_GT(text_share(frame, 475, 428, 540, 440), 0.03) << where << ": RECALL on the left button";
 }
 
+class SpyPlay : public testsupport::program_here_test_t {
+  protected:
+    // A campaign of the developer's quick start, its espionage screen opened on its first spy.
+    void open_the_campaigns_espionage() {
+        restart("sound=0\ndebugmode=1\ncampaign=1\n");
+        const std::string started = testsupport::quick_start_from_menu(*player, *host);
+        ASSERT_TRUE(started.empty()) << started;
+        player->frames(20);
+        ASSERT_NO_FATAL_FAILURE(open_espionage(*player, *host));
+        ASSERT_GE(AktKem, 1) << "the campaign's spy";
+    }
+};
+
 // Silent Ledger: no spy at the start, an agent's offer taken, and the new spy sent to learn about the rival.
 TEST_F(SpyPlay, SilentLedgersPlayerHiresAnAgentAndSendsHimOnAMissionByPointer) {
     const std::string started = testsupport::start_scenario_from_menu(*player, *host, "espion");
@@ -197,12 +209,7 @@ TEST_F(SpyPlay, QuietEyesOffersAnAgentAtTheStartWhoIsHiredAndSentByPointer) {
 
 // A campaign from the developer's quick start: its first spy, with no empire met yet, goes to training.
 TEST_F(SpyPlay, ACampaignsFirstSpyIsSentToTrainingByPointer) {
-    restart("sound=0\ndebugmode=1\ncampaign=1\n");
-    const std::string started = testsupport::quick_start_from_menu(*player, *host);
-    ASSERT_TRUE(started.empty()) << started;
-    player->frames(20);
-    ASSERT_NO_FATAL_FAILURE(open_espionage(*player, *host));
-    ASSERT_GE(AktKem, 1) << "the campaign's spy";
+    ASSERT_NO_FATAL_FAILURE(open_the_campaigns_espionage());
     save_screenshot(read_frame(), "_spy_campaign");
     ASSERT_NO_FATAL_FAILURE(send_on_mission(*player, 1, 0, "campaign"));
     EXPECT_EQ(int(Kemek[EN][AktKem].sCel), 1) << "the first level";
@@ -221,12 +228,7 @@ point_t drawn_at(meshid node) {
 // the plate under it. The ring turns by itself to the current spy and stays there; before, it turned by positions
 // that never moved, never settled, and the pages hid the figures while the names stood in a row on the paper.
 TEST_F(SpyPlay, TheCurrentSpysFigureStandsInFrontOfThePagesWithHisNameReadable) {
-    restart("sound=0\ndebugmode=1\ncampaign=1\n");
-    const std::string started = testsupport::quick_start_from_menu(*player, *host);
-    ASSERT_TRUE(started.empty()) << started;
-    player->frames(20);
-    ASSERT_NO_FATAL_FAILURE(open_espionage(*player, *host));
-    ASSERT_GE(AktKem, 1) << "the campaign's spy";
+    ASSERT_NO_FATAL_FAILURE(open_the_campaigns_espionage());
     ASSERT_TRUE(player->until([] { return AktKemKep >= 0 && RaalltKem == AktKemKep; }, 600))
         << "the ring settles on the current spy: place " << AktKemKep << ", settled " << RaalltKem;
     const KepernyonKemekTipus& place = KepernyonKemek[AktKemKep];

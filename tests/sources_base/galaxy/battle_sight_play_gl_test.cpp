@@ -72,6 +72,16 @@ class BattleSight : public program_here_test_t {
         ASSERT_GT(home, 0);
     }
 
+    // "Last Stand" from the scenario menu: fleet, the player's only fleet (the home fleet), and its Battle Group.
+    void start_last_stand(int& group) {
+        ASSERT_NO_FATAL_FAILURE(start("tactical", "Last Stand"));
+        const std::vector<int> fleets = playtest_player_fleets();
+        ASSERT_EQ(fleets.size(), 1u) << "the home fleet";
+        fleet = fleets[0];
+        group = playtest_story_fleet(3631);
+        ASSERT_GT(group, 0) << "the Battle Group";
+    }
+
     // The player's fleet that carries troops, picked by clicks on the galaxy map and sent against the planet by a
     // right click on it, the radar map first clicked where the planet lies when the view does not show it.
     void attack_with_the_troops(int target) {
@@ -180,14 +190,8 @@ TEST_F(BattleSight, ScyllaPassagesFirstLandingOpensForThePlayer) {
 // battle opens by the home with both (it parked over the home, no battle and no word: the home fleet stood 15 off,
 // where a fleet no longer counts as the planet's guard, and a fleet without troops lands nothing).
 TEST_F(BattleSight, LastStandsBattleGroupMeetsTheHomeFleetByTheHome) {
-    ASSERT_NO_FATAL_FAILURE(start("tactical", "Last Stand"));
-    const std::vector<int> fleets = playtest_player_fleets();
-    ASSERT_EQ(fleets.size(), 1u) << "the home fleet";
-    fleet = fleets[0];
     int group = 0;
-    for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (FlottaHasznalt(f) && Flottak[f].fAzonosito == 3631) group = f;
-    ASSERT_GT(group, 0) << "the Battle Group";
+    ASSERT_NO_FATAL_FAILURE(start_last_stand(group));
     // Days pass until a battle opens, or the group has stood over the home for ten days without one.
     int parked = -1;
     const auto over_home = [&] {
@@ -267,14 +271,8 @@ TEST_F(BattleSight, ALandingSettledAtOnceSaysWhyAndCountsItsTroopsBackAboard) {
 // once and what each side lost of its ships, as the world lost them (the group vanished from the map: it lost all
 // its seven).
 TEST_F(BattleSight, ASpaceBattleSettledAtOnceCountsTheShipsEachSideLost) {
-    ASSERT_NO_FATAL_FAILURE(start("tactical", "Last Stand"));
-    const std::vector<int> fleets = playtest_player_fleets();
-    ASSERT_EQ(fleets.size(), 1u) << "the home fleet";
-    fleet = fleets[0];
     int group = 0;
-    for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (FlottaHasznalt(f) && Flottak[f].fAzonosito == 3631) group = f;
-    ASSERT_GT(group, 0) << "the Battle Group";
+    ASSERT_NO_FATAL_FAILURE(start_last_stand(group));
     const int ours = Flottak[fleet].fHanyHajo, theirs = Flottak[group].fHanyHajo;
     ASSERT_NO_FATAL_FAILURE(console_line(*player, "dbattle"));
     ASSERT_NE(DebugData[DEBUG_BATTLE], 0);

@@ -27,12 +27,6 @@ std::string planet_name(int p) { return std::string(Bolygok[p].pNev, strnlen(Bol
 // A fleet's weight in the overrun rule's ratio: the square root of its strength times its hit points.
 double fleet_weight(int f) { return std::sqrt(double(float(Flottak[f].fOsszEro) * float(Flottak[f].fOsszHP)) + 0.1); }
 
-int story_fleet(int id) {
-    for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (FlottaHasznalt(f) && Flottak[f].fAzonosito == id) return f;
-    return 0;
-}
-
 bool goal(int story) { return st_Story(story, 0) || StartVodor.isElem(story); }
 
 // What the start of the scenario holds against the overrun rule (a space battle whose ratio lies above 5 or below a
@@ -81,7 +75,7 @@ std::vector<std::string> first_battles_settled_at_once() {
         }
     }
     if (goal(363)) {
-        const int target = story_fleet(3631);
+        const int target = testsupport::playtest_story_fleet(3631);
         const double space = target ? fleet_weight(fleet) / (fleet_weight(target) + 0.1) : 0;
         if (space > 5.0 || space < 0.2) faults.push_back("the battle with the fleet to destroy: " + std::to_string(space));
     }

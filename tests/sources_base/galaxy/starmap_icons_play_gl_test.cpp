@@ -13,6 +13,7 @@
 #include "sources_base/world/inter.h"
 #include "tests/support/game_player.h"
 #include "tests/support/generated_picture.h"
+#include "tests/support/playtest/playtest.h"
 
 #include <gtest/gtest.h>
 
@@ -117,27 +118,13 @@ void expect_ring_and_bar(const std::vector<uint8_t>& frame, const sheet_t& sheet
     if (production_button) expect_shows(frame, sheet, 9, 419, 430, "the production button");
 }
 
-int own_planet() {
-    for (int p = 1; p <= HanyBolygo; ++p)
-        if (Bolygok[p].pTulaj == EN) return p;
-    return 0;
-}
-
-// The player's fleet of the most ships.
-int own_fleet() {
-    int fleet = 0;
-    for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (Flottak[f].fTulaj == EN && (fleet == 0 || Flottak[f].fHanyHajo > Flottak[fleet].fHanyHajo)) fleet = f;
-    return fleet;
-}
-
 // On the home planet: the ring of an own planet (production, redirect, the colony, the ground units) and the bottom
 // bar's two buttons; on the fleet of the most ships: its ring (split, and the transfer to the planet it stands by).
 void play_the_rings(testsupport::player_t& player, const std::string& where) {
     const sheet_t sheet = icon_sheet();
     ASSERT_GE(sheet.width, 14u * 98u) << "the generated icon sheet";
     player.frames(10);
-    const int planet = own_planet();
+    const int planet = testsupport::playtest_home();
     ASSERT_GT(planet, 0);
     const point_t home = on_map(Bolygok[planet].px, Bolygok[planet].py);
     ASSERT_TRUE(home.found()) << "the home planet in view";
@@ -153,7 +140,7 @@ void play_the_rings(testsupport::player_t& player, const std::string& where) {
     expect_ring_and_bar(frame, sheet, actions, {LastMouseX, LastMouseY}, StarmapTanksGomb, StarmapProductGomb);
     EXPECT_TRUE(StarmapProductGomb) << "the production button offered on an own planet";
 
-    const int fleet = own_fleet();
+    const int fleet = testsupport::playtest_largest_fleet();
     ASSERT_GT(fleet, 0);
     ASSERT_GT(Flottak[fleet].fHanyHajo, 1) << "a fleet that can split";
     // Pressed with the planet selected: a press on the selected fleet would step on to the next unit there.

@@ -27,6 +27,7 @@
 #include "tests/support/control_bar_play.h"
 #include "tests/support/drawn_words.h"
 #include "tests/support/game_player.h"
+#include "tests/support/playtest/playtest.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -52,18 +53,6 @@ using StarmapPlay = testsupport::program_here_test_t;
 
 // The icons of the top bar.
 constexpr point_t pause_icon{7, 10}, top_speed{61, 10};
-
-int scenario_fleet(int id) {
-    for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (Flottak[f].fTulaj != 255 && Flottak[f].fAzonosito == id) return f;
-    return 0;
-}
-
-int own_planet() {
-    for (int p = 1; p <= HanyBolygo; ++p)
-        if (Bolygok[p].pTulaj == EN) return p;
-    return 0;
-}
 
 int own_fleet() {
     for (int f = 1; f <= OsszHanyFlotta; ++f)
@@ -103,35 +92,40 @@ void select_fleet(player_t& player, int fleet) {
     player.frames(4);
 }
 
-TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
-    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "tactical");
-    ASSERT_EQ(started, "") << "Last Stand started from the scenario menu";
-    const int enemy = scenario_fleet(3631), home = own_planet(), fleet = own_fleet();
-    ASSERT_GT(enemy, 0) << "the battle group";
-    ASSERT_GT(home, 0);
-    ASSERT_GT(fleet, 0);
-    // The home fleet leaves its post by the home for the space beside it (a right click there), so that the group,
-    // which carries no troops, comes to stand over the home unmet: at its post the fleet meets it in a battle.
-    select_fleet(*player, fleet);
-    if (HasFatalFailure()) return;
-    const point_t off = on_map(Bolygok[home].px + 40, Bolygok[home].py);
+// "Last Stand": the home fleet leaves its post by the home for the space beside it (a right click there), so that
+// the enemy's group, which carries no troops, comes to stand over the home unmet (at its post the fleet meets it in
+// a battle); then the days at the top speed (taken again after each warning) until it stands there. off: the point
+// of the right click.
+void group_stands_over_the_home_unmet(player_t& player, testsupport::LegacyHost& host, int enemy, int home, int fleet,
+                                      point_t& off) {
+    ASSERT_NO_FATAL_FAILURE(select_fleet(player, fleet));
+    off = on_map(Bolygok[home].px + 40, Bolygok[home].py);
     ASSERT_TRUE(off.found()) << "space beside the home in view";
-    player->click(off, SDL_BUTTON_RIGHT);
+    player.click(off, SDL_BUTTON_RIGHT);
     ASSERT_EQ(Flottak[fleet].fMozgasTipus, 1) << "the home fleet sent off";
-
-    // The days at the top speed (taken again after each warning) until the group stands over the home.
     const auto over_home = [&] {
         const float dx = Flottak[enemy].fx - Bolygok[home].px, dy = Flottak[enemy].fy - Bolygok[home].py;
         return dx * dx + dy * dy < 3 * 3;
     };
-    ASSERT_TRUE(host->frames_until(
+    ASSERT_TRUE(host.frames_until(
         [&] {
-            if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && (IdoPause || IdoSpeed != 3)) player->click(top_speed);
+            if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && (IdoPause || IdoSpeed != 3)) player.click(top_speed);
             return over_home() || AktKep != SCREEN_GALAXY_MAP;
         },
         3000, testsupport::days_frame_ms));
     ASSERT_EQ(AktKep, SCREEN_GALAXY_MAP);
     ASSERT_TRUE(over_home());
+}
+
+TEST_F(StarmapPlay, ARightClickOnAnEnemyFleetOverTheHomeOrdersTheAttack) {
+    const std::string started = testsupport::start_scenario_from_menu(*player, *host, "tactical");
+    ASSERT_EQ(started, "") << "Last Stand started from the scenario menu";
+    const int enemy = testsupport::playtest_story_fleet(3631), home = testsupport::playtest_home(), fleet = own_fleet();
+    ASSERT_GT(enemy, 0) << "the battle group";
+    ASSERT_GT(home, 0);
+    ASSERT_GT(fleet, 0);
+    point_t off;
+    ASSERT_NO_FATAL_FAILURE(group_stands_over_the_home_unmet(*player, *host, enemy, home, fleet, off));
     // The game stands still while the player gives the orders: the orders are replayed all the same.
     player->click(pause_icon);
     ASSERT_TRUE(IdoPause);
@@ -201,6 +195,28 @@ int known_planet_nearest(point_t target, point_t& at, int left_out = 0) {
     return best;
 }
 
+// A place on the screen: the points within half_w and half_h pixels of its middle.
+struct spot_t {
+    point_t middle;
+    int half_w, half_h;
+    bool holds(point_t p) const { return std::abs(p.x - middle.x) <= half_w && std::abs(p.y - middle.y) <= half_h; }
+};
+
+// The known planet drawn nearest to the spot (the one left out excepted), brought into it by the pointer at the
+// window's edges as a player nudges the view, sideways while it lies more across than up or down and outside the
+// spot's width; where it is drawn in at. 0 when no known planet is drawn; at outside the spot when it never came.
+int planet_brought_to(player_t& player, const spot_t& spot, point_t& at, int left_out = 0) {
+    int planet = known_planet_nearest(spot.middle, at, left_out);
+    for (int step = 0; step < 100 && planet && !spot.holds(at); ++step) {
+        const int dx = spot.middle.x - at.x, dy = spot.middle.y - at.y;
+        const bool across = std::abs(dx) * 4 > std::abs(dy) * 3 && std::abs(dx) > spot.half_w;
+        const point_t edge = across ? point_t{dx > 0 ? 0 : 639, 240} : point_t{320, dy > 0 ? 0 : 479};
+        nudge_view(player, edge, std::clamp((across ? std::abs(dx) : std::abs(dy)) / 25, 1, 4));
+        planet = known_planet_nearest(spot.middle, at, left_out);
+    }
+    return planet;
+}
+
 // A campaign's galaxy map, the view nudged by the pointer at the window's edge until a planet stands just above the
 // bottom bar's middle, where the radar map's hot zone reached 26 pixels over the map: a click on the planet selects
 // it and leaves the view where it is (it centred the view on the empty space the radar map maps that point to).
@@ -210,19 +226,11 @@ TEST_F(StarmapPlay, APlanetJustAboveTheBottomBarIsSelectedByAClickAndTheRadarMap
     player->click(pause_icon);
     ASSERT_TRUE(IdoPause);
     // The spot: over the radar map's column, between the bar's drawn top (y 393) and the line 20 pixels above it.
-    const point_t spot{320, 380};
-    const auto in_spot = [spot](point_t p) { return std::abs(p.x - spot.x) <= 30 && std::abs(p.y - spot.y) <= 7; };
+    const spot_t spot{{320, 380}, 30, 7};
     point_t at;
-    int planet = known_planet_nearest(spot, at);
-    for (int step = 0; step < 100 && planet && !in_spot(at); ++step) {
-        const int dx = spot.x - at.x, dy = spot.y - at.y;
-        const bool across = std::abs(dx) * 4 > std::abs(dy) * 3 && std::abs(dx) > 30;
-        const point_t edge = across ? point_t{dx > 0 ? 0 : 639, 240} : point_t{320, dy > 0 ? 0 : 479};
-        nudge_view(*player, edge, std::clamp((across ? std::abs(dx) : std::abs(dy)) / 25, 1, 4));
-        planet = known_planet_nearest(spot, at);
-    }
+    const int planet = planet_brought_to(*player, spot, at);
     ASSERT_GT(planet, 0) << "a known planet on the map";
-    ASSERT_TRUE(in_spot(at)) << "a planet just above the bottom bar: at (" << at.x << ", " << at.y << ")";
+    ASSERT_TRUE(spot.holds(at)) << "a planet just above the bottom bar: at (" << at.x << ", " << at.y << ")";
     save_screenshot(read_frame(), "_planet_above_bar");
     const float x = StarmapXStart, y = StarmapYStart;
     player->click(at);
@@ -266,21 +274,13 @@ TEST_F(StarmapPlay, APlanetJustAboveTheCameraButtonsIsSelectedAndEachButtonDoesW
 
     // The spot: over the left buttons, between the bar's drawn top (y 392) and the line 15 pixels above it, where
     // their zones reached (x 168 to 251 from y 377).
-    const point_t spot{212, 384};
-    const auto in_spot = [spot](point_t p) { return std::abs(p.x - spot.x) <= 34 && std::abs(p.y - spot.y) <= 6; };
+    const spot_t spot{{212, 384}, 34, 6};
     // Not the planet selected already: the click must select it.
     const int selected = StarmapMode == 1 ? AktPlanet : 0;
     point_t at;
-    int planet = known_planet_nearest(spot, at, selected);
-    for (int step = 0; step < 100 && planet && !in_spot(at); ++step) {
-        const int dx = spot.x - at.x, dy = spot.y - at.y;
-        const bool across = std::abs(dx) * 4 > std::abs(dy) * 3 && std::abs(dx) > 34;
-        const point_t edge = across ? point_t{dx > 0 ? 0 : 639, 240} : point_t{320, dy > 0 ? 0 : 479};
-        nudge_view(*player, edge, std::clamp((across ? std::abs(dx) : std::abs(dy)) / 25, 1, 4));
-        planet = known_planet_nearest(spot, at, selected);
-    }
+    const int planet = planet_brought_to(*player, spot, at, selected);
     ASSERT_GT(planet, 0) << "a known planet on the map";
-    ASSERT_TRUE(in_spot(at)) << "a planet just above the camera buttons: at (" << at.x << ", " << at.y << ")";
+    ASSERT_TRUE(spot.holds(at)) << "a planet just above the camera buttons: at (" << at.x << ", " << at.y << ")";
     save_screenshot(read_frame(), "_planet_above_buttons");
     const float x = StarmapXStart, y = StarmapYStart, zoom = StarmapZoom, pitch = StarmapPitch, rotate = StarmapRotate;
     player->click(at);
@@ -308,26 +308,11 @@ TEST_F(StarmapPlay, APlanetJustAboveTheCameraButtonsIsSelectedAndEachButtonDoesW
 // line waited behind the unread message's hint and the order read "Moving to a point" with no word.
 TEST_F(StarmapPlay, AnAttackOnAFleetThatLeftSightTurnsIntoAMoveAndTheTopBarSaysSo) {
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "tactical"), "");
-    const int enemy = scenario_fleet(3631), home = own_planet(), fleet = own_fleet();
+    const int enemy = testsupport::playtest_story_fleet(3631), home = testsupport::playtest_home(), fleet = own_fleet();
     ASSERT_GT(enemy, 0);
     ASSERT_GT(fleet, 0);
-    // The home fleet leaves its post for the space beside the home, so that the group comes to stand over it unmet.
-    ASSERT_NO_FATAL_FAILURE(select_fleet(*player, fleet));
-    const point_t off = on_map(Bolygok[home].px + 40, Bolygok[home].py);
-    ASSERT_TRUE(off.found()) << "space beside the home in view";
-    player->click(off, SDL_BUTTON_RIGHT);
-    ASSERT_EQ(Flottak[fleet].fMozgasTipus, 1) << "the home fleet sent off";
-    const auto over_home = [&] {
-        const float dx = Flottak[enemy].fx - Bolygok[home].px, dy = Flottak[enemy].fy - Bolygok[home].py;
-        return dx * dx + dy * dy < 3 * 3;
-    };
-    ASSERT_TRUE(host->frames_until(
-        [&] {
-            if (AktKep == SCREEN_GALAXY_MAP && !Atlepes && (IdoPause || IdoSpeed != 3)) player->click(top_speed);
-            return over_home() || AktKep != SCREEN_GALAXY_MAP;
-        },
-        3000, testsupport::days_frame_ms));
-    ASSERT_EQ(AktKep, SCREEN_GALAXY_MAP);
+    point_t off;
+    ASSERT_NO_FATAL_FAILURE(group_stands_over_the_home_unmet(*player, *host, enemy, home, fleet, off));
     player->click(pause_icon);
     ASSERT_NO_FATAL_FAILURE(select_fleet(*player, fleet));
     player->click(off, SDL_BUTTON_RIGHT);

@@ -37,7 +37,6 @@
 #include <chrono>
 #include <deque>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -60,21 +59,20 @@ using JoinPlayTwoPrograms = testsupport::two_programs_here_test_t;
 // The test's word to a side through a pipe it inherits: "storm" once the strangers' connections come.
 int storm_pipe[2] = {-1, -1};
 
+// A lobby seat that a client's program holds and whose player is Ready, 0 while none is.
+int ready_client_seat() {
+    for (int s = 1; s <= LOBBY_SEATS; ++s)
+        if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && PlayerClientReady[s]) return s;
+    return 0;
+}
+
 // Kate hosts, Lena is seated and Ready, Kate's Start begins the game on both.
 void host_starts(player_t& player, const side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Kate");
     ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_TRUE(testsupport::host_enters_lobby(player, "Kate"));
     link.tell_other(std::to_string(qtvserver::instance->myid));
-    int seat = 0;
-    ASSERT_TRUE(player.until_within(
-        [&] {
-            for (int s = 1; s <= LOBBY_SEATS; ++s)
-                if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && PlayerClientReady[s]) seat = s;
-            return seat != 0;
-        },
-        other_side_limit))
-        << "the friend's Ready";
+    ASSERT_TRUE(player.until_within([] { return ready_client_seat() != 0; }, other_side_limit)) << "the friend's Ready";
     ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the host's game did not start"));
 }
 
@@ -362,6 +360,29 @@ TEST_F(JoinPlayTwoPrograms, ANewcomersQuestionHoldsNothingTakesNoClickMeantForTh
 
 // --- A stranger under the name of the player who left --------------------------------------------------------------
 
+// After her click on the running game's row, the player who left it: seated in its lobby on the empire she had
+// (mine), the lobby at rest (its picture saved under the shot's name, when it has one), Ready, and back in the game
+// for five turns; she reports "back en=EN was=MINE human=H".
+void comes_back_into_her_empire(player_t& player, const side_link_t& link, int mine, const std::string& shot) {
+    ASSERT_TRUE(player.until_within(
+        [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
+        other_side_limit))
+        << "no lobby of the running game: screen " << AktKep;
+    EXPECT_EQ(EN, mine) << "seated on her own empire";
+    ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
+                                    other_side_limit))
+        << "the lobby did not come to rest";
+    if (!shot.empty()) {
+        player.frames(3);
+        testsupport::save_screenshot(testsupport::read_frame(), shot);
+    }
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the running game was not entered"));
+    const int entered = Multi_ido;
+    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit));
+    link.report("back en=" + std::to_string(EN) + " was=" + std::to_string(mine) + " human=" +
+                std::to_string(PlayerKi[EN]));
+}
+
 // Kate hosts and leaves; Lena hosts herself. Strangers of Kate's relay (her own script) name themselves Kate, or show
 // a key of their own making for Kate's empire: each is refused at once, told why. Kate's program without her key is
 // refused in words on her screen; with it she is back in her own empire.
@@ -397,21 +418,7 @@ void host_leaves_and_comes_back(player_t& player, const side_link_t& link) {
     // With her key she is seated on her own empire, Ready, and back in the game.
     std::filesystem::rename(aside, seats);
     ASSERT_TRUE(testsupport::join_game_in_list(player, "", "Lena"));
-    ASSERT_TRUE(player.until_within(
-        [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
-        other_side_limit))
-        << "no lobby of the running game: screen " << AktKep;
-    EXPECT_EQ(EN, mine) << "seated on her own empire";
-    ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
-                                    other_side_limit))
-        << "the lobby did not come to rest";
-    player.frames(3);
-    testsupport::save_screenshot(testsupport::read_frame(), "_back_by_key_lobby");
-    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the running game was not entered"));
-    const int entered = Multi_ido;
-    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit));
-    link.report("back en=" + std::to_string(EN) + " was=" + std::to_string(mine) + " human=" +
-                std::to_string(PlayerKi[EN]));
+    comes_back_into_her_empire(player, link, mine, "_back_by_key_lobby");
 }
 
 // Lena hosts herself when Kate goes and tells her relay id; the strangers stop nothing and ask her nothing, and
@@ -745,19 +752,7 @@ void friend_refuses_the_strangers_challenge(player_t& player, const side_link_t&
     ASSERT_TRUE(testsupport::close_main_menu_notice(player));
     // Her own row: seated on her own empire, Ready, and back in the game.
     ASSERT_TRUE(testsupport::join_game_in_list(player, "", "Kate  #" + kate));
-    ASSERT_TRUE(player.until_within(
-        [] { return AktKep == SCREEN_MULTIPLAYER_SETUP && !Atlepes && StartFirstDataArrived != 0; },
-        other_side_limit))
-        << "no lobby of the running game: screen " << AktKep;
-    EXPECT_EQ(EN, mine) << "seated on her own empire";
-    ASSERT_TRUE(player.until_within([] { return MainKorokTavolsag == 6 && MainMainAtlatszosaga == 0; },
-                                    other_side_limit))
-        << "the lobby did not come to rest";
-    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the running game was not entered"));
-    const int entered = Multi_ido;
-    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= entered + 5; }, other_side_limit));
-    link.report("back en=" + std::to_string(EN) + " was=" + std::to_string(mine) + " human=" +
-                std::to_string(PlayerKi[EN]));
+    comes_back_into_her_empire(player, link, mine, "");
 }
 
 // A stranger who relays the real host's challenge through a game he lists under the host's name gets nothing: the
@@ -789,12 +784,6 @@ struct long_pause_t {
     ~long_pause_t() { Multi_Waits = multi_waits_t{}; }
 };
 
-// The remove button of a lobby seat, at its middle.
-testsupport::point_t remove_button(int seat) {
-    const StartRect b = Start_RemoveButton(seat);
-    return {b.x + b.w / 2, b.y + b.h / 2};
-}
-
 // Kate hosts: she removes the stranger Zed from her lobby by his seat's remove button, starts the game with Lena,
 // refuses the stranger Yan's question in the game by a click on Refuse, and leaves: Lena hosts on.
 void host_removes_refuses_and_leaves(player_t& player, const side_link_t& link) {
@@ -806,32 +795,15 @@ void host_removes_refuses_and_leaves(player_t& player, const side_link_t& link) 
     link.tell_other(std::to_string(qtvserver::instance->myid));
     link.report("lobby " + std::to_string(qtvserver::instance->myid));
     int zed = 0;
-    ASSERT_TRUE(player.until_within(
-        [&] {
-            for (int s = 1; s <= LOBBY_SEATS; ++s)
-                if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && std::strcmp(PlayerNev[s], "Zed") == 0) zed = s;
-            return zed != 0;
-        },
-        other_side_limit))
+    ASSERT_TRUE(player.until_within([&] { return (zed = testsupport::lobby_seat_of("Zed")) != 0; }, other_side_limit))
         << "Zed was never seated";
-    player.move(remove_button(zed));
+    player.move(testsupport::lobby_remove_button(zed));
     player.frames(2);
-    player.click(remove_button(zed));
+    player.click(testsupport::lobby_remove_button(zed));
     ASSERT_TRUE(player.until_within([&] { return !Start_HumanSeat(zed); }, other_side_limit)) << "Zed was not removed";
     link.report("removed");
-    int seat = 0;
-    ASSERT_TRUE(player.until_within(
-        [&] {
-            for (int s = 1; s <= LOBBY_SEATS; ++s)
-                if (Start_HumanSeat(s) && PlayerHanyasKliens[s] > 0 && PlayerClientReady[s]) seat = s;
-            return seat != 0;
-        },
-        other_side_limit))
-        << "Lena's Ready";
-    player.click(testsupport::zone_point(38));
-    ASSERT_TRUE(player.until_within([] { return GameStarted && AktKep == SCREEN_GALAXY_MAP && !Atlepes; },
-                                    other_side_limit))
-        << "the host's game did not start: screen " << AktKep;
+    ASSERT_TRUE(player.until_within([] { return ready_client_seat() != 0; }, other_side_limit)) << "Lena's Ready";
+    ASSERT_TRUE(testsupport::start_into_galaxy_map(player, "the host's game did not start"));
     ASSERT_TRUE(player.until_within([] { return Multi_ido >= MULTI_FIRST_AWAITED_TURN + 5; }, other_side_limit))
         << "the game did not run";
     link.report("game");
@@ -846,10 +818,7 @@ void host_removes_refuses_and_leaves(player_t& player, const side_link_t& link) 
     // Let the rule reach Lena, then leave.
     const int refused_at = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= refused_at + 3; }, other_side_limit));
-    ExitToMainScreen();
-    AktKep = SCREEN_MAIN_MENU;
-    Atlepes = true;
-    ASSERT_TRUE(player.until([] { return AktKep == SCREEN_MAIN_MENU && !Atlepes && MainKorokTavolsag == 1; }, 400));
+    ASSERT_TRUE(testsupport::leave_for_main_menu(player));
     link.report("left removals=" + std::to_string(removals) + " held=" + std::to_string(held));
 }
 
@@ -886,9 +855,11 @@ void lena_hosts_on_with_kates_rule(player_t& player, const side_link_t& link) {
 // his question is refused as the pause: the host change gave none of them a fresh start, and Lena is asked nothing.
 TEST_F(JoinPlayTwoPrograms, AStrangerRemovedBeforeAHostChangeIsStillHeldOffAfterIt) {
     const long_pause_t waits;
-    ASSERT_EQ(pipe(storm_pipe), 0);
+    const testsupport::inherited_pipe_t pipe_end(storm_pipe);
+    ASSERT_TRUE(pipe_end.opened());
     if (!start(host_removes_refuses_and_leaves, lena_hosts_on_with_kates_rule)) return;
     close(storm_pipe[0]);
+    storm_pipe[0] = -1;
     const std::string lobby = host_line();
     ASSERT_EQ(lobby.rfind("lobby ", 0), 0u) << "host: " << lobby;
     const int kate = std::stoi(lobby.substr(6));
@@ -917,6 +888,7 @@ TEST_F(JoinPlayTwoPrograms, AStrangerRemovedBeforeAHostChangeIsStillHeldOffAfter
     const int xu_told = xu.greet_and_ask("Xu") ? xu.next_refusal(20000) : -1;
     ASSERT_EQ(write(storm_pipe[1], "done\n", 5), 5);
     close(storm_pipe[1]);
+    storm_pipe[1] = -1;
     const std::string lena_line = client_line();
     release();
     EXPECT_TRUE(zed_removed) << "Zed was not told he was removed";

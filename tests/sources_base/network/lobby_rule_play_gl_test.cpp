@@ -79,6 +79,18 @@ int client_seats() {
 // Colour 6 of the bitmap font (red), the remove buttons' words, and colour 2 (white) under the pointer.
 bool red(int r, int g, int b) { return r > 110 && g < 80 && r > b + 60; }
 
+// Through the Join list under the name to the host's game, and seated in its lobby; true once the lobby shows
+// its data, false with the failure's words and the screen shown when it never did.
+bool joins_lobby_in_list(player_t& player, const std::string& name, const std::string& host,
+                         const std::string& failure) {
+    if (!testsupport::join_game_in_list(player, name, host)) return false;
+    if (player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
+                            other_side_limit))
+        return true;
+    ADD_FAILURE() << failure << ": screen " << AktKep;
+    return false;
+}
+
 // A line typed into the lobby's chat entry and sent with Enter.
 void say_in_lobby(player_t& player, const std::string& line) {
     player.type(line);
@@ -460,10 +472,7 @@ void friend_named_ana(player_t& player, const side_link_t& link) {
     player.click({int(back.x), int(back.y)});
     ASSERT_TRUE(player.until([] { return Mode_Main && MainKorokTavolsag == 1 && MaxMainKorok == 6; }, 400))
         << "not back at the menu's top";
-    ASSERT_TRUE(testsupport::join_game_in_list(player, "Bo", "Ana"));
-    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
-                                    other_side_limit))
-        << "Bo is not in the lobby: screen " << AktKep;
+    ASSERT_TRUE(joins_lobby_in_list(player, "Bo", "Ana", "Bo is not in the lobby"));
     EXPECT_STREQ(PlayerNev[EN], "Bo");
     ASSERT_EQ(link.from_other(), "flooded");
     say_in_lobby(player, "hello Ana");
@@ -550,10 +559,7 @@ void friend_who_only_chats(player_t& player, const side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
     ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_EQ(link.from_other(), "hosted");
-    ASSERT_TRUE(testsupport::join_game_in_list(player, "Lena", "Kate"));
-    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
-                                    other_side_limit))
-        << "Lena is not in the lobby: screen " << AktKep;
+    ASSERT_TRUE(joins_lobby_in_list(player, "Lena", "Kate", "Lena is not in the lobby"));
     std::string warning;
     int said = 0;
     ASSERT_TRUE(player.until_within(
@@ -575,10 +581,7 @@ void friend_who_only_chats(player_t& player, const side_link_t& link) {
     }
     read_notice(player, link, "_seat_freed");
     ASSERT_TRUE(player.until([] { return Mode_MultiPlayerSelected && MainKorokTavolsag == 1; }, 400));
-    ASSERT_TRUE(testsupport::join_game_in_list(player, "Lena", "Kate"));
-    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
-                                    other_side_limit))
-        << "Lena was not seated again: screen " << AktKep;
+    ASSERT_TRUE(joins_lobby_in_list(player, "Lena", "Kate", "Lena was not seated again"));
     testsupport::client_readies_and_plays_days(player, link, "Lena's game did not start");
 }
 
@@ -629,10 +632,7 @@ void friend_after_a_household(player_t& player, const side_link_t& link) {
     std::snprintf(MultiplayerNev, sizeof MultiplayerNev, "%s", "Lena");
     ASSERT_TRUE(testsupport::relay_link_at_main_menu(player));
     ASSERT_EQ(link.from_other(), "hosted");
-    ASSERT_TRUE(testsupport::join_game_in_list(player, "Lena", "Kate"));
-    ASSERT_TRUE(player.until_within([] { return AktKep == SCREEN_MULTIPLAYER_SETUP && StartFirstDataArrived != 0; },
-                                    other_side_limit))
-        << "Lena is not in the lobby: screen " << AktKep;
+    ASSERT_TRUE(joins_lobby_in_list(player, "Lena", "Kate", "Lena is not in the lobby"));
     testsupport::client_readies_and_plays_days(player, link, "Lena's game did not start");
 }
 

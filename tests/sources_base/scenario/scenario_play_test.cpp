@@ -33,12 +33,6 @@ testsupport::playtest_options_t scenario_options(const char* key, int days) {
 
 float distance(float x1, float y1, float x2, float y2) { return std::hypot(x1 - x2, y1 - y2); }
 
-int story_fleet(int id) {
-    for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (FlottaHasznalt(f) && Flottak[f].fAzonosito == id) return f;
-    return 0;
-}
-
 // The foreign planet nearest the player's home, 0 none.
 int nearest_foreign_planet() {
     const int home = testsupport::playtest_home();
@@ -149,7 +143,7 @@ start_check_t planet_to_take(const char* name) {
 // another of its planets) from where the text says.
 start_check_t fleet_coming(bool outer, float at_least_days) {
     return [=](std::vector<std::string>& f) {
-        const int g = story_fleet(3631);
+        const int g = testsupport::playtest_story_fleet(3631);
         check(f, g > 0, "the fleet to destroy exists");
         if (g <= 0) return;
         const FlottaTipus& fl = Flottak[g];

@@ -413,12 +413,7 @@ TEST_F(GamePlay, TheIntrudersScenarioFromTheMenuShowsTheRaidersAndTheirBattle) {
     ASSERT_EQ(started, "") << "Intruders started from the scenario menu";
     EXPECT_STREQ(scenario_registry_name, "intruders");
 
-    const auto raiders = [] {
-        for (int f = 1; f <= OsszHanyFlotta; ++f)
-            if (FlottaHasznalt(f) && Flottak[f].fAzonosito == 3631) return f;
-        return 0;
-    };
-    const int fleet = raiders();
+    const int fleet = testsupport::playtest_story_fleet(3631);
     ASSERT_GT(fleet, 0) << "the raiders' fleet";
     EXPECT_TRUE(host->frames_until([fleet] { return Flottak[fleet].fLathato[EN] & 1; }, 200)) << "in sight";
     EXPECT_EQ(Flottak[fleet].fMozgasTipus, 2) << "attacking";
@@ -1134,13 +1129,18 @@ TEST_F(GamePlayTwoPrograms, TheHostWaitsForAStalledClientAndKicksHim) {
 
 // The host's side: the game started, a few turns played, the host leaves the game for the main menu (as the
 // overlay's exit does) and stays on the relay.
-void host_side_leaving(player_t& player, const testsupport::side_link_t& link) {
+void host_plays_and_leaves(player_t& player, const testsupport::side_link_t& link) {
     host_side(player, link);
     if (::testing::Test::HasFatalFailure()) return;
     const int start = Multi_ido;
     ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 3; }, other_side_limit))
         << "the game did not run";
     ASSERT_TRUE(testsupport::leave_for_main_menu(player));
+}
+
+void host_side_leaving(player_t& player, const testsupport::side_link_t& link) {
+    host_plays_and_leaves(player, link);
+    if (::testing::Test::HasFatalFailure()) return;
     link.report("left");
 }
 
@@ -1190,12 +1190,8 @@ TEST_F(GamePlayTwoPrograms, WhenTheHostLeavesTheLastPlayerHostsHimselfAndPlaysOn
 // the lobby of the running game seats him by the key his program kept for his seat, Ready, and he is back in his own
 // empire on the galaxy map of the same game, nobody asked.
 void host_side_coming_back(player_t& player, const testsupport::side_link_t& link) {
-    host_side(player, link);
+    host_plays_and_leaves(player, link);
     if (::testing::Test::HasFatalFailure()) return;
-    const int start = Multi_ido;
-    ASSERT_TRUE(player.until_within([&] { return Multi_ido >= start + 3; }, other_side_limit))
-        << "the game did not run";
-    ASSERT_TRUE(testsupport::leave_for_main_menu(player));
     ASSERT_TRUE(testsupport::open_join_list(player));
     const testsupport::port_screens_t::entry_t entry = testsupport::find_game_in_list(player, "Lena");
     testsupport::port_screens_t& port = *testsupport::port_screens_t::current();

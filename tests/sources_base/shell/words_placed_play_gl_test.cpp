@@ -23,6 +23,7 @@
 #include "tests/support/drawn_words.h"
 #include "tests/support/game_player.h"
 #include "tests/support/generated_picture.h"
+#include "tests/support/playtest/playtest.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -87,13 +88,6 @@ int planet_named(const char* name) {
     for (int p = 1; p <= HanyBolygo; ++p)
         if (std::strcmp(Bolygok[p].pNev, name) == 0) return p;
     return 0;
-}
-
-int own_fleet() {
-    int fleet = 0;
-    for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (Flottak[f].fTulaj == EN && (fleet == 0 || Flottak[f].fHanyHajo > Flottak[fleet].fHanyHajo)) fleet = f;
-    return fleet;
 }
 
 std::string fleet_name(int f) { return std::string(Flottak[f].fNev, strnlen(Flottak[f].fNev, sizeof Flottak[f].fNev)); }
@@ -236,7 +230,7 @@ TEST_F(WordsPlaced, AFleetsNameStandsClearOfTheMapsLinesAndOfAPlanetsName) {
     restart(newcomer);
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
     drawn_words_t texts;
-    const int home = planet_named("Delthis"), fleet = own_fleet();
+    const int home = planet_named("Delthis"), fleet = testsupport::playtest_largest_fleet();
     ASSERT_GT(home, 0);
     ASSERT_GT(fleet, 0);
     ASSERT_EQ(Bolygok[home].pTulaj, EN);
@@ -331,7 +325,7 @@ TEST_F(WordsPlaced, AClickOnTheMarkOfAFleetParkedOnAPlanetTakesTheFleet) {
     restart(newcomer);
     ASSERT_EQ(testsupport::start_scenario_from_menu(*player, *host, "quick"), "");
     drawn_words_t texts;
-    const int home = planet_named("Delthis"), fleet = own_fleet();
+    const int home = planet_named("Delthis"), fleet = testsupport::playtest_largest_fleet();
     ASSERT_GT(home, 0);
     ASSERT_GT(fleet, 0);
     ASSERT_EQ(Bolygok[home].pTulaj, EN);

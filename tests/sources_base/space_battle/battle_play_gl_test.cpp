@@ -242,11 +242,7 @@ namespace battle_play_gl_test {
 namespace {
 
 // The raiders' fleet of Intruders on the galaxy map, 0 once it is gone.
-int raiders_fleet() {
-    for (int f = 1; f <= OsszHanyFlotta; ++f)
-        if (FlottaHasznalt(f) && Flottak[f].fAzonosito == 3631) return f;
-    return 0;
-}
+int raiders_fleet() { return playtest_story_fleet(3631); }
 
 // A ship of the shown battle away from the screen's edges and chrome, of the player's side or another's; -1 none.
 int ship_in_view(const SpwC& s, bool own) {
@@ -532,6 +528,22 @@ class HomeBattle : public BattlePlay {
         return false;
     }
     int day() const { return (Ido - start_) / 50; }
+
+    // The messages screen opened by its key, the message of the slot in its list's window: y, the top of its row,
+    // and list, the frame (its picture saved under the shot's name). The screen keeps pictures of the window as it
+    // opens: every draw of those frames goes through.
+    void open_messages_on(int slot, const std::string& shot, int& y, std::vector<uint8_t>& list) {
+        here.lean.reset();
+        player->type("m");
+        ASSERT_TRUE(until([] { return AktKep == SCREEN_MESSAGES && !Atlepes && mesKINYITVA; }, 400))
+            << "the messages screen";
+        player->frames(10);
+        const int row = 3 - (slot - AktUzenetPointer);
+        ASSERT_TRUE(row >= 0 && row <= 3) << "the message's row in the list's window";
+        y = 217 + 45 * row;
+        list = read_frame();
+        save_screenshot(list, shot);
+    }
 
     // Played until a battle opens; coming: a fleet with troops was seen sent against the home or the home fleet.
     // Its frames are saved under the stem shot.
@@ -958,16 +970,9 @@ TEST_F(HomeBattle, ScyllaPassagesPlanetOverrunOutOfSightIsToldOnTheTickerAndInTh
     for (int i = 0; i < UzenetekSzama; ++i)
         if (Uzenetek[i].Fajta == BATTLE_NEWS_PLANET_LOST && std::string(Uzenetek[i].Param[1]) == name) slot = i;
     ASSERT_GE(slot, 0) << "a message of " << name << " queued";
-    // The screen keeps pictures of the window as it opens: every draw of those frames goes through.
-    here.lean.reset();
-    player->type("m");
-    ASSERT_TRUE(until([] { return AktKep == SCREEN_MESSAGES && !Atlepes && mesKINYITVA; }, 400)) << "the messages screen";
-    player->frames(10);
-    const int row = 3 - (slot - AktUzenetPointer);
-    ASSERT_TRUE(row >= 0 && row <= 3) << "the message's row in the list's window";
-    const int y = 217 + 45 * row;
-    const std::vector<uint8_t> list = read_frame();
-    save_screenshot(list, "_scylla_messages");
+    int y = 0;
+    std::vector<uint8_t> list;
+    ASSERT_NO_FATAL_FAILURE(open_messages_on(slot, "_scylla_messages", y, list));
     // The row: its sender's line, the date, then the subject in font 2 (cells of 6).
     EXPECT_GT(gl_share(list, 3, y, 3 + 8 * 17, y + 9, lit_text), 0.05) << "\"Planetary defence\"";
     EXPECT_GT(gl_share(list, 3, y + 23, 3 + 6 * int(name.size() + 5), y + 30, lit_text), 0.05)
@@ -1075,15 +1080,9 @@ TEST_F(HomeBattle, ACampaignFleetMetOnItsWayIsToldTheBattleEndedItsOrders) {
     ASSERT_GE(slot, 0) << "the message of the orders ended";
     EXPECT_EQ(std::string(Uzenetek[slot].Param[1]), name);
     EXPECT_EQ(std::string(Uzenetek[slot].Param[2]), them);
-    here.lean.reset();
-    player->type("m");
-    ASSERT_TRUE(until([] { return AktKep == SCREEN_MESSAGES && !Atlepes && mesKINYITVA; }, 400)) << "the messages screen";
-    player->frames(10);
-    const int row = 3 - (slot - AktUzenetPointer);
-    ASSERT_TRUE(row >= 0 && row <= 3) << "the message's row in the list's window";
-    const int y = 217 + 45 * row;
-    const std::vector<uint8_t> list = read_frame();
-    save_screenshot(list, "_met_on_its_way_messages");
+    int y = 0;
+    std::vector<uint8_t> list;
+    ASSERT_NO_FATAL_FAILURE(open_messages_on(slot, "_met_on_its_way_messages", y, list));
     EXPECT_GT(gl_share(list, 3, y + 23, 3 + 6 * 12, y + 30, lit_text), 0.05) << "\"Orders ended\"";
     player->click({60, y + 10});
     ASSERT_TRUE(until([] { return KiirtaMar && ParbeszLength > 0; }, 400)) << "its text typed out";

@@ -757,6 +757,19 @@ int playtest_home() {
     return 0;
 }
 
+int playtest_largest_fleet() {
+    int fleet = 0;
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        if (Flottak[f].fTulaj == EN && (fleet == 0 || Flottak[f].fHanyHajo > Flottak[fleet].fHanyHajo)) fleet = f;
+    return fleet;
+}
+
+int playtest_story_fleet(int id) {
+    for (int f = 1; f <= OsszHanyFlotta; ++f)
+        if (FlottaHasznalt(f) && Flottak[f].fAzonosito == id) return f;
+    return 0;
+}
+
 std::vector<int> playtest_player_fleets() {
     std::vector<int> fleets;
     for (int f = 1; f <= OsszHanyFlotta; ++f)

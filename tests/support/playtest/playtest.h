@@ -332,6 +332,11 @@ int playtest_planets();
 int playtest_home();
 // The fleets of the player with warships, in fleet order.
 std::vector<int> playtest_player_fleets();
+// The player's fleet of the most ships of any kind, the first of them on a tie; 0 none.
+int playtest_largest_fleet();
+// The fleet that a scenario or a story names by its id (the file's fAzonosito), 0 while none has it (gone, or not
+// come yet).
+int playtest_story_fleet(int id);
 // A fleet of the player's, colonisers' and the story's included.
 bool playtest_own_fleet(int fleet);
 // A fleet in the player's sight of an empire other than the player, the traders (9) and the stories' (0).
