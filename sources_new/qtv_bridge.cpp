@@ -15,6 +15,8 @@ uint64_t qtv_glbufferptr = 0;
 
 void qtv_pushcommand(const qtv_command_t& command) { qtvscreen::commandqueue.push_back(command); }
 
+qtv_command_t& qtv_newcommand(qtv_handler_t handler) { return qtvscreen::commandqueue.emplace_back(handler); }
+
 void qtv_flushcommands() {
     if (qtvscreen::handlerrunning) {
         // The main thread is parked in its lock-step loop: let it run the batch and wait for our next turn.

@@ -70,6 +70,9 @@ extern bool qtv_running;
 
 // Appends a copy of the record to the queue. No hand-over.
 void qtv_pushcommand(const qtv_command_t& command);
+// Appends a record of the handler with every slot 0 and answers it, for the caller to fill in place before it queues
+// anything else: a record made aside and copied in stalls on the copy. No hand-over.
+qtv_command_t& qtv_newcommand(qtv_handler_t handler);
 // Hands the batch over. On the legacy thread (the main thread waits for a batch): wakes the main thread and
 // blocks until it has executed the whole queue; results written through record pointers are then in place. On
 // the main thread: executes the queue at once.

@@ -72,10 +72,9 @@ void put(qtv_command_t& command, int slot, T value) {
 }
 
 template <typename... Args> void queue_ddutil(qtv_handler_t handler, Args... args) {
-    qtv_command_t command(handler);
+    qtv_command_t& command = qtv_newcommand(handler);
     int slot = 0;
     (put(command, slot++, args), ...);
-    qtv_pushcommand(command);
 }
 
 template <typename... Args>

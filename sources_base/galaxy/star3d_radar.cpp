@@ -22,8 +22,11 @@
 #include "sources_base/world/routines_designs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
+#include <xmmintrin.h>
 
 RadarKorTipus RadarKorok[MAX_RADAR_KOR + 1];
 int32_t HanyRadarKor = 0;
@@ -37,12 +40,28 @@ namespace {
 
 constexpr int MAX_RADAR_RESZECSKE = 1000;
 
+// The last removal of the marks and circles inside others: the circles and marks as they came to it and what it
+// left of them. A frame whose circles and marks come the same (no radar source moved) is left the same without the
+// circles compared again: the removal reads nothing else.
+struct kept_removal_t {
+    int32_t boundary = -1;
+    std::vector<RadarKorTipus> circles;
+    std::vector<RadarPontTipus> marks;
+    std::vector<uint8_t> removed;
+    std::vector<int16_t> mark_circle;
+};
+kept_removal_t kept_removal;
+// The circles the last removal compared with the others, 0 when it kept the removal before.
+long circle_tests = 0;
+
 QTV_AT_START(Legacy_RegisterReset([] {
     HanyRadarKor = HanyRadarPont = 0;
     StarmapRadarFlottaHatar = StarmapRadarFlottaHatarParticle = 0;
     StarmapRadarRangeAtlatszosagSzorzoBolygoBezoomolasMiatt = 1;
     for (float* p : {lastfrom1, lastto1, lastfrom2, lastto2})
         p[0] = p[1] = 0;
+    kept_removal = kept_removal_t{};
+    circle_tests = 0;
 }));
 
 int gomb_bolygok() { return std::clamp<int>(HanyBolygo2, 0, STAR3D_SPHERE_SLOTS); }
@@ -101,6 +120,116 @@ float terkep_x(float x, float k) { return 274 + 46 - x * k / 300 * 46; }
 float terkep_y(float y, float k) { return 388 + 32 + y * k / 300 * 32.5f; }
 bool ablakban(float sx, float sy) { return sx > 274 && sx < 366 && sy > 388 && sy < 453; }
 
+// The circles as columns, for the test of each circle against all others four at a time; kept is -1 for a circle
+// not removed, 0 for a removed one and for the lanes past the last.
+constexpr int CIRCLE_WORDS = (MAX_RADAR_KOR + 63) / 64;
+struct circle_columns_t {
+    alignas(16) float x[MAX_RADAR_KOR + 4], y[MAX_RADAR_KOR + 4], radius[MAX_RADAR_KOR + 4];
+    alignas(16) int32_t kept[MAX_RADAR_KOR + 4];
+};
+circle_columns_t circle_columns;
+
+using lanes_f = float __attribute__((vector_size(16)));
+using lanes_i = int32_t __attribute__((vector_size(16)));
+
+// The bits (circle j at bit j - 1) of the circles other than i, not removed, that circle i of centre (cx, cy) and
+// radius r meets or touches: the pair test's d2 <= (r + rj)^2 in the same operations, so the same verdicts.
+void circles_meeting(int n, int i, float cx, float cy, float r, uint64_t (&meeting)[CIRCLE_WORDS]) {
+    const circle_columns_t& c = circle_columns;
+    const lanes_f vx = {cx, cx, cx, cx}, vy = {cy, cy, cy, cy}, vr = {r, r, r, r};
+    for (int w = 0; w < CIRCLE_WORDS; ++w) {
+        uint64_t word = 0;
+        for (int k = w * 64; k < std::min(n, w * 64 + 64); k += 4) {
+            lanes_f x, y, rj;
+            lanes_i kept;
+            std::memcpy(&x, c.x + k, sizeof x);
+            std::memcpy(&y, c.y + k, sizeof y);
+            std::memcpy(&rj, c.radius + k, sizeof rj);
+            std::memcpy(&kept, c.kept + k, sizeof kept);
+            const lanes_f dx = vx - x, dy = vy - y, s = vr + rj;
+            const lanes_i hit = (dx * dx + dy * dy <= s * s) & kept;
+            word |= uint64_t(_mm_movemask_ps(__m128(hit))) << (k % 64);
+        }
+        meeting[w] = word;
+    }
+    meeting[(i - 1) / 64] &= ~(uint64_t(1) << ((i - 1) % 64));
+}
+
+bool same_bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// What the removal reads of a circle.
+bool same_circle(const RadarKorTipus& a, const RadarKorTipus& b) {
+    return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.radius, b.radius) && a.removed == b.removed &&
+           a.first == b.first && a.last == b.last;
+}
+
+bool came_as_kept(int n, int m) {
+    const kept_removal_t& k = kept_removal;
+    if (k.boundary != StarmapRadarFlottaHatar || k.circles.size() != size_t(n) || k.marks.size() != size_t(m))
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!same_circle(RadarKorok[i + 1], k.circles[size_t(i)])) return false;
+    // A mark has no padding: its bytes are its fields.
+    static_assert(sizeof(RadarPontTipus) == 12);
+    return m == 0 || std::memcmp(RadarPontok + 1, k.marks.data(), sizeof(RadarPontTipus) * size_t(m)) == 0;
+}
+
+// The marks inside other circles removed, the circles swallowed by a larger one or ringed by equal planet circles
+// removed: each circle against every other in number order.
+void remove_covered(int n) {
+    circle_columns_t& columns = circle_columns;
+    for (int k = 0; k < n; ++k) {
+        const RadarKorTipus& kor = RadarKorok[k + 1];
+        columns.x[k] = kor.x;
+        columns.y[k] = kor.y;
+        columns.radius[k] = kor.radius;
+        columns.kept[k] = kor.removed ? 0 : -1;
+    }
+    // The lanes past the last circle meet nothing.
+    for (int k = n; k < (n + 3) / 4 * 4; ++k) {
+        columns.x[k] = columns.y[k] = columns.radius[k] = 0;
+        columns.kept[k] = 0;
+    }
+    std::vector<Iv> ivek;
+    for (int i = 1; i <= n; ++i) {
+        RadarKorTipus& ki = RadarKorok[i];
+        if (ki.removed) continue;
+        ++circle_tests;
+        const float cx = ki.x, cy = ki.y, r = ki.radius;
+        ivek.clear();
+        // Only circle j itself changes while j is looked at, so the circles that meet circle i are known before.
+        uint64_t meeting[CIRCLE_WORDS];
+        circles_meeting(n, i, cx, cy, r, meeting);
+        for (int w = 0; w < CIRCLE_WORDS; ++w)
+            for (uint64_t bits = meeting[w]; bits; bits &= bits - 1) {
+                const int j = w * 64 + std::countr_zero(bits) + 1;
+                RadarKorTipus& kj = RadarKorok[j];
+                const float d2 = tav2_star3d_radar(cx, cy, kj.x, kj.y), rj = kj.radius;
+                if (r <= rj || (r - rj) * (r - rj) + 1 <= d2) {
+                    jelek_torlese(j, true, cx, cy, r * r - 1);
+                } else {
+                    jelek_torlese(j, false, 0, 0, 0);
+                    kj.removed = 1;
+                    columns.kept[j - 1] = 0;
+                }
+                if (d2 <= r * r && r == rj && i <= StarmapRadarFlottaHatar && j <= StarmapRadarFlottaHatar &&
+                    d2 > 0.01f) {
+                    const float d = std::sqrt(d2);
+                    float a = std::acos(std::clamp((kj.x - cx) / d, -1.0f, 1.0f));
+                    if (kj.y - cy < 0) a = 2 * PI_F - a;
+                    const float wd = std::acos(std::clamp(d / 2 / r, -1.0f, 1.0f));
+                    if (a < wd) a += 2 * PI_F;
+                    ivek.push_back({a - wd, a + wd});
+                }
+            }
+        if (ivek.size() >= 3 && korbeer(ivek)) {
+            jelek_torlese(i, false, 0, 0, 0);
+            ki.removed = 1;
+            columns.kept[i - 1] = 0;
+        }
+    }
+}
+
 } // namespace
 
 void RadarRangeKi() {
@@ -153,36 +282,22 @@ void AddRadarParticle(int source, int circle, float x, float y) {
 }
 
 void CopyRadarParticles() {
-    std::vector<Iv> ivek;
-    for (int i = 1; i <= HanyRadarKor; ++i) {
-        RadarKorTipus& ki = RadarKorok[i];
-        if (ki.removed) continue;
-        const float cx = ki.x, cy = ki.y, r = ki.radius;
-        ivek.clear();
-        for (int j = 1; j <= HanyRadarKor; ++j) {
-            RadarKorTipus& kj = RadarKorok[j];
-            if (j == i || kj.removed) continue;
-            const float d2 = tav2_star3d_radar(cx, cy, kj.x, kj.y), rj = kj.radius;
-            if (!(d2 <= (r + rj) * (r + rj))) continue;
-            if (r <= rj || (r - rj) * (r - rj) + 1 <= d2) {
-                jelek_torlese(j, true, cx, cy, r * r - 1);
-            } else {
-                jelek_torlese(j, false, 0, 0, 0);
-                kj.removed = 1;
-            }
-            if (d2 <= r * r && r == rj && i <= StarmapRadarFlottaHatar && j <= StarmapRadarFlottaHatar && d2 > 0.01f) {
-                const float d = std::sqrt(d2);
-                float a = std::acos(std::clamp((kj.x - cx) / d, -1.0f, 1.0f));
-                if (kj.y - cy < 0) a = 2 * PI_F - a;
-                const float w = std::acos(std::clamp(d / 2 / r, -1.0f, 1.0f));
-                if (a < w) a += 2 * PI_F;
-                ivek.push_back({a - w, a + w});
-            }
-        }
-        if (ivek.size() >= 3 && korbeer(ivek)) {
-            jelek_torlese(i, false, 0, 0, 0);
-            ki.removed = 1;
-        }
+    const int n = std::clamp<int>(HanyRadarKor, 0, MAX_RADAR_KOR);
+    const int marks = std::clamp<int>(HanyRadarPont, 0, MAX_RADAR_PONT);
+    kept_removal_t& kept = kept_removal;
+    circle_tests = 0;
+    if (came_as_kept(n, marks)) {
+        for (int i = 0; i < n; ++i) RadarKorok[i + 1].removed = kept.removed[size_t(i)];
+        for (int p = 0; p < marks; ++p) RadarPontok[p + 1].circle = kept.mark_circle[size_t(p)];
+    } else {
+        kept.boundary = StarmapRadarFlottaHatar;
+        kept.circles.assign(RadarKorok + 1, RadarKorok + 1 + n);
+        kept.marks.assign(RadarPontok + 1, RadarPontok + 1 + marks);
+        remove_covered(n);
+        kept.removed.resize(size_t(n));
+        kept.mark_circle.resize(size_t(marks));
+        for (int i = 0; i < n; ++i) kept.removed[size_t(i)] = RadarKorok[i + 1].removed;
+        for (int p = 0; p < marks; ++p) kept.mark_circle[size_t(p)] = RadarPontok[p + 1].circle;
     }
 
     HanyRadarRangeElem = 0;
@@ -223,6 +338,8 @@ void CopyRadarParticles() {
     }
     FStars[2].count = HanyRadarRangeElem;
 }
+
+long StarmapRadarCircleTests() { return circle_tests; }
 
 void GFX_StarmapRadar() {
     if (spacewarelfade >= 1 || Atlepes || Belep) return;

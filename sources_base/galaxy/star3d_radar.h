@@ -43,5 +43,8 @@ void RadarRangeReszKi(int source, float x, float y, float radius);
 void AddRadarParticle(int source, int circle, float x, float y);
 // Removes the marks and circles inside others, fills the radar particles and shows and places the spheres.
 void CopyRadarParticles();
+// The circles the last CopyRadarParticles compared with all the others, 0 when the circles and marks came as in the
+// call before and it kept what that one removed.
+long StarmapRadarCircleTests();
 // The radar map of the lower panel: fleets, planets and the outline of the view.
 void GFX_StarmapRadar();

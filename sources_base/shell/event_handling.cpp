@@ -330,6 +330,9 @@ void MainCallBackEventHandler(SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
         mouse_button_up(event.button);
         break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE) Mouse_LeftWindow();
+        break;
     default:
         break;
     }

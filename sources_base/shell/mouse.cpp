@@ -45,6 +45,7 @@ bool KeyAlt = false, KeyShift = false, KeyCtrl = false;
 // once, before the player has moved the pointer at all (a game loaded at start-up opened on empty space).
 constexpr int32_t POINTER_NOT_SEEN = 8;
 int32_t Mouse_Phys_x = POINTER_NOT_SEEN, Mouse_Phys_y = POINTER_NOT_SEEN;
+void Mouse_LeftWindow() { Mouse_Phys_x = Mouse_Phys_y = POINTER_NOT_SEEN; }
 bool Mouse_Megfogva_Fizikailag = false;
 int32_t Mouse_Megfogva_Valtozas_x = 0, Mouse_Megfogva_Valtozas_y = 0;
 

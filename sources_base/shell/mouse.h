@@ -52,6 +52,9 @@ extern int32_t Mouse_LastPressed_Jobb_x, Mouse_LastPressed_Jobb_y;
 extern bool KeyAlt, KeyShift, KeyCtrl;
 // The last pointer position in window pixels, as the event handler saw it.
 extern int32_t Mouse_Phys_x, Mouse_Phys_y;
+// The pointer has left the window: it stands at no edge until it moves in it again. Its last position inside lies
+// at the edge it left by, where the maps and battles would go on scrolling while the player works elsewhere.
+void Mouse_LeftWindow();
 // The pointer is grabbed: motion accumulates in Mouse_Megfogva_Valtozas_x/_y instead of moving it freely.
 extern bool Mouse_Megfogva_Fizikailag;
 extern int32_t Mouse_Megfogva_Valtozas_x, Mouse_Megfogva_Valtozas_y;

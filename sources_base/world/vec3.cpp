@@ -90,9 +90,16 @@ float pontegyenestavolsag(const PONTTYPE* a, const PONTTYPE* b, const PONTTYPE* 
 }
 
 void MultipleMatrix(const matrix33* a, const matrix33* b, matrix33* out) {
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            (*out)[r][c] = (*b)[r][0] * (*a)[0][c] + (*b)[r][1] * (*a)[1][c] + (*b)[r][2] * (*a)[2][c];
+    // Every factor is read before the first entry is written, so out may be a or b; the scene walk multiplies
+    // thousands of matrices a frame, and entries written one by one made each sum wait on the stores before it.
+    const matrix33 &x = *a, &y = *b;
+    const auto entry = [&](int r, int c) { return y[r][0] * x[0][c] + y[r][1] * x[1][c] + y[r][2] * x[2][c]; };
+    const float m00 = entry(0, 0), m01 = entry(0, 1), m02 = entry(0, 2), m10 = entry(1, 0), m11 = entry(1, 1),
+                m12 = entry(1, 2), m20 = entry(2, 0), m21 = entry(2, 1), m22 = entry(2, 2);
+    matrix33& o = *out;
+    o[0][0] = m00, o[0][1] = m01, o[0][2] = m02;
+    o[1][0] = m10, o[1][1] = m11, o[1][2] = m12;
+    o[2][0] = m20, o[2][1] = m21, o[2][2] = m22;
 }
 
 void InvertMatrix(const matrix33* a, matrix33* out) {

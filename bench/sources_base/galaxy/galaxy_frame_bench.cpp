@@ -1,9 +1,10 @@
 // One whole galaxy-map frame on the legacy side with the recording executor (no GL), on one core: 200 planets of 18
 // empires, 100, 500 or 2,000 moving fleets, the star field and cloud; the planets placed and hidden, the radar
-// display rebuilt, the scene walked and emitted, the map's marks (names, icons, arrows), the radar map, and the
-// animation steps of the particles and the cloud. Read the time per iteration (ms per frame) and the commands, draws
-// and client bytes per frame. The camera turns between two close headings from frame to frame, as while the player
-// drags the view, so that the fleets' names are placed anew each frame; the still view keeps them.
+// display rebuilt, the scene walked and emitted with its layers (the map's marks: names, icons, arrows; the radar
+// map), and the animation steps of the particles and the cloud. Read the time per iteration (ms per frame) and the
+// commands, draws and client bytes per frame. The camera turns between two close headings from frame to frame, as
+// while the player drags the view, so that the fleets' names are placed anew each frame; the still view keeps them.
+// The fleets stand (no day runs between frames), except in the run where every one of them moves each frame.
 #include "bench/goal.h"
 #include "bench/side_by_side.h"
 #include "bench/sources_base/draw3d/recorded_frame.h"
@@ -30,16 +31,21 @@ int names_written() {
     return n;
 }
 
-void BM_GalaxyMapFrame(benchmark::State& state) {
+// The frames of a map whose fleets stand (fleets_move false) or all move a little every frame, as while the days
+// run; the counters say how often the names were placed and the radar's circles compared anew.
+void galaxy_map_frames(benchmark::State& state, bool fleets_move) {
     Legacy_ResetAll();
     testsupport::asset_folder_t folder;
     benchgalaxy::build_galaxy_map_of(folder, int(state.range(0)));
-    long k = 0, tests = 0, placed = 0;
+    long k = 0, tests = 0, placed = 0, radar = 0;
     benchframe::run_recorded_frames(state, [&] {
+        if (fleets_move)
+            for (int f = 1; f <= OsszHanyFlotta; ++f) Flottak[f].fx += k % 2 ? -0.01f : 0.01f;
         turn_the_view(k++);
         benchgalaxy::galaxy_map_frame();
         tests = std::max(tests, StarmapFleetLabelTests());
         placed += StarmapFleetLabelTests() > 0;
+        radar += StarmapRadarCircleTests() > 0;
     });
     const int names = names_written();
     // The tests of a frame's placement over its names, the more of the two headings': a few cells a candidate row,
@@ -47,9 +53,21 @@ void BM_GalaxyMapFrame(benchmark::State& state) {
     state.counters["name_tests_per_name"] = names > 0 ? double(tests) / names : 0.0;
     state.counters["names"] = names;
     state.counters["frames_placed_share"] = k > 0 ? double(placed) / double(k) : 0.0;
+    // The radar's circles are compared again only when a radar source moved: at the first frame of a still map.
+    state.counters["frames_radar_compared_share"] = k > 0 ? double(radar) / double(k) : 0.0;
     Legacy_ResetAll();
 }
+
+void BM_GalaxyMapFrame(benchmark::State& state) { galaxy_map_frames(state, false); }
 BENCHMARK(BM_GalaxyMapFrame)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+QTV_BENCH_CHECK("BM_GalaxyMapFrame/500", "frames_radar_compared_share", at_most, 0.1, 0, "",
+                "frames of a still map of 500 fleets whose radar circles were compared anew, share");
+QTV_BENCH_CHECK("BM_GalaxyMapFrame/500", "commands_per_frame", at_most, 3500, 0, "",
+                "commands a galaxy-map frame of 500 fleets queues");
+
+// The same frames while every fleet moves: the radar's circles compared and the names placed every frame.
+void BM_GalaxyMapFrameFleetsMoving(benchmark::State& state) { galaxy_map_frames(state, true); }
+BENCHMARK(BM_GalaxyMapFrameFleetsMoving)->Arg(500)->Unit(benchmark::kMillisecond);
 QTV_BENCH_GOAL("BM_GalaxyMapFrame/500", "cpu_time", at_most, 0.6, "ms",
                "galaxy-map frame of 500 fleets, names placed anew, recording executor");
 QTV_BENCH_CHECK("BM_GalaxyMapFrame/100", "name_tests_per_name", at_most, 20, 0, "",

@@ -74,12 +74,11 @@ inline void build_galaxy_map_of(const testsupport::asset_folder_t& folder, int f
 inline void build_galaxy_map(const testsupport::asset_folder_t& folder) { build_galaxy_map_of(folder, 500); }
 
 // One frame: planets placed, radar rebuilt, the scene walked (its first 2D layer draws the map's marks: names, icons,
-// arrows, as on the galaxy screen), the radar map, the animation steps.
+// arrows; its third the radar map of the lower panel, as on the galaxy screen), the animation steps.
 inline void galaxy_map_frame() {
     rotate_stars();
     RadarRangeKi();
     renderscene(0);
-    GFX_StarmapRadar();
     FrissitStarmapParticles();
     GalaxisGomolygas();
 }

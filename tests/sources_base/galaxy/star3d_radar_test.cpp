@@ -21,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -143,6 +147,196 @@ TEST_F(GalaxyRadar, LimitsOfCirclesMarksAndParticles) {
     StarmapRadarFlottaHatar = 400;
     CopyRadarParticles();
     EXPECT_EQ(HanyRadarRangeElem, 999);
+}
+
+// The circles and marks that stay, each circle compared with every other one by one in number order: the marks of
+// j inside i go, j goes when i swallows it, and i goes when equal planet circles ring it.
+struct radar_kept_t {
+    std::vector<int> removed;     // circle numbers
+    std::vector<int> mark_circle; // each mark's circle, 0 when removed
+};
+
+bool ringed(std::vector<std::pair<float, float>> arcs) {
+    size_t b = 0;
+    for (size_t i = 1; i < arcs.size(); ++i)
+        if (arcs[i].first < arcs[b].first) b = i;
+    std::vector<bool> used(arcs.size(), false);
+    used[b] = true;
+    const float end = arcs[b].first + 2 * PI_F;
+    float pos = arcs[b].second + 0.005f;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (size_t i = 0; i < arcs.size(); ++i)
+            if (!used[i] && arcs[i].first <= pos && pos <= arcs[i].second) {
+                pos = arcs[i].second + 0.005f;
+                used[i] = moved = true;
+            }
+    }
+    return pos >= end;
+}
+
+radar_kept_t compared_one_by_one() {
+    std::vector<RadarKorTipus> k(RadarKorok, RadarKorok + HanyRadarKor + 1);
+    std::vector<RadarPontTipus> m(RadarPontok, RadarPontok + HanyRadarPont + 1);
+    const auto d2_of = [](float ax, float ay, float bx, float by) {
+        return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
+    };
+    const auto remove_marks = [&](int c, bool inside_only, float cx, float cy, float limit2) {
+        for (int p = k[c].first; p <= k[c].last && p <= HanyRadarPont; ++p)
+            if (m[p].circle != 0 && (!inside_only || d2_of(m[p].x, m[p].y, cx, cy) <= limit2)) m[p].circle = 0;
+    };
+    for (int i = 1; i <= HanyRadarKor; ++i) {
+        if (k[i].removed) continue;
+        const float cx = k[i].x, cy = k[i].y, r = k[i].radius;
+        std::vector<std::pair<float, float>> arcs;
+        for (int j = 1; j <= HanyRadarKor; ++j) {
+            if (j == i || k[j].removed) continue;
+            const float d2 = d2_of(cx, cy, k[j].x, k[j].y), rj = k[j].radius;
+            if (!(d2 <= (r + rj) * (r + rj))) continue;
+            if (r <= rj || (r - rj) * (r - rj) + 1 <= d2) {
+                remove_marks(j, true, cx, cy, r * r - 1);
+            } else {
+                remove_marks(j, false, 0, 0, 0);
+                k[j].removed = 1;
+            }
+            if (d2 <= r * r && r == rj && i <= StarmapRadarFlottaHatar && j <= StarmapRadarFlottaHatar && d2 > 0.01f) {
+                const float d = std::sqrt(d2);
+                float a = std::acos(std::clamp((k[j].x - cx) / d, -1.0f, 1.0f));
+                if (k[j].y - cy < 0) a = 2 * PI_F - a;
+                const float w = std::acos(std::clamp(d / 2 / r, -1.0f, 1.0f));
+                if (a < w) a += 2 * PI_F;
+                arcs.push_back({a - w, a + w});
+            }
+        }
+        if (arcs.size() >= 3 && ringed(arcs)) {
+            remove_marks(i, false, 0, 0, 0);
+            k[i].removed = 1;
+        }
+    }
+    radar_kept_t kept;
+    for (int i = 1; i <= HanyRadarKor; ++i)
+        if (k[i].removed) kept.removed.push_back(i);
+    for (int p = 1; p <= HanyRadarPont; ++p) kept.mark_circle.push_back(m[p].circle);
+    return kept;
+}
+
+radar_kept_t kept_now() {
+    radar_kept_t kept;
+    for (int i = 1; i <= HanyRadarKor; ++i)
+        if (RadarKorok[i].removed) kept.removed.push_back(i);
+    for (int p = 1; p <= HanyRadarPont; ++p) kept.mark_circle.push_back(RadarPontok[p].circle);
+    return kept;
+}
+
+TEST_F(GalaxyRadar, CirclesKeepWhatComparingEachWithEveryOtherKeeps) {
+    struct layout_t {
+        const char* what;
+        void (*circles)(std::mt19937& random);
+    } const layouts[] = {
+        {"the galaxy map of the benchmark: a dozen planets, 167 fleets of reach 20 on a grid",
+         [](std::mt19937&) {
+             for (int p = 0; p < 12; ++p)
+                 RadarRangeReszKi(p + 1, float(p % 4) * 150 - 225, float(p / 4) * 90 - 90, 30 + 10 * float(p % 5));
+             StarmapRadarFlottaHatar = HanyRadarKor;
+             for (int f = 0; f < 500; f += 3)
+                 RadarRangeReszKi(-f - 1, float(f % 25) * 24 - 300, float(f / 25) * 14 - 140, 20);
+         }},
+        {"400 circles of the planets' and fleets' reaches packed close, the most there can be",
+         [](std::mt19937& random) {
+             std::uniform_real_distribution<float> at(-150, 150);
+             std::uniform_int_distribution<int> level(3, 7);
+             for (int i = 0; i < 200; ++i) RadarRangeReszKi(i + 1, at(random), at(random), 10 * float(level(random)));
+             StarmapRadarFlottaHatar = HanyRadarKor;
+             for (int i = 0; i < 250; ++i)
+                 RadarRangeReszKi(-i - 1, at(random), at(random), 10 * float(level(random) - 1));
+         }},
+        {"400 circles of any reach",
+         [](std::mt19937& random) {
+             std::uniform_real_distribution<float> at(-120, 120), reach(5, 75);
+             for (int i = 0; i < 400; ++i) RadarRangeReszKi(i + 1, at(random), at(random), reach(random));
+             StarmapRadarFlottaHatar = 200;
+         }},
+        {"equal planet circles on a jittered lattice, many ringed by others",
+         [](std::mt19937& random) {
+             std::uniform_real_distribution<float> jitter(-4, 4);
+             for (int i = 0; i < 150; ++i)
+                 RadarRangeReszKi(i + 1, float(i % 15) * 24 + jitter(random), float(i / 15) * 24 + jitter(random), 30);
+             StarmapRadarFlottaHatar = HanyRadarKor;
+         }},
+        {"circles on one spot, touching exactly, inside by the margin, and alone",
+         [](std::mt19937&) {
+             RadarRangeReszKi(1, 0, 0, 30);
+             RadarRangeReszKi(2, 0, 0, 30);
+             RadarRangeReszKi(3, 50, 0, 20);   // touches the first two
+             RadarRangeReszKi(4, 10, 0, 20);   // inside the first by exactly the margin
+             RadarRangeReszKi(5, 11, 0, 20);
+             RadarRangeReszKi(6, 0, 0, 70);    // swallows the rest
+             StarmapRadarFlottaHatar = 3;
+             for (int i = 0; i < 70; ++i) RadarRangeReszKi(-i - 1, 1000 + float(i) * 100, 0, 20);
+         }},
+    };
+    for (const layout_t& l : layouts) {
+        SCOPED_TRACE(l.what);
+        HanyRadarKor = HanyRadarPont = 0;
+        StarmapRadarFlottaHatar = 0;
+        std::mt19937 random(7);
+        l.circles(random);
+        ASSERT_GT(HanyRadarKor, 1);
+        const radar_kept_t want = compared_one_by_one();
+        CopyRadarParticles();
+        const radar_kept_t got = kept_now();
+        EXPECT_EQ(got.removed, want.removed);
+        EXPECT_EQ(got.mark_circle, want.mark_circle);
+        int kept_marks = 0;
+        for (int c : want.mark_circle) kept_marks += c != 0;
+        EXPECT_EQ(HanyRadarRangeElem, std::min(kept_marks, 999));
+    }
+}
+
+// Circles of the planets' and fleets' reaches packed close, rebuilt as RadarRangeKi rebuilds them every frame.
+void packed_circles() {
+    HanyRadarKor = HanyRadarPont = 0;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> at(-150, 150);
+    std::uniform_int_distribution<int> level(3, 7);
+    for (int i = 0; i < 120; ++i) RadarRangeReszKi(i + 1, at(random), at(random), 10 * float(level(random)));
+    StarmapRadarFlottaHatar = HanyRadarKor;
+    for (int i = 0; i < 150; ++i) RadarRangeReszKi(-i - 1, at(random), at(random), 10 * float(level(random) - 1));
+}
+
+TEST_F(GalaxyRadar, CirclesThatCameAsBeforeKeepWhatTheFrameBeforeRemoved) {
+    struct change_t {
+        const char* what;
+        void (*apply)();
+    } const changes[] = {
+        {"a fleet's circle moved a little", [] { RadarKorok[130].x += 0.001f; }},
+        {"a planet's reach grew", [] { RadarKorok[7].radius += 10; }},
+        {"the last circle gone", [] { --HanyRadarKor; }},
+        {"one circle fewer among the planets'", [] { --StarmapRadarFlottaHatar; }},
+        {"a mark moved", [] { RadarPontok[200].y -= 0.5f; }},
+        {"a mark taken off its circle", [] { RadarPontok[9].circle = 0; }},
+        {"a circle given as removed", [] { RadarKorok[3].removed = 1; }},
+    };
+    for (const change_t& c : changes) {
+        SCOPED_TRACE(c.what);
+        packed_circles();
+        CopyRadarParticles();
+        EXPECT_GT(StarmapRadarCircleTests(), 0);
+        // The same circles and marks again, as the next frame of a still map builds them.
+        packed_circles();
+        radar_kept_t want = compared_one_by_one();
+        CopyRadarParticles();
+        EXPECT_EQ(StarmapRadarCircleTests(), 0) << "the removal of the frame before was not kept";
+        EXPECT_EQ(kept_now().removed, want.removed);
+        EXPECT_EQ(kept_now().mark_circle, want.mark_circle);
+        packed_circles();
+        c.apply();
+        want = compared_one_by_one();
+        CopyRadarParticles();
+        EXPECT_GT(StarmapRadarCircleTests(), 0) << "compared nothing after the change";
+        EXPECT_EQ(kept_now().removed, want.removed);
+        EXPECT_EQ(kept_now().mark_circle, want.mark_circle);
+    }
 }
 
 TEST_F(GalaxyRadar, RadarMapDrawsWhatIsInsideItsWindowAndRestoresTheClip) {

@@ -195,6 +195,28 @@ int known_planet_nearest(point_t target, point_t& at, int left_out = 0) {
     return best;
 }
 
+// A place on the screen: the points within half_w and half_h pixels of its middle.
+struct spot_t {
+    point_t middle;
+    int half_w, half_h;
+    bool holds(point_t p) const { return std::abs(p.x - middle.x) <= half_w && std::abs(p.y - middle.y) <= half_h; }
+};
+
+// The known planet drawn nearest to the spot (the one left out excepted), brought into it by the pointer at the
+// window's edges as a player nudges the view, sideways while it lies more across than up or down and outside the
+// spot's width; where it is drawn in at. 0 when no known planet is drawn; at outside the spot when it never came.
+int planet_brought_to(player_t& player, const spot_t& spot, point_t& at, int left_out = 0) {
+    int planet = known_planet_nearest(spot.middle, at, left_out);
+    for (int step = 0; step < 100 && planet && !spot.holds(at); ++step) {
+        const int dx = spot.middle.x - at.x, dy = spot.middle.y - at.y;
+        const bool across = std::abs(dx) * 4 > std::abs(dy) * 3 && std::abs(dx) > spot.half_w;
+        const point_t edge = across ? point_t{dx > 0 ? 0 : 639, 240} : point_t{320, dy > 0 ? 0 : 479};
+        nudge_view(player, edge, std::clamp((across ? std::abs(dx) : std::abs(dy)) / 25, 1, 4));
+        planet = known_planet_nearest(spot.middle, at, left_out);
+    }
+    return planet;
+}
+
 // A campaign's galaxy map, the view nudged by the pointer at the window's edge until a planet stands just above the
 // bottom bar's middle, where the radar map's hot zone reached 26 pixels over the map: a click on the planet selects
 // it and leaves the view where it is (it centred the view on the empty space the radar map maps that point to).
@@ -204,19 +226,11 @@ TEST_F(StarmapPlay, APlanetJustAboveTheBottomBarIsSelectedByAClickAndTheRadarMap
     player->click(pause_icon);
     ASSERT_TRUE(IdoPause);
     // The spot: over the radar map's column, between the bar's drawn top (y 393) and the line 20 pixels above it.
-    const point_t spot{320, 380};
-    const auto in_spot = [spot](point_t p) { return std::abs(p.x - spot.x) <= 30 && std::abs(p.y - spot.y) <= 7; };
+    const spot_t spot{{320, 380}, 30, 7};
     point_t at;
-    int planet = known_planet_nearest(spot, at);
-    for (int step = 0; step < 100 && planet && !in_spot(at); ++step) {
-        const int dx = spot.x - at.x, dy = spot.y - at.y;
-        const bool across = std::abs(dx) * 4 > std::abs(dy) * 3 && std::abs(dx) > 30;
-        const point_t edge = across ? point_t{dx > 0 ? 0 : 639, 240} : point_t{320, dy > 0 ? 0 : 479};
-        nudge_view(*player, edge, std::clamp((across ? std::abs(dx) : std::abs(dy)) / 25, 1, 4));
-        planet = known_planet_nearest(spot, at);
-    }
+    const int planet = planet_brought_to(*player, spot, at);
     ASSERT_GT(planet, 0) << "a known planet on the map";
-    ASSERT_TRUE(in_spot(at)) << "a planet just above the bottom bar: at (" << at.x << ", " << at.y << ")";
+    ASSERT_TRUE(spot.holds(at)) << "a planet just above the bottom bar: at (" << at.x << ", " << at.y << ")";
     save_screenshot(read_frame(), "_planet_above_bar");
     const float x = StarmapXStart, y = StarmapYStart;
     player->click(at);
@@ -260,21 +274,13 @@ TEST_F(StarmapPlay, APlanetJustAboveTheCameraButtonsIsSelectedAndEachButtonDoesW
 
     // The spot: over the left buttons, between the bar's drawn top (y 392) and the line 15 pixels above it, where
     // their zones reached (x 168 to 251 from y 377).
-    const point_t spot{212, 384};
-    const auto in_spot = [spot](point_t p) { return std::abs(p.x - spot.x) <= 34 && std::abs(p.y - spot.y) <= 6; };
+    const spot_t spot{{212, 384}, 34, 6};
     // Not the planet selected already: the click must select it.
     const int selected = StarmapMode == 1 ? AktPlanet : 0;
     point_t at;
-    int planet = known_planet_nearest(spot, at, selected);
-    for (int step = 0; step < 100 && planet && !in_spot(at); ++step) {
-        const int dx = spot.x - at.x, dy = spot.y - at.y;
-        const bool across = std::abs(dx) * 4 > std::abs(dy) * 3 && std::abs(dx) > 34;
-        const point_t edge = across ? point_t{dx > 0 ? 0 : 639, 240} : point_t{320, dy > 0 ? 0 : 479};
-        nudge_view(*player, edge, std::clamp((across ? std::abs(dx) : std::abs(dy)) / 25, 1, 4));
-        planet = known_planet_nearest(spot, at, selected);
-    }
+    const int planet = planet_brought_to(*player, spot, at, selected);
     ASSERT_GT(planet, 0) << "a known planet on the map";
-    ASSERT_TRUE(in_spot(at)) << "a planet just above the camera buttons: at (" << at.x << ", " << at.y << ")";
+    ASSERT_TRUE(spot.holds(at)) << "a planet just above the camera buttons: at (" << at.x << ", " << at.y << ")";
     save_screenshot(read_frame(), "_planet_above_buttons");
     const float x = StarmapXStart, y = StarmapYStart, zoom = StarmapZoom, pitch = StarmapPitch, rotate = StarmapRotate;
     player->click(at);

@@ -14,6 +14,7 @@
 #include "sources_base/galaxy/star3d_fleetinfo.h"
 #include "sources_base/galaxy/star3d_product.h"
 #include "sources_base/galaxy/star3d_tanksinfo.h"
+#include "sources_base/galaxy/starmap_camera.h"
 #include "sources_base/galaxy/starmap_screen.h"
 #include "sources_base/menus/drawover.h"
 #include "sources_base/menus/mainscr.h"
@@ -30,6 +31,7 @@
 #include "sources_base/shell/qtv_toolbar.h"
 #include "sources_base/shell/qtvmain.h"
 #include "sources_base/shell/view_state.h"
+#include "sources_base/space_battle/spwc_gfx.h"
 #include "sources_base/world/legacy_reset.h"
 #include "sources_new/cutscene.h"
 #include "tests/support/fake_clock.h"
@@ -390,6 +392,43 @@ TEST_F(LegacyEvents, MotionWithoutALaidOutAreaMapsToTheCorner) {
     EXPECT_EQ(Mouse_Akt_x, 0);
     EXPECT_EQ(Mouse_Akt_y, 0);
     EXPECT_EQ(Mouse_Phys_x, 500);
+}
+
+// A pointer that leaves the window by an edge last stood at that edge: the galaxy map, the battles and the colony
+// view scroll while it is there, and stop when it has gone to another window (they went on scrolling to the
+// galaxy's border while the player worked elsewhere).
+TEST_F(LegacyEvents, APointerThatLeftTheWindowByAnEdgeScrollsNothingUntilItComesBack) {
+    QTV_WIDTH = 1280;
+    QTV_HEIGHT = 1024;
+    const struct {
+        int x, y;
+    } edges[] = {{1279, 500}, {0, 500}, {640, 0}, {640, 1023}, {1279, 1023}};
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    const auto centre_moves = [] {
+        for (int i = 0; i < 20; ++i) Starmap_Autoscroll(); // the speed ramp settles
+        const float x = StarmapXStart, y = StarmapYStart;
+        Starmap_Autoscroll();
+        return StarmapXStart != x || StarmapYStart != y;
+    };
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(testing::Message() << "left by " << edge.x << "," << edge.y);
+        Legacy_ResetAll();
+        QTV_WIDTH = 1280;
+        QTV_HEIGHT = 1024;
+        AktKep = 2;
+        send(motion(edge.x, edge.y));
+        EXPECT_TRUE(centre_moves()) << "at the edge, in the window";
+        send(leave);
+        EXPECT_FALSE(centre_moves()) << "the pointer is in another window";
+        int a = 1, b = 1;
+        SpaceWar_AutoscrollCel(Mouse_Phys_x, Mouse_Phys_y, QTV_WIDTH, QTV_HEIGHT, &a, &b);
+        EXPECT_EQ(a, 0) << "the battles and the colony view take the same pointer";
+        EXPECT_EQ(b, 0);
+        send(motion(edge.x, edge.y));
+        EXPECT_TRUE(centre_moves()) << "back at the edge";
+    }
 }
 
 TEST_F(LegacyEvents, AGrabbedPointerAccumulatesItsMotion) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -66,6 +67,27 @@ TEST(Vec3, MultipleMatrixAppliesItsFirstArgumentFirst) {
     const PONTTYPE p = pt(0.3f, -2, 5);
     const PONTTYPE twice = turned(turn, turned(scale, p));
     expect_pt(turned(product, p), twice.x, twice.y, twice.z);
+}
+
+TEST(Vec3, MultipleMatrixIntoOneOfItsFactorsGivesTheSameProduct) {
+    matrix33 a, b, apart;
+    CreateMatrix(0.4f, -0.7f, 1.3f, &a);
+    CreateMatrix(-1.1f, 0.2f, 0.6f, &b);
+    a[1][2] *= 3; // not a rotation: the order of the factors shows
+    MultipleMatrix(&a, &b, &apart);
+    matrix33 into_a, into_b;
+    std::memcpy(into_a, a, sizeof a);
+    std::memcpy(into_b, b, sizeof b);
+    MultipleMatrix(&into_a, &b, &into_a);
+    MultipleMatrix(&a, &into_b, &into_b);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        // Each entry the sum of its three products in row order, to the bit.
+        const int r = i / 3, c = i % 3;
+        EXPECT_EQ(apart[r][c], b[r][0] * a[0][c] + b[r][1] * a[1][c] + b[r][2] * a[2][c]);
+        EXPECT_EQ(into_a[r][c], apart[r][c]);
+        EXPECT_EQ(into_b[r][c], apart[r][c]);
+    }
 }
 
 TEST(Vec3, InversesOfRotationsAndGeneralMatrices) {
