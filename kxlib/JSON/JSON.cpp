@@ -1008,7 +1008,8 @@ class key_sorter_t {
         for (size_t i = 0; i < n; ++i) {
             keys[i] = layout.key(word_at(slots[i].name, 0), i);
             count_digits<bits>(counts, keys[i]);
-            apart |= !is_short(slots[i].name) | (kind_of(slots[i].value) == node_text);
+            apart |= !is_short(slots[i].name);
+            apart |= kind_of(slots[i].value) == node_text;
         }
         by_digits<bits>(keys, n, counts, room);
         order_runs(slots, keys, n, 0, 0, layout, room);
