@@ -873,15 +873,6 @@ class key_sorter_t {
         sort_room_t& room = sort_room;
         uint64_t* const keys = room.fit(n);
         const key_layout_t layout(n);
-        bool bytes_apart = false;
-        if (n >= wide_from) {
-            bytes_apart = sort_slots<11>(slots, keys, n, layout, room);
-        } else if (n >= radix_from) {
-            bytes_apart = sort_slots<8>(slots, keys, n, layout, room);
-        } else {
-            for (size_t i = 0; i < n; ++i) keys[i] = layout.key(word_at(slots[i].name, 0), i);
-            sort_by_name(slots, keys, n, layout);
-        }
         // Into the room behind the slots when this thread claims it, else onto the stack.
         uint32_t unclaimed = order_unknown;
         const bool claimed = state.compare_exchange_strong(unclaimed, order_being_kept, std::memory_order_acquire);
@@ -889,18 +880,17 @@ class key_sorter_t {
         if (!claimed) stack_.resize(base + n);
         uint32_t* const out = claimed ? kept_order_of(slots, n) + 2 : stack_.data() + base;
         size_t kept = 0;
-        // Names alike in the bytes of their keys by the whole names; a repeated name's keys are among them (the
-        // same bytes were taken of each), the last read last.
-        for (size_t i = 0, end; i < n; i = end) {
-            for (end = i + 1; end < n && !layout.bytes_differ(keys[i], keys[end]);) ++end;
-            if (end - i == 1) {
-                out[kept++] = layout.index(keys[i]);
-                continue;
+        bool bytes_apart = false;
+        if (n < wide_from || !sort_past_shared(slots, keys, n, layout, room, out, kept, bytes_apart)) {
+            if (n >= wide_from) {
+                bytes_apart = sort_slots<11>(slots, keys, n, layout, room);
+            } else if (n >= radix_from) {
+                bytes_apart = sort_slots<8>(slots, keys, n, layout, room);
+            } else {
+                for (size_t i = 0; i < n; ++i) keys[i] = layout.key(word_at(slots[i].name, 0), i);
+                sort_by_name(slots, keys, n, layout);
             }
-            sort_by_name(slots, keys + i, end - i, layout);
-            for (size_t k = i; k < end; ++k)
-                if (k + 1 == end || !same_name(slots[layout.index(keys[k])].name, slots[layout.index(keys[k + 1])].name))
-                    out[kept++] = layout.index(keys[k]);
+            kept = last_of_each(slots, keys, n, layout, out);
         }
         room.done();
         if (claimed) {
@@ -934,16 +924,23 @@ class key_sorter_t {
   private:
     // A thread's room for sorting many names, kept for the next sort unless it grew large.
     struct sort_room_t {
+        // Counts for up to five digits of 11 bits.
+        static constexpr size_t count_room_size = 5 * 2048;
         std::unique_ptr<uint64_t[]> keys, spare;
         size_t room = 0;
         // A radix sort's counts, zeroed for n, and the ends of its buckets.
         std::unique_ptr<uint32_t[]> count_room;
         std::unique_ptr<uint64_t*[]> ends;
+        // The last pass straight into an order: its buckets' ends there, and the key last put in each.
+        std::unique_ptr<uint32_t*[]> out_places;
+        std::unique_ptr<uint64_t[]> last_keys;
 
         uint32_t* counts(size_t n) {
             if (!count_room) {
-                count_room = std::make_unique<uint32_t[]>(3 * 2048);
+                count_room = std::make_unique<uint32_t[]>(count_room_size);
                 ends = std::make_unique<uint64_t*[]>(2 * 2048);
+                out_places = std::make_unique<uint32_t*[]>(2048);
+                last_keys = std::make_unique<uint64_t[]>(2048);
             }
             std::fill_n(count_room.get(), n, 0);
             return count_room.get();
@@ -972,6 +969,26 @@ class key_sorter_t {
         uint32_t index(uint64_t key) const { return uint32_t(key & index_mask); }
         bool bytes_differ(uint64_t a, uint64_t b) const { return ((a ^ b) & ~index_mask) != 0; }
     };
+
+    // The slots of keys in order into out, of a repeated name the last read only: names alike in the bytes of
+    // their keys by the whole names (a repeated name's keys are among them, the same bytes taken of each, the last
+    // read last). How many went out.
+    static size_t last_of_each(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
+                               uint32_t* out) {
+        size_t kept = 0;
+        for (size_t i = 0, end; i < n; i = end) {
+            for (end = i + 1; end < n && !layout.bytes_differ(keys[i], keys[end]);) ++end;
+            if (end - i == 1) {
+                out[kept++] = layout.index(keys[i]);
+                continue;
+            }
+            sort_by_name(slots, keys + i, end - i, layout);
+            for (size_t k = i; k < end; ++k)
+                if (k + 1 == end || !same_name(slots[layout.index(keys[k])].name, slots[layout.index(keys[k + 1])].name))
+                    out[kept++] = layout.index(keys[k]);
+        }
+        return kept;
+    }
 
     // Runs of keys alike in their upper halves up to this many are sorted by inserting, larger ones by the bytes
     // after; runs alike in the bytes of this many keys one after another by comparing their names.
@@ -1014,6 +1031,317 @@ class key_sorter_t {
         by_digits<bits>(keys, n, counts, room);
         order_runs(slots, keys, n, 0, 0, layout, room);
         return apart;
+    }
+
+    // Whether a name begins with the first `length` bytes of another, the shorter padded with zeros: a short
+    // name's sixteen bytes under a mask where it can, else its bytes.
+    struct prefix_t {
+        std::string_view text;
+        size_t length;
+        uint64_t word[2] = {}, mask[2] = {};
+
+        prefix_t(std::string_view first, size_t length) : text(first), length(length) {
+            unsigned char bytes[16] = {}, ones[16] = {};
+            std::memcpy(bytes, first.data(), std::min<size_t>(first.size(), 16));
+            std::memset(ones, 0xFF, std::min<size_t>(length, 16));
+            std::memcpy(word, bytes, 16);
+            std::memcpy(mask, ones, 16);
+        }
+        bool begins(const json_name_t& name) const {
+            if (is_short(name)) {
+                if (length > short_limit) return false;
+                uint64_t b[2];
+                std::memcpy(b, name.b, 16);
+                return ((b[0] ^ word[0]) & mask[0]) == 0 && ((b[1] ^ word[1]) & mask[1]) == 0;
+            }
+            const std::string_view other = text_of(name);
+            return other.size() >= length && std::memcmp(other.data(), text.data(), length) == 0;
+        }
+    };
+
+    // The eight bytes of a name from byte `at` on, zeros past its end, as word_at; a long name's last bytes read
+    // as the word that ends with them.
+    static uint64_t bytes_from(const json_name_t& name, size_t at) {
+        if (is_short(name)) return word_at(name, at);
+        const std::string_view text = text_of(name);
+        const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+        if (at + 8 <= text.size()) return big_endian_word(data + at);
+        if (at >= text.size()) return 0;
+        return big_endian_word(data + text.size() - 8) << (8 * (at + 8 - text.size()));
+    }
+
+    // Many names alike in their first bytes (numbered names, names of one stem) differ, past what all of them
+    // share, in a few bits of their next eight bytes: those bits alone, above the index, are sorted in two or three
+    // radix passes. Keys alike there (names alike for eight bytes more) in runs of many are sorted again past them.
+    // False, the keys spoilt, where the names are not so; whether some names or texts lie apart from the slots.
+    static bool sort_past_shared(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
+                                 sort_room_t& room, uint32_t* out, size_t& kept, bool& apart) {
+        const int index_bits = std::popcount(layout.index_mask);
+        const int room_bits = 64 - index_bits;
+        // What all share, guessed from the first few and checked as the keys are made; a guess too long is
+        // taken back, and names that take it back more than twice are sorted from their first byte.
+        const std::string_view first = text_of(slots[0].name);
+        size_t shared = first.size();
+        for (size_t k = 1; k < 16 && shared > 0; ++k) shared = shared_length(first, text_of(slots[k].name), 0, shared);
+        for (int tries = 0; tries < 3; ++tries) {
+            const prefix_t prefix(first, shared);
+            // The bits that differ guessed from names spread over the object, the packing of the keys made from
+            // them checked against all the names after.
+            uint64_t any = 0, all = ~uint64_t(0);
+            size_t failed = n;
+            for (size_t s = 0; s < sample && failed == n; ++s) {
+                const json_name_t& name = slots[s * n / sample].name;
+                if (!prefix.begins(name)) failed = s * n / sample;
+                const uint64_t w = bytes_from(name, shared);
+                any |= w;
+                all &= w;
+            }
+            if (failed == n) {
+                packing_t packing(any ^ all, true);
+                if (packing.width > room_bits) return false;
+                for (int guess = 0; guess < 2 && failed == n; ++guess) {
+                    const key_pass_t pass = make_keys(slots, keys, n, prefix, packing, index_bits, room);
+                    failed = pass.failed;
+                    if (failed < n) break;
+                    const uint64_t varying = pass.any ^ pass.all;
+                    if (varying == 0) return false;
+                    if (!packing.holds(varying)) {
+                        packing = packing_t(varying, false);
+                        if (packing.width > room_bits) return false;
+                        failed = n;
+                        continue;
+                    }
+                    apart = pass.apart;
+                    fault_in(out, n);
+                    if (by_bits(keys, n, pass.counts, packing, index_bits, room, out)) {
+                        kept = n;
+                        return true;
+                    }
+                    // Some alike in the bits sorted: where names are longer, runs of many sorted past them.
+                    if (pass.longest > shared + 8)
+                        for (size_t i = 0, end; i < n; i = end) {
+                            for (end = i + 1; end < n && !layout.bytes_differ(keys[i], keys[end]);) ++end;
+                            if (end - i > inserted_run)
+                                by_bytes_after(slots, keys + i, end - i, shared + 4, 1, layout, room);
+                        }
+                    kept = last_of_each(slots, keys, n, layout, out);
+                    return true;
+                }
+            }
+            if (failed == n) return false;
+            shared = shared_length(first, text_of(slots[failed].name), 0, shared);
+        }
+        return false;
+    }
+
+    // Names looked at for the guess of the bits that differ; a radix digit's most bits.
+    static constexpr size_t sample = 256;
+    static constexpr int max_digit = 11;
+
+    // How the eight bytes past what the names share become a key's upper bits: the low `per_byte` bits of each
+    // byte, and of those, `width` from `low` up (from the first byte that differs somewhere to the last), sorted
+    // by `passes` digits of `digit` bits.
+    struct packing_t {
+        int per_byte = 8, low = 0, width = 0, passes = 0, digit = 0;
+
+        // From the bits that differ; a guess from a sample takes in whole bytes.
+        packing_t(uint64_t varying, bool guess) {
+            uint64_t folded = varying | varying >> 32;
+            folded |= folded >> 16;
+            folded |= folded >> 8;
+            per_byte = std::max(1, int(std::bit_width(folded & 0xFF)));
+            const uint64_t packed = pack(varying);
+            if (packed == 0) return;
+            low = std::countr_zero(packed);
+            int high = 63 - std::countl_zero(packed);
+            if (guess) {
+                low -= low % per_byte;
+                high += per_byte - 1 - high % per_byte;
+            }
+            width = high - low + 1;
+            passes = (width + max_digit - 1) / max_digit;
+            digit = (width + passes - 1) / passes;
+        }
+        // Each byte's low per_byte bits, side by side, the first byte's highest: pairs of bytes, then pairs of
+        // pairs, then the two halves, each the higher moved down onto the lower.
+        uint64_t pack(uint64_t x) const { return pack_as(x, per_byte); }
+        static uint64_t pack_as(uint64_t x, int per_byte) {
+            if (per_byte == 8) return x;
+            const int gap = 8 - per_byte;
+            x &= 0x0101010101010101 * ((1u << per_byte) - 1);
+            x = (x & 0x00FF00FF00FF00FF) | (x & 0xFF00FF00FF00FF00) >> gap;
+            x = (x & 0x0000FFFF0000FFFF) | (x & 0xFFFF0000FFFF0000) >> (2 * gap);
+            return (x & 0x00000000FFFFFFFF) | (x & 0xFFFFFFFF00000000) >> (4 * gap);
+        }
+        // Whether keys that differ in these bits are packed apart.
+        bool holds(uint64_t varying) const {
+            uint64_t folded = varying | varying >> 32;
+            folded |= folded >> 16;
+            folded |= folded >> 8;
+            if ((folded & 0xFF) >> per_byte) return false;
+            const uint64_t packed = pack(varying);
+            return (packed >> low << low) == packed && (packed >> low >> width) == 0;
+        }
+    };
+
+    // The keys from the names' bytes past the prefix, packed, above their indices, and their digits counted; the
+    // first slot whose name does not begin with the prefix (n if none), the bits that differ, whether some names
+    // or texts lie apart, the longest name.
+    struct key_pass_t {
+        size_t failed;
+        uint64_t any, all;
+        bool apart;
+        size_t longest;
+        const uint32_t* counts;
+    };
+    static key_pass_t make_keys(const json_slot_t* slots, uint64_t* keys, size_t n, const prefix_t& prefix,
+                                const packing_t& packing, int index_bits, sort_room_t& room) {
+        // Digits (four bits a byte) and whole bytes with their shifts known to the compiler.
+        if (packing.per_byte == 4) return make_keys_of<4>(slots, keys, n, prefix, packing, index_bits, room);
+        if (packing.per_byte == 8) return make_keys_of<8>(slots, keys, n, prefix, packing, index_bits, room);
+        return make_keys_of<0>(slots, keys, n, prefix, packing, index_bits, room);
+    }
+    template <int per_byte>
+    static key_pass_t make_keys_of(const json_slot_t* slots, uint64_t* keys, size_t n, const prefix_t& prefix,
+                                   const packing_t& packing, int index_bits, sort_room_t& room) {
+        uint32_t* const counts = room.counts(size_t(std::max(2, packing.passes)) << 11);
+        const int digit = packing.digit, low = packing.low;
+        const uint64_t digit_mask = (uint64_t(1) << digit) - 1, width_mask = (uint64_t(1) << packing.width) - 1;
+        uint64_t any = 0, all = ~uint64_t(0);
+        bool apart = false;
+        size_t longest = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const json_name_t& name = slots[k].name;
+            if (k + 64 < n) __builtin_prefetch(&slots[k + 64]);
+            if (k + 16 < n && !is_short(slots[k + 16].name))
+                __builtin_prefetch(pointer_of<const char>(slots[k + 16].name.b));
+            if (!prefix.begins(name)) return {k, any, all, apart, longest, counts};
+            const uint64_t w = bytes_from(name, prefix.length);
+            any |= w;
+            all &= w;
+            apart |= !is_short(name) || kind_of(slots[k].value) == node_text;
+            longest = std::max(longest, name_length(name));
+            const uint64_t packed = per_byte == 4 ? packing_t::pack_as(w, 4) : per_byte == 8 ? w : packing.pack(w);
+            const uint64_t bits = packed >> low & width_mask;
+            keys[k] = bits << index_bits | k;
+            // Most objects take two digits or one (whose second counts only zeros).
+            ++counts[bits & digit_mask];
+            ++counts[2048 + (bits >> digit & digit_mask)];
+            for (int d = 2; d < packing.passes; ++d) ++counts[(size_t(d) << 11) + (bits >> (digit * d) & digit_mask)];
+        }
+        return {n, any, all, apart, longest, counts};
+    }
+
+    // By the packing's digits from bit `shift` up, keeping the order of equal ones; counts holds each digit's
+    // counts 2048 apart. A digit all share is skipped. The last pass puts the slots' indices straight into out
+    // where no two keys are alike there (true); else the keys are sorted (false).
+    static bool by_bits(uint64_t* keys, size_t n, const uint32_t* counts, const packing_t& packing, int shift,
+                        sort_room_t& room, uint32_t* out) {
+        const size_t buckets = size_t(1) << packing.digit;
+        const uint64_t digit_mask = buckets - 1, index_mask = (uint64_t(1) << shift) - 1;
+        int last = -1, first = -1, active = 0;
+        for (int d = 0; d < packing.passes; ++d)
+            if (counts[(size_t(d) << 11) + (keys[0] >> (shift + packing.digit * d) & digit_mask)] != n) {
+                if (first < 0) first = d;
+                last = d;
+                ++active;
+            }
+        if (active == 2 && packing.digit + shift <= 32 &&
+            by_two_digits(keys, n, counts + (size_t(first) << 11), counts + (size_t(last) << 11),
+                          shift + packing.digit * first, shift + packing.digit * last, digit_mask, shift, room, out))
+            return true;
+        uint64_t* from = keys;
+        uint64_t* to = room.spare.get();
+        uint64_t** const place = room.ends.get();
+        for (int d = 0; d <= last; ++d) {
+            const int at = shift + packing.digit * d;
+            const uint32_t* const count = counts + (size_t(d) << 11);
+            if (count[from[0] >> at & digit_mask] == n) continue;
+            if (d == last) {
+                uint32_t** const out_place = room.out_places.get();
+                uint64_t* const last_key = room.last_keys.get();
+                uint32_t* end = out;
+                for (size_t b = 0; b < buckets; ++b) {
+                    out_place[b] = end;
+                    end += count[b];
+                    last_key[b] = ~uint64_t(0);
+                }
+                // Keys alike come one after another into their bucket.
+                uint64_t alike = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    const uint64_t a = from[i];
+                    const size_t b = a >> at & digit_mask;
+                    alike |= ~(a ^ last_key[b]) >> shift == ~uint64_t(0) >> shift;
+                    last_key[b] = a;
+                    *out_place[b]++ = uint32_t(a & index_mask);
+                }
+                if (!alike) return true;
+            }
+            uint64_t* end = to;
+            for (size_t b = 0; b < buckets; ++b) {
+                place[b] = end;
+                end += count[b];
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const uint64_t a = from[i];
+                *place[a >> at & digit_mask]++ = a;
+            }
+            std::swap(from, to);
+        }
+        if (from != keys) std::copy(from, from + n, keys);
+        return false;
+    }
+
+    // Two digits' passes, the second over 32 bits: the first puts each key's higher digit above its index, the
+    // second the indices into out, where no two keys are alike in both digits (true; false, the keys untouched).
+    // Of the keys in one bucket of the higher digit, those alike come one after another: the lower digit of each
+    // is the bucket of the first pass it lies in.
+    static bool by_two_digits(const uint64_t* keys, size_t n, const uint32_t* low_count, const uint32_t* high_count,
+                              int low_at, int high_at, uint64_t digit_mask, int shift, sort_room_t& room,
+                              uint32_t* out) {
+        uint32_t* const narrow = reinterpret_cast<uint32_t*>(room.spare.get());
+        uint32_t** const place = room.out_places.get();
+        const uint32_t index_mask = (uint32_t(1) << shift) - 1;
+        const size_t buckets = size_t(digit_mask) + 1;
+        uint32_t* end = narrow;
+        for (size_t b = 0; b < buckets; ++b) {
+            place[b] = end;
+            end += low_count[b];
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t a = keys[i];
+            *place[a >> low_at & digit_mask]++ = uint32_t(a >> high_at & digit_mask) << shift | (uint32_t(a) & index_mask);
+        }
+        uint64_t* const last_low = room.last_keys.get();
+        end = out;
+        for (size_t b = 0; b < buckets; ++b) {
+            place[b] = end;
+            end += high_count[b];
+            last_low[b] = ~uint64_t(0);
+        }
+        bool alike = false;
+        size_t low = 0, low_end = low_count[0];
+        for (size_t i = 0; i < n; ++i) {
+            while (i == low_end) low_end += low_count[++low];
+            const uint32_t x = narrow[i];
+            const uint32_t b = x >> shift;
+            alike |= last_low[b] == low;
+            last_low[b] = low;
+            *place[b]++ = x & index_mask;
+        }
+        return !alike;
+    }
+
+    // The pages of a fresh order asked for at once: one call, not a fault a page.
+    static void fault_in(uint32_t* out, size_t n) {
+#ifdef MADV_POPULATE_WRITE
+        constexpr uintptr_t page = 4096;
+        const uintptr_t start = (reinterpret_cast<uintptr_t>(out) + page - 1) & ~(page - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(out + n) & ~(page - 1);
+        if (end > start + 16 * page) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+        (void)out, (void)n;
+#endif
     }
 
     // Keys in order by their upper halves, by their whole keys where those are alike: runs of a few by inserting,
@@ -1990,6 +2318,42 @@ inline void ten_digits(char* out, uint64_t v) {
     four_digits(out + 6, low % 10000);
 }
 
+// A whole number below 10^10 without leading zeros: its length found by comparing, its digits two or four at a
+// time (the standard library's conversion counts the length in a loop and divides by 100 a pair at a time).
+inline char* whole_digits(char* out, uint64_t v) {
+    const auto leading = [](char* at, uint32_t high) {
+        if (high < 10) {
+            *at = char('0' + high);
+            return at + 1;
+        }
+        std::memcpy(at, &digit_pairs[size_t(2 * high)], 2);
+        return at + 2;
+    };
+    if (v < 100) return leading(out, uint32_t(v));
+    if (v < 10000) {
+        out = leading(out, uint32_t(v) / 100);
+        std::memcpy(out, &digit_pairs[size_t(2 * (v % 100))], 2);
+        return out + 2;
+    }
+    if (v < 1000000) {
+        out = leading(out, uint32_t(v) / 10000);
+        four_digits(out, uint32_t(v) % 10000);
+        return out + 4;
+    }
+    if (v < 100000000) {
+        out = leading(out, uint32_t(v) / 1000000);
+        const uint32_t rest = uint32_t(v) % 1000000;
+        std::memcpy(out, &digit_pairs[size_t(2 * (rest / 10000))], 2);
+        four_digits(out + 2, rest % 10000);
+        return out + 6;
+    }
+    out = leading(out, uint32_t(v / 100000000));
+    const auto rest = uint32_t(v % 100000000);
+    four_digits(out, rest / 10000);
+    four_digits(out + 4, rest % 10000);
+    return out + 8;
+}
+
 // The number as printf's %.20g writes it in the C locale. Numbers from 0.001 up to 1e20, nearly all that
 // documents hold, are converted exactly in 128-bit integers: the 20 significant digits of the double's exact
 // value, rounded half to even; the others take the standard library's slower general conversion.
@@ -2011,6 +2375,7 @@ char* format_number(char* out, double v) {
     if (biased != 0 && magnitude < 9.2e18 &&
         (e >= 0 || (e > -53 && ((m | uint64_t(1) << 52) & ((uint64_t(1) << -e) - 1)) == 0))) {
         if (negative) *out++ = '-';
+        if (magnitude < 1e10) return whole_digits(out, uint64_t(magnitude));
         return std::to_chars(out, out + 24, uint64_t(magnitude)).ptr;
     }
     if (biased != 0 && magnitude >= 1e-3 && magnitude < 1e20) {

@@ -345,7 +345,10 @@ TEST(JSONWrite, NumbersAreWrittenAsPercentPoint20g) {
         std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
         std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::epsilon(), 0.30000000000000004,
         // Exact values whose 21st significant digit is a 5 and nothing follows: halves go to the even digit.
-        1234567890.1234567165374755859375, 0.000976562500000000052041704279304, 2.5e-3, 1048576.0000000002328};
+        1234567890.1234567165374755859375, 0.000976562500000000052041704279304, 2.5e-3, 1048576.0000000002328,
+        // Whole numbers at each change in their count of digits.
+        9, 10, 99, 100, 999, 1000, 9999, 10000, 99999, 100000, 999999, 1000000, 9999999, 10000000, 99999999,
+        100000000, 999999999, 1000000000, 9999999999, 10000000000, -9, -10, -99999, -100000, -9999999999};
     std::mt19937_64 rng(25);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int i = 0; i < 40000; ++i) {
@@ -934,8 +937,10 @@ TEST(JSONValues, ObjectsOfEverySizeWriteAndHandOutInKeyOrderWithTheLastOfARepeat
 // Large objects whose names are alike in their first bytes, in every way the sort of a large object meets them:
 // alike in five bytes (runs sorted again by the bytes after), alike in more than 64 bytes, differing only in
 // zero bytes at their ends, one name repeated thousands of times, a few alike in six bytes among many, and very
-// many names. Each is written in key order with the last of a repeated name, as the map of its members is, and
-// hands out its members in that order.
+// many names; and objects of many names sorted past what they all share by the bits that differ there: digits,
+// numbers of every length, repeated names, names alike for eight bytes more, a few that share less than the
+// first names (the guess taken back), high and zero bytes. Each is written in key order with the last of a
+// repeated name, as the map of its members is, and hands out its members in that order.
 TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
     const auto numbered = [](const std::string& stem, size_t i, int width) {
         std::string digits = std::to_string(i);
@@ -983,6 +988,54 @@ TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
                  names.push_back(name);
              }
              for (size_t i = 0; i < 40; ++i) names.push_back(numbered("zzzzzz", i, 0));
+             return names;
+         }},
+        // Many alike in their first bytes: sorted past what they share, by the bits that differ there.
+        {"many numbered items",
+         [&](std::mt19937&) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 20000; ++i) names.push_back(numbered("item_", i, 6));
+             return names;
+         }},
+        {"many of one stem, numbers of every length",
+         [&](std::mt19937&) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 12000; ++i) names.push_back(numbered("settings.display.window.", i, 0));
+             return names;
+         }},
+        {"many numbered, some repeated",
+         [&](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 10000; ++i) names.push_back(numbered("n", i, 5));
+             for (size_t i = 0; i < 500; ++i) names.push_back(numbered("n", rng() % 10000, 5));
+             return names;
+         }},
+        {"many alike for eight bytes past what all share",
+         [&](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t g = 0; g < 60; ++g)
+                 for (size_t i = 0; i < 200; ++i) {
+                     std::string name = numbered("group", g, 3) + "/and/a/long/middle/";
+                     for (size_t n = 1 + rng() % 4; n > 0; --n) name += char('a' + rng() % 26);
+                     names.push_back(name);
+                 }
+             return names;
+         }},
+        {"many alike in their first bytes but a few",
+         [&](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 10000; ++i) names.push_back(numbered("item_1", i, 4));
+             for (size_t i = 0; i < 12; ++i) names.push_back(numbered("item_2", rng() % 1000, 0));
+             return names;
+         }},
+        {"many of high bytes after one stem, zero bytes among them",
+         [](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 10000; ++i) {
+                 std::string name = "\xF0\x9F";
+                 for (size_t n = 1 + rng() % 3; n > 0; --n) name += char(rng() % 3 ? 0x80 + rng() % 128 : rng() % 2);
+                 names.push_back(name);
+             }
              return names;
          }},
         {"very many, high bytes",
