@@ -1118,7 +1118,9 @@ class key_sorter_t {
                         return true;
                     }
                     // Some alike in the bits sorted: where names are longer, runs of many sorted past them.
-                    if (pass.longest > shared + 8)
+                    size_t longest = 0;
+                    for (size_t k = 0; k < n; ++k) longest = std::max(longest, name_length(slots[k].name));
+                    if (longest > shared + 8)
                         for (size_t i = 0, end; i < n; i = end) {
                             for (end = i + 1; end < n && !layout.bytes_differ(keys[i], keys[end]);) ++end;
                             if (end - i > inserted_run)
@@ -1186,12 +1188,11 @@ class key_sorter_t {
 
     // The keys from the names' bytes past the prefix, packed, above their indices, and their digits counted; the
     // first slot whose name does not begin with the prefix (n if none), the bits that differ, whether some names
-    // or texts lie apart, the longest name.
+    // or texts lie apart.
     struct key_pass_t {
         size_t failed;
         uint64_t any, all;
         bool apart;
-        size_t longest;
         const uint32_t* counts;
     };
     static key_pass_t make_keys(const json_slot_t* slots, uint64_t* keys, size_t n, const prefix_t& prefix,
@@ -1209,18 +1210,16 @@ class key_sorter_t {
         const uint64_t digit_mask = (uint64_t(1) << digit) - 1, width_mask = (uint64_t(1) << packing.width) - 1;
         uint64_t any = 0, all = ~uint64_t(0);
         bool apart = false;
-        size_t longest = 0;
         for (size_t k = 0; k < n; ++k) {
             const json_name_t& name = slots[k].name;
             if (k + 64 < n) __builtin_prefetch(&slots[k + 64]);
             if (k + 16 < n && !is_short(slots[k + 16].name))
                 __builtin_prefetch(pointer_of<const char>(slots[k + 16].name.b));
-            if (!prefix.begins(name)) return {k, any, all, apart, longest, counts};
+            if (!prefix.begins(name)) return {k, any, all, apart, counts};
             const uint64_t w = bytes_from(name, prefix.length);
             any |= w;
             all &= w;
             apart |= !is_short(name) || kind_of(slots[k].value) == node_text;
-            longest = std::max(longest, name_length(name));
             const uint64_t packed = per_byte == 4 ? packing_t::pack_as(w, 4) : per_byte == 8 ? w : packing.pack(w);
             const uint64_t bits = packed >> low & width_mask;
             keys[k] = bits << index_bits | k;
@@ -1229,7 +1228,7 @@ class key_sorter_t {
             ++counts[2048 + (bits >> digit & digit_mask)];
             for (int d = 2; d < packing.passes; ++d) ++counts[(size_t(d) << 11) + (bits >> (digit * d) & digit_mask)];
         }
-        return {n, any, all, apart, longest, counts};
+        return {n, any, all, apart, counts};
     }
 
     // By the packing's digits from bit `shift` up, keeping the order of equal ones; counts holds each digit's
@@ -2611,6 +2610,8 @@ class json_writer_t {
         put('"');
     }
     void number(double v) {
+        // Counts and indices, most numbers documents hold, by their digits at once (zero keeps its sign below).
+        if (v >= 1 && v < 1e10 && double(uint64_t(v)) == v) return done(whole_digits(room(16), uint64_t(v)));
         if (std::isnan(v) || std::isinf(v)) return put("null", 4);
         done(format_number(room(48), v)); // as %.20g writes it in the C locale
     }
