@@ -1312,7 +1312,8 @@ class key_sorter_t {
             *place[a >> low_at & digit_mask]++ = uint32_t(a >> high_at & digit_mask) << shift | (uint32_t(a) & index_mask);
         }
         uint64_t* const last_low = room.last_keys.get();
-        end = out;
+        uint32_t* const order = narrow + n;
+        end = order;
         for (size_t b = 0; b < buckets; ++b) {
             place[b] = end;
             end += high_count[b];
@@ -1328,6 +1329,7 @@ class key_sorter_t {
             last_low[b] = low;
             *place[b]++ = x & index_mask;
         }
+        if (!alike) std::memcpy(out, order, n * sizeof *out);
         return !alike;
     }
 
