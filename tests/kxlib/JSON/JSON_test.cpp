@@ -938,9 +938,10 @@ TEST(JSONValues, ObjectsOfEverySizeWriteAndHandOutInKeyOrderWithTheLastOfARepeat
 // alike in five bytes (runs sorted again by the bytes after), alike in more than 64 bytes, differing only in
 // zero bytes at their ends, one name repeated thousands of times, a few alike in six bytes among many, and very
 // many names; and objects of many names sorted past what they all share by the bits that differ there: digits,
-// numbers of every length, repeated names, names alike for eight bytes more, a few that share less than the
-// first names (the guess taken back), high and zero bytes. Each is written in key order with the last of a
-// repeated name, as the map of its members is, and hands out its members in that order.
+// numbers of every length, repeated names, numbers alike in their lowest bits, digits mixed with the signs after
+// nine, names alike for eight bytes more, a few that share less than the first names (the guess taken back),
+// high and zero bytes. Each is written in key order with the last of a repeated name, as the map of its members
+// is, and hands out its members in that order.
 TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
     const auto numbered = [](const std::string& stem, size_t i, int width) {
         std::string digits = std::to_string(i);
@@ -1008,6 +1009,19 @@ TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
              std::vector<std::string> names;
              for (size_t i = 0; i < 10000; ++i) names.push_back(numbered("n", i, 5));
              for (size_t i = 0; i < 500; ++i) names.push_back(numbered("n", rng() % 10000, 5));
+             return names;
+         }},
+        {"many numbers, most alike in their lowest bits",
+         [&](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 7800; ++i) names.push_back(numbered("q", i / 20 * 256 + i % 20, 5));
+             for (size_t i = 0; i < 4200; ++i) names.push_back(numbered("q", 256 * (rng() % 390) + 20 + rng() % 236, 5));
+             return names;
+         }},
+        {"many of digits and the signs after nine",
+         [&](std::mt19937&) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 20000; ++i) names.push_back(numbered(i % 2 ? "x0" : "x:", i / 2, 4));
              return names;
          }},
         {"many alike for eight bytes past what all share",
