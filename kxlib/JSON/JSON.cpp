@@ -1099,15 +1099,6 @@ class key_sorter_t {
             if (failed == n) {
                 packing_t packing(any ^ all, true);
                 if (packing.width > room_bits) return false;
-                if (packing.per_byte == 4) {
-                    const numbers_t numbers = sort_as_numbers(slots, n, prefix, packing, index_bits, room, out);
-                    if (numbers.sorted) {
-                        apart = numbers.apart;
-                        kept = n;
-                        return true;
-                    }
-                    failed = numbers.failed;
-                }
                 for (int guess = 0; guess < 2 && failed == n; ++guess) {
                     const key_pass_t pass = make_keys(slots, keys, n, prefix, packing, index_bits, room);
                     failed = pass.failed;
@@ -1194,83 +1185,6 @@ class key_sorter_t {
             return (packed >> low << low) == packed && (packed >> low >> width) == 0;
         }
     };
-
-    // Numbered names (digits past what all share): the digits as a number, whose lowest bits take the first
-    // radix pass as the names are read, into buckets of room enough for a numbering's even spread, and the
-    // highest the second, into out. Not sorted where some digit is not one, two names are alike there, a bucket
-    // overflows or the guess of the bits was wrong (the keys' sort does them); the first slot whose name does not
-    // begin with the prefix (n if none).
-    struct numbers_t {
-        bool sorted;
-        size_t failed;
-        bool apart;
-    };
-    static numbers_t sort_as_numbers(const json_slot_t* slots, size_t n, const prefix_t& prefix,
-                                     const packing_t& packing, int index_bits, sort_room_t& room, uint32_t* out) {
-        const numbers_t not_sorted = {false, n, false};
-        const int digits = packing.width / 4;
-        if (packing.width % 4 != 0 || digits > 8) return not_sorted;
-        uint64_t limit = 1;
-        for (int d = 0; d < digits; ++d) limit *= 10;
-        const int bits = int(std::bit_width(limit - 1)), low_bits = bits / 2, high_bits = bits - low_bits;
-        const size_t buckets = size_t(1) << low_bits;
-        const size_t per_bucket = n / buckets + n / buckets / 4 + 32;
-        if (high_bits > 11 || high_bits + index_bits > 32 || per_bucket * buckets > 2 * n) return not_sorted;
-        uint32_t* const bucketed = reinterpret_cast<uint32_t*>(room.spare.get());
-        uint32_t* const counts = room.counts(2 * 2048);
-        uint32_t* const filled = counts + 2048;
-        const uint64_t width_mask = (uint64_t(1) << packing.width) - 1, low_mask = buckets - 1;
-        uint64_t any = 0, all = ~uint64_t(0), over_nine = 0;
-        bool apart = false, overflow = false;
-        for (size_t k = 0; k < n; ++k) {
-            const json_name_t& name = slots[k].name;
-            if (k + 64 < n) __builtin_prefetch(&slots[k + 64]);
-            if (!prefix.begins(name)) return {false, k, false};
-            const uint64_t w = bytes_from(name, prefix.length);
-            any |= w;
-            all &= w;
-            apart |= !is_short(name) || kind_of(slots[k].value) == node_text;
-            const auto packed = uint32_t(packing_t::pack_as(w, 4) >> packing.low & width_mask);
-            // A half byte of 10 or more has its 8 and its 4 or 2.
-            over_nine |= packed & (packed << 1 | packed << 2) & 0x88888888;
-            const uint32_t v = decimal_value(packed);
-            if (v >= limit) {
-                over_nine = 1;
-                continue;
-            }
-            ++counts[v >> low_bits];
-            const size_t bucket = v & low_mask;
-            const uint32_t at = filled[bucket]++;
-            if (at < per_bucket) bucketed[bucket * per_bucket + at] = (v >> low_bits) << index_bits | uint32_t(k);
-            else overflow = true;
-        }
-        if (overflow || over_nine || !packing.holds(any ^ all)) return not_sorted;
-        uint32_t** const place = room.out_places.get();
-        uint64_t* const last_low = room.last_keys.get();
-        uint32_t* end = out;
-        for (size_t b = 0; b < (size_t(1) << high_bits); ++b) {
-            place[b] = end;
-            end += counts[b];
-            last_low[b] = ~uint64_t(0);
-        }
-        const uint32_t index_mask = (uint32_t(1) << index_bits) - 1;
-        bool alike = false;
-        for (size_t low = 0; low < buckets; ++low)
-            for (const uint32_t* e = bucketed + low * per_bucket, *last = e + filled[low]; e != last; ++e) {
-                const uint32_t b = *e >> index_bits;
-                alike |= last_low[b] == low;
-                last_low[b] = low;
-                *place[b]++ = *e & index_mask;
-            }
-        if (alike) return not_sorted;
-        return {true, n, apart};
-    }
-    // Up to eight decimal digits, a half byte each, the first highest, as their number.
-    static uint32_t decimal_value(uint32_t x) {
-        x = (x & 0x0F0F0F0F) + (x >> 4 & 0x0F0F0F0F) * 10;
-        x = (x & 0x00FF00FF) + (x >> 8 & 0x00FF00FF) * 100;
-        return (x & 0x0000FFFF) + (x >> 16) * 10000;
-    }
 
     // The keys from the names' bytes past the prefix, packed, above their indices, and their digits counted; the
     // first slot whose name does not begin with the prefix (n if none), the bits that differ, whether some names
