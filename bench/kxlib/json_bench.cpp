@@ -204,6 +204,9 @@ struct shape_t {
     int rounds;
     // Rounds of the write, where ours takes much longer (objects written a member a line, indented by depth).
     int write_rounds = 0;
+    // Rounds of the first write, each on trees parsed for it alone: more where one round is a few milliseconds
+    // and its figure swings with where the trees fell in memory.
+    int fresh_rounds = 4;
 };
 
 std::vector<std::string> repeated(std::string text, size_t n) { return std::vector<std::string>(n, text); }
@@ -213,9 +216,9 @@ const shape_t shapes[] = {
     {"rows_1MB", [] { return repeated(rows_document(size_t(1) << 20), 1); }, 20},
     {"main_menu_x1000", [] { return repeated(read_file(QTV_MAIN_MENU_SCREEN), 1000); }, 4},
     {"words_and_notes_10MB", [] { return repeated(words_and_notes_document(size_t(10) << 20), 1); }, 2},
-    {"dictionary_100000", [] { return repeated(dictionary_document(100000, 5), 1); }, 8},
-    {"numbered_names_100000", [] { return repeated(numbered_document("item_", 6), 1); }, 8},
-    {"long_names_100000", [] { return repeated(numbered_document("settings.display.window.", 0), 1); }, 8},
+    {"dictionary_100000", [] { return repeated(dictionary_document(100000, 5), 1); }, 8, 0, 16},
+    {"numbered_names_100000", [] { return repeated(numbered_document("item_", 6), 1); }, 8, 0, 16},
+    {"long_names_100000", [] { return repeated(numbered_document("settings.display.window.", 0), 1); }, 8, 0, 16},
     {"own_names_100000", [] { return repeated(own_names_document(), 1); }, 4},
     {"dictionary_1000_x100",
      [] {
@@ -477,7 +480,7 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_WriteFresh/" + name).c_str(), write_fresh, &shape)
             ->UseManualTime()
-            ->Iterations(4)
+            ->Iterations(shape.fresh_rounds)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_ParseAndWalk/" + name).c_str(), parse_and_walk, &shape)
             ->UseManualTime()
