@@ -590,6 +590,12 @@ QTV_BENCH_CHECK("BM_WriteFresh/dictionary_100000", "ratio", at_most, 1.2, 0.15, 
                 "JSON first write, dictionary_100000 / RapidJSON's Writer");
 QTV_BENCH_CHECK("BM_WriteFresh/dictionary_1000_x100", "ratio", at_most, 1.2, 0, "",
                 "JSON first write, dictionary_1000_x100 / RapidJSON's Writer");
+// Names alike in their first bytes are sorted by the bits that differ past them: 1.02-1.17 (numbered) and
+// 1.08-1.14 (one stem) on an idle machine, where sorting them by their first bytes read 1.63-1.80 and 1.45-1.51.
+QTV_BENCH_CHECK("BM_WriteFresh/numbered_names_100000", "ratio", at_most, 1.2, 0.25, "",
+                "JSON first write, numbered_names_100000 / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_WriteFresh/long_names_100000", "ratio", at_most, 1.2, 0.15, "",
+                "JSON first write, long_names_100000 / RapidJSON's Writer");
 // Objects 500 deep are written a member a line, each indented by its depth: 250 times the peer's bytes, which no
 // writer writes at the peer's pace (unmet).
 QTV_BENCH_GOAL("BM_Write/objects_2000x500_deep", "ratio", at_most, 1.2, "",
@@ -603,10 +609,6 @@ QTV_BENCH_GOAL("BM_WriteFresh/main_menu_x1000", "ratio", at_most, 1.2, "",
                "JSON first write, main_menu_x1000 / RapidJSON's Writer");
 QTV_BENCH_GOAL("BM_WriteFresh/words_and_notes_10MB", "ratio", at_most, 1.2, "",
                "JSON first write, words_and_notes_10MB / RapidJSON's Writer");
-QTV_BENCH_GOAL("BM_WriteFresh/numbered_names_100000", "ratio", at_most, 1.2, "",
-               "JSON first write, numbered_names_100000 / RapidJSON's Writer");
-QTV_BENCH_GOAL("BM_WriteFresh/long_names_100000", "ratio", at_most, 1.2, "",
-               "JSON first write, long_names_100000 / RapidJSON's Writer");
 QTV_BENCH_GOAL("BM_WriteFresh/own_names_100000", "ratio", at_most, 1.2, "",
                "JSON first write, own_names_100000 / RapidJSON's Writer");
 QTV_BENCH_GOAL("BM_WriteFresh/arrays_2000x500_deep", "ratio", at_most, 1.2, "",
