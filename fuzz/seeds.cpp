@@ -66,6 +66,19 @@ seeds_t json_text() {
             {"array.json", "[[], {}, [1, [2, [3]]], false]"}};
 }
 
+// The first five bytes: names (8,192 + 32 x the first), the numbers' base (2 + the second % 15), width, repeat, step.
+seeds_t json_large_objects() {
+    const auto head = [](int names, int base, int width, int repeat, int step) {
+        return std::string{char(names), char(base - 2), char(width), char(repeat), char(step - 1)};
+    };
+    return {{"numbered", head(0, 10, 6, 0, 1) + "item_"},
+            {"one stem", head(40, 10, 0, 0, 1) + "settings.display.window."},
+            {"repeated", head(2, 10, 5, 50, 1) + "n"},
+            {"stems and digits", head(1, 16, 4, 0, 3) + fuzz::join({"a/", "b/", "ab", "0123456789abcdef"})},
+            {"zero and high bytes",
+             head(3, 4, 3, 0, 1) + fuzz::join({std::string("\xF0\x00", 2), std::string("\x00\x01\x80\xFF", 4)})}};
+}
+
 seeds_t json_document() {
     return {{"includes", fuzz::join({"//-- a comment\n#define size 5\n#ifdef size\n{\"v\": %size%, \"i\": "
                                      "#include a.inc\n, \"w\": [#include \"b.inc\"\n]}\n#else\n{}\n#endif",
@@ -1037,6 +1050,7 @@ std::map<std::string, fuzz::seeds_t> fuzz::make_corpus() {
     fuzz::start_process();
     return {
         {"json_text", json_text()},         {"json_document", json_document()},
+        {"json_large_objects", json_large_objects()},
         {"png", png()},                     {"jpeg", jpeg()},
         {"image", image()},                 {"pvr", pvr()},
         {"asset_file", asset_file()},       {"package", package()},
