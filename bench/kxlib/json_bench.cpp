@@ -125,6 +125,17 @@ std::string numbered_document(const std::string& stem, int width) {
     return out + "}";
 }
 
+// One object of 100,000 names in no order, each a word and a digit after one stem ("player.word3"), some
+// repeated: names that share their first bytes and differ in many bits after them.
+std::string stem_words_document() {
+    std::mt19937 rng(11);
+    std::vector<std::string> names;
+    for (int i = 0; i < 100000; ++i) names.push_back("player." + random_word(rng) + std::to_string(i % 10));
+    std::string out = "{";
+    for (size_t i = 0; i < names.size(); ++i) out += (i ? ",\"" : "\"") + names[i] + "\":" + std::to_string(i);
+    return out + "}";
+}
+
 // 100,000 rows, each with a name of its own and a text too long to be short.
 std::string own_names_document() {
     std::string out = "[";
@@ -219,6 +230,7 @@ const shape_t shapes[] = {
     {"dictionary_100000", [] { return repeated(dictionary_document(100000, 5), 1); }, 8, 0, 16},
     {"numbered_names_100000", [] { return repeated(numbered_document("item_", 6), 1); }, 8, 0, 16},
     {"long_names_100000", [] { return repeated(numbered_document("settings.display.window.", 0), 1); }, 8, 0, 16},
+    {"stem_words_100000", [] { return repeated(stem_words_document(), 1); }, 8, 0, 16},
     {"own_names_100000", [] { return repeated(own_names_document(), 1); }, 4},
     {"dictionary_1000_x100",
      [] {
@@ -519,6 +531,8 @@ QTV_BENCH_CHECK("BM_Parse/numbered_names_100000", "ratio", at_most, 1.3, 0.3, ""
                 "JSON parse, numbered_names_100000 / RapidJSON");
 QTV_BENCH_CHECK("BM_Parse/long_names_100000", "ratio", at_most, 1.3, 0.3, "",
                 "JSON parse, long_names_100000 / RapidJSON");
+QTV_BENCH_CHECK("BM_Parse/stem_words_100000", "ratio", at_most, 1.3, 0.3, "",
+                "JSON parse, stem_words_100000 / RapidJSON");
 QTV_BENCH_CHECK("BM_Parse/own_names_100000", "ratio", at_most, 1.3, 0.3, "",
                 "JSON parse, own_names_100000 / RapidJSON");
 QTV_BENCH_CHECK("BM_Parse/dictionary_1000_x100", "ratio", at_most, 1.3, 0.3, "",
@@ -545,6 +559,8 @@ QTV_BENCH_CHECK("BM_TreeHeap/numbered_names_100000", "ratio", at_most, 1.5, 0.1,
                 "JSON tree's heap, numbered_names_100000 / RapidJSON");
 QTV_BENCH_CHECK("BM_TreeHeap/long_names_100000", "ratio", at_most, 1.5, 0.1, "",
                 "JSON tree's heap, long_names_100000 / RapidJSON");
+QTV_BENCH_CHECK("BM_TreeHeap/stem_words_100000", "ratio", at_most, 1.5, 0.1, "",
+                "JSON tree's heap, stem_words_100000 / RapidJSON");
 QTV_BENCH_CHECK("BM_TreeHeap/own_names_100000", "ratio", at_most, 1.5, 0.1, "",
                 "JSON tree's heap, own_names_100000 / RapidJSON");
 QTV_BENCH_CHECK("BM_TreeHeap/dictionary_1000_x100", "ratio", at_most, 1.5, 0.1, "",
@@ -571,6 +587,8 @@ QTV_BENCH_CHECK("BM_Write/numbered_names_100000", "ratio", at_most, 1.2, 0.3, ""
                 "JSON write, numbered_names_100000 / RapidJSON's Writer");
 QTV_BENCH_CHECK("BM_Write/long_names_100000", "ratio", at_most, 1.2, 0.3, "",
                 "JSON write, long_names_100000 / RapidJSON's Writer");
+QTV_BENCH_CHECK("BM_Write/stem_words_100000", "ratio", at_most, 1.2, 0.3, "",
+                "JSON write, stem_words_100000 / RapidJSON's Writer");
 QTV_BENCH_CHECK("BM_Write/own_names_100000", "ratio", at_most, 1.2, 0.3, "",
                 "JSON write, own_names_100000 / RapidJSON's Writer");
 QTV_BENCH_CHECK("BM_Write/dictionary_1000_x100", "ratio", at_most, 1.2, 0.3, "",
@@ -596,6 +614,9 @@ QTV_BENCH_CHECK("BM_WriteFresh/numbered_names_100000", "ratio", at_most, 1.2, 0.
                 "JSON first write, numbered_names_100000 / RapidJSON's Writer");
 QTV_BENCH_CHECK("BM_WriteFresh/long_names_100000", "ratio", at_most, 1.2, 0.15, "",
                 "JSON first write, long_names_100000 / RapidJSON's Writer");
+// Words after one stem: sorted by their bytes past it, 1.32 to 1.43 (unmet; 1.49 to 1.64 sorted from their first).
+QTV_BENCH_GOAL("BM_WriteFresh/stem_words_100000", "ratio", at_most, 1.2, "",
+               "JSON first write, stem_words_100000 / RapidJSON's Writer");
 // Objects 500 deep are written a member a line, each indented by its depth: 250 times the peer's bytes, which no
 // writer writes at the peer's pace (unmet).
 QTV_BENCH_GOAL("BM_Write/objects_2000x500_deep", "ratio", at_most, 1.2, "",

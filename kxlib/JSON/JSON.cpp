@@ -1097,17 +1097,23 @@ class key_sorter_t {
                 all &= w;
             }
             if (failed == n) {
+                // Names that differ in more bits past what they share (words) are sorted by their bytes from there.
+                const auto by_bytes_past = [&] {
+                    if (!sort_slots_past(slots, keys, n, layout, room, prefix, apart)) return false;
+                    kept = last_of_each(slots, keys, n, layout, out);
+                    return true;
+                };
                 packing_t packing(any ^ all, true);
-                if (packing.width > room_bits) return false;
+                if (packing.width > room_bits) return by_bytes_past();
                 for (int guess = 0; guess < 2 && failed == n; ++guess) {
                     const key_pass_t pass = make_keys(slots, keys, n, prefix, packing, index_bits, room);
                     failed = pass.failed;
                     if (failed < n) break;
                     const uint64_t varying = pass.any ^ pass.all;
-                    if (varying == 0) return false;
+                    if (varying == 0) return by_bytes_past();
                     if (!packing.holds(varying)) {
                         packing = packing_t(varying, false);
-                        if (packing.width > room_bits) return false;
+                        if (packing.width > room_bits) return by_bytes_past();
                         failed = n;
                         continue;
                     }
@@ -1134,6 +1140,24 @@ class key_sorter_t {
             shared = shared_length(first, text_of(slots[failed].name), 0, shared);
         }
         return false;
+    }
+
+    // As sort_slots, past a prefix that all the names begin with: false, the keys spoilt, where one does not.
+    static bool sort_slots_past(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
+                                sort_room_t& room, const prefix_t& prefix, bool& apart) {
+        uint32_t* const counts = room.counts(digits_of(11) << 11);
+        bool some_apart = false;
+        for (size_t i = 0; i < n; ++i) {
+            const json_name_t& name = slots[i].name;
+            if (!prefix.begins(name)) return false;
+            keys[i] = layout.key(bytes_from(name, prefix.length), i);
+            count_digits<11>(counts, keys[i]);
+            some_apart |= !is_short(name) || kind_of(slots[i].value) == node_text;
+        }
+        by_digits<11>(keys, n, counts, room);
+        order_runs(slots, keys, n, prefix.length, 0, layout, room);
+        apart = some_apart;
+        return true;
     }
 
     // Names looked at for the guess of the bits that differ; a radix digit's most bits.

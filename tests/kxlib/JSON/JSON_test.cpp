@@ -939,8 +939,8 @@ TEST(JSONValues, ObjectsOfEverySizeWriteAndHandOutInKeyOrderWithTheLastOfARepeat
 // zero bytes at their ends, one name repeated thousands of times, a few alike in six bytes among many, and very
 // many names; and objects of many names sorted past what they all share by the bits that differ there: digits,
 // numbers of every length, repeated names, numbers alike in their lowest bits, digits mixed with the signs after
-// nine, names alike for eight bytes more, a few that share less than the first names (the guess taken back),
-// high and zero bytes. Each is written in key order with the last of a repeated name, as the map of its members
+// nine, words after one stem (sorted by their bytes past it) with or without a few names that lack it, names alike
+// for eight bytes more, a few that share less than the first names (the guess taken back), high and zero bytes. Each is written in key order with the last of a repeated name, as the map of its members
 // is, and hands out its members in that order.
 TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
     const auto numbered = [](const std::string& stem, size_t i, int width) {
@@ -1024,13 +1024,34 @@ TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
              for (size_t i = 0; i < 20000; ++i) names.push_back(numbered(i % 2 ? "x0" : "x:", i / 2, 4));
              return names;
          }},
+        {"many words after one stem, a few names without it",
+         [](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 12000; ++i) {
+                 std::string name = "player.";
+                 for (size_t n = 2 + rng() % 11; n > 0; --n) name += char('a' + rng() % 26);
+                 names.push_back(name + std::to_string(rng() % 10));
+             }
+             for (const char* other : {"player", "playe", "plbyer.a", "o"}) names.push_back(other);
+             return names;
+         }},
+        {"many words after one stem",
+         [](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 12000; ++i) {
+                 std::string name = "player.";
+                 for (size_t n = 1 + rng() % 12; n > 0; --n) name += char('a' + rng() % 26);
+                 names.push_back(name + std::to_string(rng() % 10));
+             }
+             return names;
+         }},
         {"many alike for eight bytes past what all share",
          [&](std::mt19937& rng) {
              std::vector<std::string> names;
              for (size_t g = 0; g < 60; ++g)
                  for (size_t i = 0; i < 200; ++i) {
                      std::string name = numbered("group", g, 3) + "/and/a/long/middle/";
-                     for (size_t n = 1 + rng() % 4; n > 0; --n) name += char('a' + rng() % 26);
+                     for (size_t n = 1 + rng() % 12; n > 0; --n) name += char('a' + rng() % 26);
                      names.push_back(name);
                  }
              return names;
