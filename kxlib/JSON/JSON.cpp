@@ -1074,7 +1074,8 @@ class key_sorter_t {
     // share, in a few bits of their next eight bytes: those bits alone, above the index, are sorted in two or three
     // radix passes. Keys alike there (names alike for eight bytes more) in runs of many are sorted again past them.
     // False, the keys spoilt, where the names are not so; whether some names or texts lie apart from the slots.
-    static bool sort_past_shared(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
+    // Kept out of order_of, which every object's write calls: inlined there it slowed small rows' writes by 5 %.
+    [[gnu::noinline]] static bool sort_past_shared(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
                                  sort_room_t& room, uint32_t* out, size_t& kept, bool& apart) {
         const int index_bits = std::popcount(layout.index_mask);
         const int room_bits = 64 - index_bits;
