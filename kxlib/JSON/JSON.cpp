@@ -1284,12 +1284,8 @@ class key_sorter_t {
             if (d == last) {
                 uint32_t** const out_place = room.out_places.get();
                 uint64_t* const last_key = room.last_keys.get();
-                uint32_t* end = out;
-                for (size_t b = 0; b < buckets; ++b) {
-                    out_place[b] = end;
-                    end += count[b];
-                    last_key[b] = ~uint64_t(0);
-                }
+                bucket_starts(out_place, out, count, buckets);
+                std::fill_n(last_key, buckets, ~uint64_t(0));
                 // Keys alike come one after another into their bucket.
                 uint64_t alike = 0;
                 for (size_t i = 0; i < n; ++i) {
@@ -1301,11 +1297,7 @@ class key_sorter_t {
                 }
                 if (!alike) return true;
             }
-            uint64_t* end = to;
-            for (size_t b = 0; b < buckets; ++b) {
-                place[b] = end;
-                end += count[b];
-            }
+            bucket_starts(place, to, count, buckets);
             for (size_t i = 0; i < n; ++i) {
                 const uint64_t a = from[i];
                 *place[a >> at & digit_mask]++ = a;
@@ -1327,23 +1319,15 @@ class key_sorter_t {
         uint32_t** const place = room.out_places.get();
         const uint32_t index_mask = (uint32_t(1) << shift) - 1;
         const size_t buckets = size_t(digit_mask) + 1;
-        uint32_t* end = narrow;
-        for (size_t b = 0; b < buckets; ++b) {
-            place[b] = end;
-            end += low_count[b];
-        }
+        bucket_starts(place, narrow, low_count, buckets);
         for (size_t i = 0; i < n; ++i) {
             const uint64_t a = keys[i];
             *place[a >> low_at & digit_mask]++ = uint32_t(a >> high_at & digit_mask) << shift | (uint32_t(a) & index_mask);
         }
         uint64_t* const last_low = room.last_keys.get();
         uint32_t* const order = narrow + n;
-        end = order;
-        for (size_t b = 0; b < buckets; ++b) {
-            place[b] = end;
-            end += high_count[b];
-            last_low[b] = ~uint64_t(0);
-        }
+        bucket_starts(place, order, high_count, buckets);
+        std::fill_n(last_low, buckets, ~uint64_t(0));
         bool alike = false;
         size_t low = 0, low_end = low_count[0];
         for (size_t i = 0; i < n; ++i) {
@@ -1356,6 +1340,15 @@ class key_sorter_t {
         }
         if (!alike) std::memcpy(out, order, n * sizeof *out);
         return !alike;
+    }
+
+    // Where each of the buckets begins in room for all of them, one after another.
+    template <class T>
+    static void bucket_starts(T** place, T* first, const uint32_t* count, size_t buckets) {
+        for (size_t b = 0; b < buckets; ++b) {
+            place[b] = first;
+            first += count[b];
+        }
     }
 
     // The pages of a fresh order asked for at once: one call, not a fault a page.
