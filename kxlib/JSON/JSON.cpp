@@ -2835,8 +2835,8 @@ void json_writer_t::compact_object(const json_slot_t* slots, size_t n) {
     bool after_object = false;
     // In key order the slots of a large object are read out of their order in memory: the next ones are asked
     // for ahead, and the bytes of long names and texts (where the object has some) of those nearer, once their slots
-    // are at hand.
-    constexpr size_t ahead = 8;
+    // are at hand. Sixteen ahead: at eight, the long names' writes waited on their bytes (a sixth slower).
+    constexpr size_t ahead = 16;
     const bool scattered = !order.in_order && order.kept > ahead;
     // Long names and texts only: the check of a short one waits on its slot.
     const bool far = scattered && order.bytes_apart;
