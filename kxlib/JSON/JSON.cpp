@@ -883,9 +883,9 @@ class key_sorter_t {
         bool bytes_apart = false;
         if (n < wide_from || !sort_past_shared(slots, keys, n, layout, room, out, kept, bytes_apart)) {
             if (n >= wide_from) {
-                bytes_apart = sort_slots<11>(slots, keys, n, layout, room);
+                sort_slots<11>(slots, keys, n, layout, room, nullptr, bytes_apart);
             } else if (n >= radix_from) {
-                bytes_apart = sort_slots<8>(slots, keys, n, layout, room);
+                sort_slots<8>(slots, keys, n, layout, room, nullptr, bytes_apart);
             } else {
                 for (size_t i = 0; i < n; ++i) keys[i] = layout.key(word_at(slots[i].name, 0), i);
                 sort_by_name(slots, keys, n, layout);
@@ -1015,24 +1015,6 @@ class key_sorter_t {
         order_runs(slots, keys, n, at, depth, layout, room);
     }
 
-    // The same for the slots' names from their first byte, their keys made as their digits are counted; whether
-    // some names or texts lie apart from the slots.
-    template <int bits>
-    static bool sort_slots(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
-                           sort_room_t& room) {
-        uint32_t* const counts = room.counts(digits_of(bits) << bits);
-        bool apart = false;
-        for (size_t i = 0; i < n; ++i) {
-            keys[i] = layout.key(word_at(slots[i].name, 0), i);
-            count_digits<bits>(counts, keys[i]);
-            apart |= !is_short(slots[i].name);
-            apart |= kind_of(slots[i].value) == node_text;
-        }
-        by_digits<bits>(keys, n, counts, room);
-        order_runs(slots, keys, n, 0, 0, layout, room);
-        return apart;
-    }
-
     // Whether a name begins with the first `length` bytes of another, the shorter padded with zeros: a short
     // name's sixteen bytes under a mask where it can, else its bytes.
     struct prefix_t {
@@ -1070,6 +1052,28 @@ class key_sorter_t {
         return big_endian_word(data + text.size() - 8) << (8 * (at + 8 - text.size()));
     }
 
+    // The same for the slots' names from their first byte, or past a prefix that all of them begin with (false,
+    // the keys spoilt, where one does not), their keys made as their digits are counted; whether some names or
+    // texts lie apart from the slots.
+    template <int bits>
+    static bool sort_slots(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
+                           sort_room_t& room, const prefix_t* prefix, bool& apart) {
+        uint32_t* const counts = room.counts(digits_of(bits) << bits);
+        const size_t at = prefix ? prefix->length : 0;
+        bool some_apart = false;
+        for (size_t i = 0; i < n; ++i) {
+            const json_name_t& name = slots[i].name;
+            if (prefix && !prefix->begins(name)) return false;
+            keys[i] = layout.key(bytes_from(name, at), i);
+            count_digits<bits>(counts, keys[i]);
+            some_apart |= !is_short(name) || kind_of(slots[i].value) == node_text;
+        }
+        by_digits<bits>(keys, n, counts, room);
+        order_runs(slots, keys, n, at, 0, layout, room);
+        apart = some_apart;
+        return true;
+    }
+
     // Many names alike in their first bytes (numbered names, names of one stem) differ, past what all of them
     // share, in a few bits of their next eight bytes: those bits alone, above the index, are sorted in two or three
     // radix passes. Keys alike there (names alike for eight bytes more) in runs of many are sorted again past them.
@@ -1100,7 +1104,7 @@ class key_sorter_t {
             if (failed == n) {
                 // Names that differ in more bits past what they share (words) are sorted by their bytes from there.
                 const auto by_bytes_past = [&] {
-                    if (!sort_slots_past(slots, keys, n, layout, room, prefix, apart)) return false;
+                    if (!sort_slots<11>(slots, keys, n, layout, room, &prefix, apart)) return false;
                     kept = last_of_each(slots, keys, n, layout, out);
                     return true;
                 };
@@ -1143,24 +1147,6 @@ class key_sorter_t {
         return false;
     }
 
-    // As sort_slots, past a prefix that all the names begin with: false, the keys spoilt, where one does not.
-    static bool sort_slots_past(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
-                                sort_room_t& room, const prefix_t& prefix, bool& apart) {
-        uint32_t* const counts = room.counts(digits_of(11) << 11);
-        bool some_apart = false;
-        for (size_t i = 0; i < n; ++i) {
-            const json_name_t& name = slots[i].name;
-            if (!prefix.begins(name)) return false;
-            keys[i] = layout.key(bytes_from(name, prefix.length), i);
-            count_digits<11>(counts, keys[i]);
-            some_apart |= !is_short(name) || kind_of(slots[i].value) == node_text;
-        }
-        by_digits<11>(keys, n, counts, room);
-        order_runs(slots, keys, n, prefix.length, 0, layout, room);
-        apart = some_apart;
-        return true;
-    }
-
     // Names looked at for the guess of the bits that differ; a radix digit's most bits.
     static constexpr size_t sample = 256;
     static constexpr int max_digit = 11;
@@ -1173,10 +1159,7 @@ class key_sorter_t {
 
         // From the bits that differ; a guess from a sample takes in whole bytes.
         packing_t(uint64_t varying, bool guess) {
-            uint64_t folded = varying | varying >> 32;
-            folded |= folded >> 16;
-            folded |= folded >> 8;
-            per_byte = std::max(1, int(std::bit_width(folded & 0xFF)));
+            per_byte = std::max(1, bits_of_a_byte(varying));
             const uint64_t packed = pack(varying);
             if (packed == 0) return;
             low = std::countr_zero(packed);
@@ -1188,6 +1171,13 @@ class key_sorter_t {
             width = high - low + 1;
             passes = (width + max_digit - 1) / max_digit;
             digit = (width + passes - 1) / passes;
+        }
+        // How many of a byte's low bits hold all that differs in any of the eight.
+        static int bits_of_a_byte(uint64_t varying) {
+            varying |= varying >> 32;
+            varying |= varying >> 16;
+            varying |= varying >> 8;
+            return int(std::bit_width(varying & 0xFF));
         }
         // Each byte's low per_byte bits, side by side, the first byte's highest: pairs of bytes, then pairs of
         // pairs, then the two halves, each the higher moved down onto the lower.
@@ -1202,10 +1192,7 @@ class key_sorter_t {
         }
         // Whether keys that differ in these bits are packed apart.
         bool holds(uint64_t varying) const {
-            uint64_t folded = varying | varying >> 32;
-            folded |= folded >> 16;
-            folded |= folded >> 8;
-            if ((folded & 0xFF) >> per_byte) return false;
+            if (bits_of_a_byte(varying) > per_byte) return false;
             const uint64_t packed = pack(varying);
             return (packed >> low << low) == packed && (packed >> low >> width) == 0;
         }
@@ -2394,7 +2381,6 @@ char* format_number(char* out, double v) {
     if (biased != 0 && magnitude < 9.2e18 &&
         (e >= 0 || (e > -53 && ((m | uint64_t(1) << 52) & ((uint64_t(1) << -e) - 1)) == 0))) {
         if (negative) *out++ = '-';
-        if (magnitude < 1e10) return whole_digits(out, uint64_t(magnitude));
         return std::to_chars(out, out + 24, uint64_t(magnitude)).ptr;
     }
     if (biased != 0 && magnitude >= 1e-3 && magnitude < 1e20) {
@@ -2630,8 +2616,13 @@ class json_writer_t {
         put('"');
     }
     void number(double v) {
-        // Counts and indices, most numbers documents hold, by their digits at once (zero keeps its sign below).
-        if (v >= 1 && v < 1e10 && double(uint64_t(v)) == v) return done(whole_digits(room(16), uint64_t(v)));
+        // Whole numbers, most that documents hold, by their digits at once (zero keeps its sign below).
+        const double magnitude = std::fabs(v);
+        if (magnitude >= 1 && magnitude < 1e10 && double(uint64_t(magnitude)) == magnitude) {
+            char* p = room(16);
+            if (v < 0) *p++ = '-';
+            return done(whole_digits(p, uint64_t(magnitude)));
+        }
         if (std::isnan(v) || std::isinf(v)) return put("null", 4);
         done(format_number(room(48), v)); // as %.20g writes it in the C locale
     }
