@@ -947,6 +947,12 @@ TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
         std::string digits = std::to_string(i);
         return stem + std::string(size_t(std::max(0, width - int(digits.size()))), '0') + digits;
     };
+    // fewest to fewest + spread - 1 letters.
+    const auto letters = [](std::mt19937& rng, size_t fewest, size_t spread) {
+        std::string word;
+        for (size_t n = fewest + rng() % spread; n > 0; --n) word += char('a' + rng() % 26);
+        return word;
+    };
     struct family_t {
         const char* what;
         std::function<std::vector<std::string>(std::mt19937&)> names;
@@ -958,11 +964,11 @@ TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
              return names;
          }},
         {"a long stem",
-         [](std::mt19937& rng) {
+         [&](std::mt19937& rng) {
              std::vector<std::string> names;
              for (size_t i = 0; i < 3000; ++i) {
                  std::string name(70, 'p');
-                 for (size_t n = 1 + rng() % 3; n > 0; --n) name += char('a' + rng() % 26);
+                 name += letters(rng, 1, 3);
                  names.push_back(name);
              }
              return names;
@@ -985,7 +991,7 @@ TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
              std::vector<std::string> names;
              for (size_t i = 0; i < 5000; ++i) {
                  std::string name;
-                 for (size_t n = 1 + rng() % 9; n > 0; --n) name += char('a' + rng() % 26);
+                 name += letters(rng, 1, 9);
                  names.push_back(name);
              }
              for (size_t i = 0; i < 40; ++i) names.push_back(numbered("zzzzzz", i, 0));
@@ -1025,22 +1031,22 @@ TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
              return names;
          }},
         {"many words after one stem, a few names without it",
-         [](std::mt19937& rng) {
+         [&](std::mt19937& rng) {
              std::vector<std::string> names;
              for (size_t i = 0; i < 12000; ++i) {
                  std::string name = "player.";
-                 for (size_t n = 2 + rng() % 11; n > 0; --n) name += char('a' + rng() % 26);
+                 name += letters(rng, 2, 11);
                  names.push_back(name + std::to_string(rng() % 10));
              }
              for (const char* other : {"player", "playe", "plbyer.a", "o"}) names.push_back(other);
              return names;
          }},
         {"many words after one stem",
-         [](std::mt19937& rng) {
+         [&](std::mt19937& rng) {
              std::vector<std::string> names;
              for (size_t i = 0; i < 12000; ++i) {
                  std::string name = "player.";
-                 for (size_t n = 1 + rng() % 12; n > 0; --n) name += char('a' + rng() % 26);
+                 name += letters(rng, 1, 12);
                  names.push_back(name + std::to_string(rng() % 10));
              }
              return names;
@@ -1051,7 +1057,7 @@ TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
              for (size_t g = 0; g < 60; ++g)
                  for (size_t i = 0; i < 200; ++i) {
                      std::string name = numbered("group", g, 3) + "/and/a/long/middle/";
-                     for (size_t n = 1 + rng() % 12; n > 0; --n) name += char('a' + rng() % 26);
+                     name += letters(rng, 1, 12);
                      names.push_back(name);
                  }
              return names;
