@@ -883,14 +883,14 @@ class key_sorter_t {
         bool bytes_apart = false;
         if (n < wide_from || !sort_past_shared(slots, keys, n, layout, room, out, kept, bytes_apart)) {
             if (n >= wide_from) {
-                sort_slots<11>(slots, keys, n, layout, room, nullptr, bytes_apart);
+                sort_slots<11>(slots, keys, n, layout, room, nullptr, out, kept, bytes_apart);
             } else if (n >= radix_from) {
-                sort_slots<8>(slots, keys, n, layout, room, nullptr, bytes_apart);
+                sort_slots<8>(slots, keys, n, layout, room, nullptr, out, kept, bytes_apart);
             } else {
                 for (size_t i = 0; i < n; ++i) keys[i] = layout.key(word_at(slots[i].name, 0), i);
                 sort_by_name(slots, keys, n, layout);
+                kept = last_of_each(slots, keys, n, layout, out);
             }
-            kept = last_of_each(slots, keys, n, layout, out);
         }
         room.done();
         if (claimed) {
@@ -1015,8 +1015,8 @@ class key_sorter_t {
         order_runs(slots, keys, n, at, depth, layout, room);
     }
 
-    // Whether a name begins with the first `length` bytes of another, the shorter padded with zeros: a short
-    // name's sixteen bytes under a mask where it can, else its bytes.
+    // Whether a name begins with the first `length` bytes of another, the shorter padded with zeros: a name's
+    // first sixteen bytes under a mask where they hold the prefix, else its bytes.
     struct prefix_t {
         std::string_view text;
         size_t length;
@@ -1037,6 +1037,11 @@ class key_sorter_t {
                 return ((b[0] ^ word[0]) & mask[0]) == 0 && ((b[1] ^ word[1]) & mask[1]) == 0;
             }
             const std::string_view other = text_of(name);
+            if (length <= 16 && other.size() >= 16) {
+                uint64_t b[2];
+                std::memcpy(b, other.data(), 16);
+                return ((b[0] ^ word[0]) & mask[0]) == 0 && ((b[1] ^ word[1]) & mask[1]) == 0;
+            }
             return other.size() >= length && std::memcmp(other.data(), text.data(), length) == 0;
         }
     };
@@ -1052,12 +1057,14 @@ class key_sorter_t {
         return big_endian_word(data + text.size() - 8) << (8 * (at + 8 - text.size()));
     }
 
-    // The same for the slots' names from their first byte, or past a prefix that all of them begin with (false,
-    // the keys spoilt, where one does not), their keys made as their digits are counted; whether some names or
-    // texts lie apart from the slots.
+    // The slots in order into out, of a repeated name the last read only, by their names from their first byte
+    // or past a prefix that all of them begin with (false, the keys spoilt, where one does not): their keys made
+    // as their digits are counted and sorted by their upper halves, each run alike there put in order and out at
+    // once. How many went out; whether some names or texts lie apart from the slots. Out of line, as below.
     template <int bits>
-    static bool sort_slots(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
-                           sort_room_t& room, const prefix_t* prefix, bool& apart) {
+    [[gnu::noinline]] static bool sort_slots(const json_slot_t* slots, uint64_t* keys, size_t n,
+                                             const key_layout_t& layout, sort_room_t& room, const prefix_t* prefix,
+                                             uint32_t* out, size_t& kept, bool& apart) {
         uint32_t* const counts = room.counts(digits_of(bits) << bits);
         const size_t at = prefix ? prefix->length : 0;
         bool some_apart = false;
@@ -1069,7 +1076,20 @@ class key_sorter_t {
             some_apart |= !is_short(name) || kind_of(slots[i].value) == node_text;
         }
         by_digits<bits>(keys, n, counts, room);
-        order_runs(slots, keys, n, at, 0, layout, room);
+        kept = 0;
+        for (size_t i = 0, end; i < n; i = end) {
+            const uint64_t upper = keys[i] >> 32;
+            for (end = i + 1; end < n && keys[end] >> 32 == upper;) ++end;
+            if (end - i == 1) {
+                out[kept++] = layout.index(keys[i]);
+                continue;
+            }
+            if (end - i <= inserted_run)
+                for (size_t k = i + 1; k < end; ++k) insert_in_order(keys, i, k);
+            else
+                by_bytes_after(slots, keys + i, end - i, at, 0, layout, room);
+            kept += last_of_each(slots, keys + i, end - i, layout, out + kept);
+        }
         apart = some_apart;
         return true;
     }
@@ -1104,9 +1124,7 @@ class key_sorter_t {
             if (failed == n) {
                 // Names that differ in more bits past what they share (words) are sorted by their bytes from there.
                 const auto by_bytes_past = [&] {
-                    if (!sort_slots<11>(slots, keys, n, layout, room, &prefix, apart)) return false;
-                    kept = last_of_each(slots, keys, n, layout, out);
-                    return true;
+                    return sort_slots<11>(slots, keys, n, layout, room, &prefix, out, kept, apart);
                 };
                 packing_t packing(any ^ all, true);
                 if (packing.width > room_bits) return by_bytes_past();
@@ -2518,10 +2536,12 @@ char* escape_byte(char* p, unsigned char c) {
     return p;
 }
 
-// Writes the escaped bytes [text, end) at p, which has room for 6 bytes each. Eight bytes are read, tested
-// and stored at a time up to the first that needs an escape, the rest one by one.
+// Writes the escaped bytes [text, end) at p, which has room for 6 bytes each and 2 more. Eight bytes are read,
+// tested and stored at a time up to the first that needs an escape; the last few at once where none of them
+// needs one, else one by one.
 char* escape(char* p, const char* text, const char* end) {
     if constexpr (std::endian::native == std::endian::little) {
+        const char* const start = text;
         while (end - text >= 8) {
             uint64_t bytes;
             std::memcpy(&bytes, text, 8);
@@ -2535,6 +2555,17 @@ char* escape(char* p, const char* text, const char* end) {
             const int plain = std::countr_zero(found) / 8;
             p = escape_byte(p + plain, static_cast<unsigned char>(text[plain]));
             text += plain + 1;
+        }
+        // The last few bytes of a text of eight or more as one word, from the eight that end it.
+        if (text < end && end - start >= 8) {
+            const auto left = size_t(end - text);
+            uint64_t bytes;
+            std::memcpy(&bytes, end - 8, 8);
+            bytes >>= 8 * (8 - left);
+            if (!(first_escape(bytes) & ((uint64_t(1) << (8 * left)) - 1))) {
+                std::memcpy(p, &bytes, 8);
+                return p + left;
+            }
         }
     }
     for (; text < end; ++text) {
@@ -2611,7 +2642,7 @@ class json_writer_t {
         put('"');
         for (size_t at = 0; at < size; at += piece) {
             const size_t n = std::min(piece, size - at);
-            done(escape(room(6 * n), text + at, text + at + n));
+            done(escape(room(6 * n + 2), text + at, text + at + n));
         }
         put('"');
     }
