@@ -939,9 +939,10 @@ TEST(JSONValues, ObjectsOfEverySizeWriteAndHandOutInKeyOrderWithTheLastOfARepeat
 // zero bytes at their ends, one name repeated thousands of times, a few alike in six bytes among many, and very
 // many names; and objects of many names sorted past what they all share by the bits that differ there: digits,
 // numbers of every length, repeated names, numbers alike in their lowest bits, digits mixed with the signs after
-// nine, words after one stem (sorted by their bytes past it) with or without a few names that lack it, names alike
-// for eight bytes more, a few that share less than the first names (the guess taken back), high and zero bytes. Each is written in key order with the last of a repeated name, as the map of its members
-// is, and hands out its members in that order.
+// nine, words after one stem (sorted by their bytes past it) with or without a few names that lack it, long ones
+// among them that leave a longer stem past its eighth byte, names alike for eight bytes more, a few that share less
+// than the first names (the guess taken back), high and zero bytes. Each is written in key order with the last of a
+// repeated name, as the map of its members is, and hands out its members in that order.
 TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
     const auto numbered = [](const std::string& stem, size_t i, int width) {
         std::string digits = std::to_string(i);
@@ -1049,6 +1050,14 @@ TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
                  name += letters(rng, 1, 12);
                  names.push_back(name + std::to_string(rng() % 10));
              }
+             return names;
+         }},
+        {"many words after a stem of thirteen bytes, a few long names that leave it past its eighth",
+         [&](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 12000; ++i) names.push_back("player.stats." + letters(rng, 2, 10) + "7");
+             for (const char* other : {"player.stbts.abcdefgh", "player.stats_abcdefgh", "player.statr.zzzzzzzz"})
+                 names.push_back(other);
              return names;
          }},
         {"many alike for eight bytes past what all share",
