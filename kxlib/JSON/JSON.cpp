@@ -1068,14 +1068,16 @@ class key_sorter_t {
         uint32_t* const counts = room.counts(digits_of(bits) << bits);
         const size_t at = prefix ? prefix->length : 0;
         bool some_apart = false;
+        // Made where an odd number of passes ends them in keys, not copied there after.
+        uint64_t* const made = digits_of(bits) % 2 ? room.spare.get() : keys;
         for (size_t i = 0; i < n; ++i) {
             const json_name_t& name = slots[i].name;
             if (prefix && !prefix->begins(name)) return false;
-            keys[i] = layout.key(bytes_from(name, at), i);
-            count_digits<bits>(counts, keys[i]);
+            made[i] = layout.key(bytes_from(name, at), i);
+            count_digits<bits>(counts, made[i]);
             some_apart |= !is_short(name) || kind_of(slots[i].value) == node_text;
         }
-        by_digits<bits>(keys, n, counts, room);
+        by_digits<bits>(keys, n, counts, room, made);
         kept = 0;
         for (size_t i = 0, end; i < n; i = end) {
             const uint64_t upper = keys[i] >> 32;
@@ -1445,14 +1447,15 @@ class key_sorter_t {
     static void sort_by_upper_half(uint64_t* keys, size_t n, sort_room_t& room) {
         uint32_t* const counts = room.counts(digits_of(bits) << bits);
         for (size_t i = 0; i < n; ++i) count_digits<bits>(counts, keys[i]);
-        by_digits<bits>(keys, n, counts, room);
+        by_digits<bits>(keys, n, counts, room, keys);
     }
+    // The keys are in keys, or made in the room's spare (made), and end in keys.
     template <int bits>
-    static void by_digits(uint64_t* keys, size_t n, const uint32_t* counts, sort_room_t& room) {
+    static void by_digits(uint64_t* keys, size_t n, const uint32_t* counts, sort_room_t& room, uint64_t* made) {
         constexpr size_t buckets = size_t(1) << bits;
         constexpr uint64_t digit_mask = buckets - 1;
-        uint64_t* from = keys;
-        uint64_t* to = room.spare.get();
+        uint64_t* from = made;
+        uint64_t* to = made == keys ? room.spare.get() : keys;
         uint64_t** const low = room.ends.get();
         uint64_t** const high = low + buckets;
         for (int d = 0; d < digits_of(bits); ++d) {
