@@ -2652,10 +2652,11 @@ class json_writer_t {
     void number(double v) {
         // Whole numbers, most that documents hold, by their digits at once (zero keeps its sign below).
         const double magnitude = std::fabs(v);
-        if (magnitude >= 1 && magnitude < 1e10 && double(uint64_t(magnitude)) == magnitude) {
+        // Below 10^10 a signed conversion holds it: the unsigned one tests for the top bit first.
+        if (magnitude >= 1 && magnitude < 1e10 && double(int64_t(magnitude)) == magnitude) {
             char* p = room(16);
             if (v < 0) *p++ = '-';
-            return done(whole_digits(p, uint64_t(magnitude)));
+            return done(whole_digits(p, uint64_t(int64_t(magnitude))));
         }
         if (std::isnan(v) || std::isinf(v)) return put("null", 4);
         done(format_number(room(48), v)); // as %.20g writes it in the C locale
