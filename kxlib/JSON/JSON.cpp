@@ -1015,6 +1015,15 @@ class key_sorter_t {
         order_runs(slots, keys, n, at, depth, layout, room);
     }
 
+    // A name's first sixteen bytes: a short one's in place (its length last), a long one's (16 or more) where its
+    // text lies. Chosen without a branch: in a large object short and long names come in no order.
+    static const unsigned char* first_bytes(const json_name_t& name) {
+        const auto in_place = reinterpret_cast<uintptr_t>(name.b);
+        const auto apart = reinterpret_cast<uintptr_t>(pointer_of<const unsigned char>(name.b));
+        const uintptr_t long_one = uintptr_t(0) - uintptr_t(!is_short(name));
+        return reinterpret_cast<const unsigned char*>(in_place ^ ((in_place ^ apart) & long_one));
+    }
+
     // Whether a name begins with the first `length` bytes of another, the shorter padded with zeros: a name's
     // first sixteen bytes under a mask where they hold the prefix, else its bytes.
     struct prefix_t {
@@ -1030,18 +1039,13 @@ class key_sorter_t {
             std::memcpy(mask, ones, 16);
         }
         bool begins(const json_name_t& name) const {
-            if (is_short(name)) {
-                if (length > short_limit) return false;
+            if (length <= short_limit) {
                 uint64_t b[2];
-                std::memcpy(b, name.b, 16);
-                return ((b[0] ^ word[0]) & mask[0]) == 0 && ((b[1] ^ word[1]) & mask[1]) == 0;
+                std::memcpy(b, first_bytes(name), 16);
+                return (((b[0] ^ word[0]) & mask[0]) | ((b[1] ^ word[1]) & mask[1])) == 0;
             }
+            if (is_short(name)) return false;
             const std::string_view other = text_of(name);
-            if (length <= 16 && other.size() >= 16) {
-                uint64_t b[2];
-                std::memcpy(b, other.data(), 16);
-                return ((b[0] ^ word[0]) & mask[0]) == 0 && ((b[1] ^ word[1]) & mask[1]) == 0;
-            }
             return other.size() >= length && std::memcmp(other.data(), text.data(), length) == 0;
         }
     };
@@ -1049,6 +1053,11 @@ class key_sorter_t {
     // The eight bytes of a name from byte `at` on, zeros past its end, as word_at; a long name's last bytes read
     // as the word that ends with them.
     static uint64_t bytes_from(const json_name_t& name, size_t at) {
+        if (at <= 8) {
+            // At 8 a short name's eighth byte is its length.
+            const uint64_t w = big_endian_word(first_bytes(name) + at);
+            return w & ~(uint64_t(at == 8 && is_short(name)) * 0xFF);
+        }
         if (is_short(name)) return word_at(name, at);
         const std::string_view text = text_of(name);
         const auto* data = reinterpret_cast<const unsigned char*>(text.data());
@@ -1075,7 +1084,7 @@ class key_sorter_t {
             if (prefix && !prefix->begins(name)) return false;
             made[i] = layout.key(bytes_from(name, at), i);
             count_digits<bits>(counts, made[i]);
-            some_apart |= !is_short(name) || kind_of(slots[i].value) == node_text;
+            some_apart |= !is_short(name) | (kind_of(slots[i].value) == node_text);
         }
         by_digits<bits>(keys, n, counts, room, made);
         kept = 0;
@@ -1251,7 +1260,7 @@ class key_sorter_t {
             const uint64_t w = bytes_from(name, prefix.length);
             any |= w;
             all &= w;
-            apart |= !is_short(name) || kind_of(slots[k].value) == node_text;
+            apart |= !is_short(name) | (kind_of(slots[k].value) == node_text);
             const uint64_t packed = per_byte == 4 ? packing_t::pack_as(w, 4) : per_byte == 8 ? w : packing.pack(w);
             const uint64_t bits = packed >> low & width_mask;
             keys[k] = bits << index_bits | k;

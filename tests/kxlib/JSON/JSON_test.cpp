@@ -940,7 +940,8 @@ TEST(JSONValues, ObjectsOfEverySizeWriteAndHandOutInKeyOrderWithTheLastOfARepeat
 // many names; and objects of many names sorted past what they all share by the bits that differ there: digits,
 // numbers of every length, repeated names, numbers alike in their lowest bits, digits mixed with the signs after
 // nine, words after one stem (sorted by their bytes past it) with or without a few names that lack it, long ones
-// among them that leave a longer stem past its eighth byte, names alike for eight bytes more, a few that share less
+// among them that leave a longer stem past its eighth byte, long names that go on past short ones with low bytes,
+// names alike for eight bytes more, a few that share less
 // than the first names (the guess taken back), high and zero bytes. Each is written in key order with the last of a
 // repeated name, as the map of its members is, and hands out its members in that order.
 TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
@@ -1058,6 +1059,17 @@ TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
              for (size_t i = 0; i < 12000; ++i) names.push_back("player.stats." + letters(rng, 2, 10) + "7");
              for (const char* other : {"player.stbts.abcdefgh", "player.stats_abcdefgh", "player.statr.zzzzzzzz"})
                  names.push_back(other);
+             return names;
+         }},
+        {"many numbered after an eight-byte stem, long ones going on past short ones with low bytes",
+         [&](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 9000; ++i) names.push_back(numbered("players.", rng() % 10000000, 0));
+             for (size_t i = 0; i < 300; ++i) {
+                 const std::string longest_short = numbered("players.", 1000000 + rng() % 9000000, 0);
+                 names.push_back(longest_short);
+                 names.push_back(longest_short + char(1 + rng() % 14));
+             }
              return names;
          }},
         {"many alike for eight bytes past what all share",
