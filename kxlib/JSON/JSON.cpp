@@ -1016,7 +1016,8 @@ class key_sorter_t {
     }
 
     // A name's first sixteen bytes: a short one's in place (its length last), a long one's (16 or more) where its
-    // text lies. Chosen without a branch: in a large object short and long names come in no order.
+    // text lies. Chosen without a branch, for objects whose short and long names come mixed in no order (where
+    // nearly all are of one kind, the branch foretold costs less than the wait on the choice).
     static const unsigned char* first_bytes(const json_name_t& name) {
         const auto in_place = reinterpret_cast<uintptr_t>(name.b);
         const auto apart = reinterpret_cast<uintptr_t>(pointer_of<const unsigned char>(name.b));
@@ -1038,22 +1039,34 @@ class key_sorter_t {
             std::memcpy(word, bytes, 16);
             std::memcpy(mask, ones, 16);
         }
+        template <bool mixed = false>
         bool begins(const json_name_t& name) const {
-            if (length <= short_limit) {
+            if (mixed && length <= short_limit) {
                 uint64_t b[2];
                 std::memcpy(b, first_bytes(name), 16);
                 return (((b[0] ^ word[0]) & mask[0]) | ((b[1] ^ word[1]) & mask[1])) == 0;
             }
-            if (is_short(name)) return false;
+            if (is_short(name)) {
+                if (length > short_limit) return false;
+                uint64_t b[2];
+                std::memcpy(b, name.b, 16);
+                return ((b[0] ^ word[0]) & mask[0]) == 0 && ((b[1] ^ word[1]) & mask[1]) == 0;
+            }
             const std::string_view other = text_of(name);
+            if (length <= 16 && other.size() >= 16) {
+                uint64_t b[2];
+                std::memcpy(b, other.data(), 16);
+                return ((b[0] ^ word[0]) & mask[0]) == 0 && ((b[1] ^ word[1]) & mask[1]) == 0;
+            }
             return other.size() >= length && std::memcmp(other.data(), text.data(), length) == 0;
         }
     };
 
     // The eight bytes of a name from byte `at` on, zeros past its end, as word_at; a long name's last bytes read
     // as the word that ends with them.
+    template <bool mixed = false>
     static uint64_t bytes_from(const json_name_t& name, size_t at) {
-        if (at <= 8) {
+        if (mixed && at <= 8) {
             // At 8 a short name's eighth byte is its length.
             const uint64_t w = big_endian_word(first_bytes(name) + at);
             return w & ~(uint64_t(at == 8 && is_short(name)) * 0xFF);
@@ -1064,6 +1077,29 @@ class key_sorter_t {
         if (at + 8 <= text.size()) return big_endian_word(data + at);
         if (at >= text.size()) return 0;
         return big_endian_word(data + text.size() - 8) << (8 * (at + 8 - text.size()));
+    }
+
+    // Whether about a fifth to four fifths of the names, looked at in 64 spread over them, are long.
+    static bool names_mixed(const json_slot_t* slots, size_t n) {
+        size_t long_ones = 0;
+        for (size_t s = 0; s < 64; ++s) long_ones += !is_short(slots[s * n / 64].name);
+        return long_ones >= 13 && long_ones <= 51;
+    }
+
+    // The keys of the slots' names from byte `at` on (past the prefix, where one is given), their digits counted;
+    // false where a name does not begin with the prefix.
+    template <int bits, bool mixed>
+    static bool make_byte_keys(const json_slot_t* slots, uint64_t* made, size_t n, const key_layout_t& layout,
+                               uint32_t* counts, const prefix_t* prefix, bool& some_apart) {
+        const size_t at = prefix ? prefix->length : 0;
+        for (size_t i = 0; i < n; ++i) {
+            const json_name_t& name = slots[i].name;
+            if (prefix && !prefix->template begins<mixed>(name)) return false;
+            made[i] = layout.key(bytes_from<mixed>(name, at), i);
+            count_digits<bits>(counts, made[i]);
+            some_apart |= !is_short(name) | (kind_of(slots[i].value) == node_text);
+        }
+        return true;
     }
 
     // The slots in order into out, of a repeated name the last read only, by their names from their first byte
@@ -1079,13 +1115,9 @@ class key_sorter_t {
         bool some_apart = false;
         // Made where an odd number of passes ends them in keys, not copied there after.
         uint64_t* const made = digits_of(bits) % 2 ? room.spare.get() : keys;
-        for (size_t i = 0; i < n; ++i) {
-            const json_name_t& name = slots[i].name;
-            if (prefix && !prefix->begins(name)) return false;
-            made[i] = layout.key(bytes_from(name, at), i);
-            count_digits<bits>(counts, made[i]);
-            some_apart |= !is_short(name) | (kind_of(slots[i].value) == node_text);
-        }
+        if (!(names_mixed(slots, n) ? make_byte_keys<bits, true>(slots, made, n, layout, counts, prefix, some_apart)
+                                    : make_byte_keys<bits, false>(slots, made, n, layout, counts, prefix, some_apart)))
+            return false;
         by_digits<bits>(keys, n, counts, room, made);
         kept = 0;
         for (size_t i = 0, end; i < n; i = end) {

@@ -939,11 +939,11 @@ TEST(JSONValues, ObjectsOfEverySizeWriteAndHandOutInKeyOrderWithTheLastOfARepeat
 // zero bytes at their ends, one name repeated thousands of times, a few alike in six bytes among many, and very
 // many names; and objects of many names sorted past what they all share by the bits that differ there: digits,
 // numbers of every length, repeated names, numbers alike in their lowest bits, digits mixed with the signs after
-// nine, words after one stem (sorted by their bytes past it) with or without a few names that lack it, long ones
-// among them that leave a longer stem past its eighth byte, long names that go on past short ones with low bytes,
-// names alike for eight bytes more, a few that share less
-// than the first names (the guess taken back), high and zero bytes. Each is written in key order with the last of a
-// repeated name, as the map of its members is, and hands out its members in that order.
+// nine, words after one stem (sorted by their bytes past it) with or without a few names that lack it, a few
+// that leave a longer stem past its eighth byte (among long names, and among short and long mixed), long names that
+// go on past short ones with low bytes, names alike for eight bytes more, a few that share less than the first
+// names (the guess taken back), high and zero bytes. Each is written in key order with the last of a repeated name,
+// as the map of its members is, and hands out its members in that order.
 TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
     const auto numbered = [](const std::string& stem, size_t i, int width) {
         std::string digits = std::to_string(i);
@@ -1059,6 +1059,13 @@ TEST(JSONValues, LargeObjectsOfNamesAlikeInTheirFirstBytesWriteInKeyOrder) {
              for (size_t i = 0; i < 12000; ++i) names.push_back("player.stats." + letters(rng, 2, 10) + "7");
              for (const char* other : {"player.stbts.abcdefgh", "player.stats_abcdefgh", "player.statr.zzzzzzzz"})
                  names.push_back(other);
+             return names;
+         }},
+        {"many words after a stem of nine bytes, short and long mixed, a few that leave it at its ninth",
+         [&](std::mt19937& rng) {
+             std::vector<std::string> names;
+             for (size_t i = 0; i < 12000; ++i) names.push_back("player.s." + letters(rng, 1, 10) + "7");
+             for (const char* other : {"player.s_abcdefgh", "player.sa", "player.s/zzzzzzzzzz"}) names.push_back(other);
              return names;
          }},
         {"many numbered after an eight-byte stem, long ones going on past short ones with low bytes",
