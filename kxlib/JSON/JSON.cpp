@@ -1097,7 +1097,7 @@ class key_sorter_t {
             if (prefix && !prefix->template begins<mixed>(name)) return false;
             made[i] = layout.key(bytes_from<mixed>(name, at), i);
             count_digits<bits>(counts, made[i]);
-            some_apart |= !is_short(name) | (kind_of(slots[i].value) == node_text);
+            some_apart |= !is_short(name) || kind_of(slots[i].value) == node_text;
         }
         return true;
     }
@@ -1292,7 +1292,7 @@ class key_sorter_t {
             const uint64_t w = bytes_from(name, prefix.length);
             any |= w;
             all &= w;
-            apart |= !is_short(name) | (kind_of(slots[k].value) == node_text);
+            apart |= !is_short(name) || kind_of(slots[k].value) == node_text;
             const uint64_t packed = per_byte == 4 ? packing_t::pack_as(w, 4) : per_byte == 8 ? w : packing.pack(w);
             const uint64_t bits = packed >> low & width_mask;
             keys[k] = bits << index_bits | k;
