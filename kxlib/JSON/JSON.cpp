@@ -1079,6 +1079,12 @@ class key_sorter_t {
         return big_endian_word(data + text.size() - 8) << (8 * (at + 8 - text.size()));
     }
 
+    // Whether a slot's name or text lies apart from it (is long): taken without a branch, which where short and
+    // long come mixed would be foretold wrongly half the time.
+    static bool lies_apart(const json_slot_t& slot) {
+        return (unsigned(!is_short(slot.name)) | unsigned(kind_of(slot.value) == node_text)) != 0;
+    }
+
     // Whether about a fifth to four fifths of the names, looked at in 64 spread over them, are long.
     static bool names_mixed(const json_slot_t* slots, size_t n) {
         size_t long_ones = 0;
@@ -1097,7 +1103,7 @@ class key_sorter_t {
             if (prefix && !prefix->template begins<mixed>(name)) return false;
             made[i] = layout.key(bytes_from<mixed>(name, at), i);
             count_digits<bits>(counts, made[i]);
-            some_apart |= !is_short(name) || kind_of(slots[i].value) == node_text;
+            some_apart |= lies_apart(slots[i]);
         }
         return true;
     }
@@ -1292,7 +1298,7 @@ class key_sorter_t {
             const uint64_t w = bytes_from(name, prefix.length);
             any |= w;
             all &= w;
-            apart |= !is_short(name) || kind_of(slots[k].value) == node_text;
+            apart |= lies_apart(slots[k]);
             const uint64_t packed = per_byte == 4 ? packing_t::pack_as(w, 4) : per_byte == 8 ? w : packing.pack(w);
             const uint64_t bits = packed >> low & width_mask;
             keys[k] = bits << index_bits | k;
