@@ -883,14 +883,14 @@ class key_sorter_t {
         bool bytes_apart = false;
         if (n < wide_from || !sort_past_shared(slots, keys, n, layout, room, out, kept, bytes_apart)) {
             if (n >= wide_from) {
-                sort_slots<11>(slots, keys, n, layout, room, nullptr, out, kept, bytes_apart);
+                sort_slots<11>(slots, keys, n, layout, room, nullptr, bytes_apart);
             } else if (n >= radix_from) {
-                sort_slots<8>(slots, keys, n, layout, room, nullptr, out, kept, bytes_apart);
+                sort_slots<8>(slots, keys, n, layout, room, nullptr, bytes_apart);
             } else {
                 for (size_t i = 0; i < n; ++i) keys[i] = layout.key(word_at(slots[i].name, 0), i);
                 sort_by_name(slots, keys, n, layout);
-                kept = last_of_each(slots, keys, n, layout, out);
             }
+            kept = last_of_each(slots, keys, n, layout, out);
         }
         room.done();
         if (claimed) {
@@ -1015,18 +1015,8 @@ class key_sorter_t {
         order_runs(slots, keys, n, at, depth, layout, room);
     }
 
-    // A name's first sixteen bytes: a short one's in place (its length last), a long one's (16 or more) where its
-    // text lies. Chosen without a branch, for objects whose short and long names come mixed in no order (where
-    // nearly all are of one kind, the branch foretold costs less than the wait on the choice).
-    static const unsigned char* first_bytes(const json_name_t& name) {
-        const auto in_place = reinterpret_cast<uintptr_t>(name.b);
-        const auto apart = reinterpret_cast<uintptr_t>(pointer_of<const unsigned char>(name.b));
-        const uintptr_t long_one = uintptr_t(0) - uintptr_t(!is_short(name));
-        return reinterpret_cast<const unsigned char*>(in_place ^ ((in_place ^ apart) & long_one));
-    }
-
-    // Whether a name begins with the first `length` bytes of another, the shorter padded with zeros: a name's
-    // first sixteen bytes under a mask where they hold the prefix, else its bytes.
+    // Whether a name begins with the first `length` bytes of another, the shorter padded with zeros: a short
+    // name's sixteen bytes under a mask where it can, else its bytes.
     struct prefix_t {
         std::string_view text;
         size_t length;
@@ -1039,13 +1029,7 @@ class key_sorter_t {
             std::memcpy(word, bytes, 16);
             std::memcpy(mask, ones, 16);
         }
-        template <bool mixed = false>
         bool begins(const json_name_t& name) const {
-            if (mixed && length <= short_limit) {
-                uint64_t b[2];
-                std::memcpy(b, first_bytes(name), 16);
-                return (((b[0] ^ word[0]) & mask[0]) | ((b[1] ^ word[1]) & mask[1])) == 0;
-            }
             if (is_short(name)) {
                 if (length > short_limit) return false;
                 uint64_t b[2];
@@ -1053,24 +1037,13 @@ class key_sorter_t {
                 return ((b[0] ^ word[0]) & mask[0]) == 0 && ((b[1] ^ word[1]) & mask[1]) == 0;
             }
             const std::string_view other = text_of(name);
-            if (length <= 16 && other.size() >= 16) {
-                uint64_t b[2];
-                std::memcpy(b, other.data(), 16);
-                return ((b[0] ^ word[0]) & mask[0]) == 0 && ((b[1] ^ word[1]) & mask[1]) == 0;
-            }
             return other.size() >= length && std::memcmp(other.data(), text.data(), length) == 0;
         }
     };
 
     // The eight bytes of a name from byte `at` on, zeros past its end, as word_at; a long name's last bytes read
     // as the word that ends with them.
-    template <bool mixed = false>
     static uint64_t bytes_from(const json_name_t& name, size_t at) {
-        if (mixed && at <= 8) {
-            // At 8 a short name's eighth byte is its length.
-            const uint64_t w = big_endian_word(first_bytes(name) + at);
-            return w & ~(uint64_t(at == 8 && is_short(name)) * 0xFF);
-        }
         if (is_short(name)) return word_at(name, at);
         const std::string_view text = text_of(name);
         const auto* data = reinterpret_cast<const unsigned char*>(text.data());
@@ -1079,66 +1052,24 @@ class key_sorter_t {
         return big_endian_word(data + text.size() - 8) << (8 * (at + 8 - text.size()));
     }
 
-    // Whether a slot's name or text lies apart from it (is long): taken without a branch, which where short and
-    // long come mixed would be foretold wrongly half the time.
-    static bool lies_apart(const json_slot_t& slot) {
-        return (unsigned(!is_short(slot.name)) | unsigned(kind_of(slot.value) == node_text)) != 0;
-    }
-
-    // Whether about a fifth to four fifths of the names, looked at in 64 spread over them, are long.
-    static bool names_mixed(const json_slot_t* slots, size_t n) {
-        size_t long_ones = 0;
-        for (size_t s = 0; s < 64; ++s) long_ones += !is_short(slots[s * n / 64].name);
-        return long_ones >= 13 && long_ones <= 51;
-    }
-
-    // The keys of the slots' names from byte `at` on (past the prefix, where one is given), their digits counted;
-    // false where a name does not begin with the prefix.
-    template <int bits, bool mixed>
-    static bool make_byte_keys(const json_slot_t* slots, uint64_t* made, size_t n, const key_layout_t& layout,
-                               uint32_t* counts, const prefix_t* prefix, bool& some_apart) {
-        const size_t at = prefix ? prefix->length : 0;
-        for (size_t i = 0; i < n; ++i) {
-            const json_name_t& name = slots[i].name;
-            if (prefix && !prefix->template begins<mixed>(name)) return false;
-            made[i] = layout.key(bytes_from<mixed>(name, at), i);
-            count_digits<bits>(counts, made[i]);
-            some_apart |= lies_apart(slots[i]);
-        }
-        return true;
-    }
-
-    // The slots in order into out, of a repeated name the last read only, by their names from their first byte
-    // or past a prefix that all of them begin with (false, the keys spoilt, where one does not): their keys made
-    // as their digits are counted and sorted by their upper halves, each run alike there put in order and out at
-    // once. How many went out; whether some names or texts lie apart from the slots. Out of line, as below.
+    // The same for the slots' names from their first byte, or past a prefix that all of them begin with (false,
+    // the keys spoilt, where one does not), their keys made as their digits are counted; whether some names or
+    // texts lie apart from the slots.
     template <int bits>
-    [[gnu::noinline]] static bool sort_slots(const json_slot_t* slots, uint64_t* keys, size_t n,
-                                             const key_layout_t& layout, sort_room_t& room, const prefix_t* prefix,
-                                             uint32_t* out, size_t& kept, bool& apart) {
+    static bool sort_slots(const json_slot_t* slots, uint64_t* keys, size_t n, const key_layout_t& layout,
+                           sort_room_t& room, const prefix_t* prefix, bool& apart) {
         uint32_t* const counts = room.counts(digits_of(bits) << bits);
         const size_t at = prefix ? prefix->length : 0;
         bool some_apart = false;
-        // Made where an odd number of passes ends them in keys, not copied there after.
-        uint64_t* const made = digits_of(bits) % 2 ? room.spare.get() : keys;
-        if (!(names_mixed(slots, n) ? make_byte_keys<bits, true>(slots, made, n, layout, counts, prefix, some_apart)
-                                    : make_byte_keys<bits, false>(slots, made, n, layout, counts, prefix, some_apart)))
-            return false;
-        by_digits<bits>(keys, n, counts, room, made);
-        kept = 0;
-        for (size_t i = 0, end; i < n; i = end) {
-            const uint64_t upper = keys[i] >> 32;
-            for (end = i + 1; end < n && keys[end] >> 32 == upper;) ++end;
-            if (end - i == 1) {
-                out[kept++] = layout.index(keys[i]);
-                continue;
-            }
-            if (end - i <= inserted_run)
-                for (size_t k = i + 1; k < end; ++k) insert_in_order(keys, i, k);
-            else
-                by_bytes_after(slots, keys + i, end - i, at, 0, layout, room);
-            kept += last_of_each(slots, keys + i, end - i, layout, out + kept);
+        for (size_t i = 0; i < n; ++i) {
+            const json_name_t& name = slots[i].name;
+            if (prefix && !prefix->begins(name)) return false;
+            keys[i] = layout.key(bytes_from(name, at), i);
+            count_digits<bits>(counts, keys[i]);
+            some_apart |= !is_short(name) || kind_of(slots[i].value) == node_text;
         }
+        by_digits<bits>(keys, n, counts, room);
+        order_runs(slots, keys, n, at, 0, layout, room);
         apart = some_apart;
         return true;
     }
@@ -1173,7 +1104,9 @@ class key_sorter_t {
             if (failed == n) {
                 // Names that differ in more bits past what they share (words) are sorted by their bytes from there.
                 const auto by_bytes_past = [&] {
-                    return sort_slots<11>(slots, keys, n, layout, room, &prefix, out, kept, apart);
+                    if (!sort_slots<11>(slots, keys, n, layout, room, &prefix, apart)) return false;
+                    kept = last_of_each(slots, keys, n, layout, out);
+                    return true;
                 };
                 packing_t packing(any ^ all, true);
                 if (packing.width > room_bits) return by_bytes_past();
@@ -1298,7 +1231,7 @@ class key_sorter_t {
             const uint64_t w = bytes_from(name, prefix.length);
             any |= w;
             all &= w;
-            apart |= lies_apart(slots[k]);
+            apart |= !is_short(name) || kind_of(slots[k].value) == node_text;
             const uint64_t packed = per_byte == 4 ? packing_t::pack_as(w, 4) : per_byte == 8 ? w : packing.pack(w);
             const uint64_t bits = packed >> low & width_mask;
             keys[k] = bits << index_bits | k;
@@ -1494,15 +1427,14 @@ class key_sorter_t {
     static void sort_by_upper_half(uint64_t* keys, size_t n, sort_room_t& room) {
         uint32_t* const counts = room.counts(digits_of(bits) << bits);
         for (size_t i = 0; i < n; ++i) count_digits<bits>(counts, keys[i]);
-        by_digits<bits>(keys, n, counts, room, keys);
+        by_digits<bits>(keys, n, counts, room);
     }
-    // The keys are in keys, or made in the room's spare (made), and end in keys.
     template <int bits>
-    static void by_digits(uint64_t* keys, size_t n, const uint32_t* counts, sort_room_t& room, uint64_t* made) {
+    static void by_digits(uint64_t* keys, size_t n, const uint32_t* counts, sort_room_t& room) {
         constexpr size_t buckets = size_t(1) << bits;
         constexpr uint64_t digit_mask = buckets - 1;
-        uint64_t* from = made;
-        uint64_t* to = made == keys ? room.spare.get() : keys;
+        uint64_t* from = keys;
+        uint64_t* to = room.spare.get();
         uint64_t** const low = room.ends.get();
         uint64_t** const high = low + buckets;
         for (int d = 0; d < digits_of(bits); ++d) {
@@ -2586,12 +2518,10 @@ char* escape_byte(char* p, unsigned char c) {
     return p;
 }
 
-// Writes the escaped bytes [text, end) at p, which has room for 6 bytes each and 2 more. Eight bytes are read,
-// tested and stored at a time up to the first that needs an escape; the last few at once where none of them
-// needs one, else one by one.
+// Writes the escaped bytes [text, end) at p, which has room for 6 bytes each. Eight bytes are read, tested
+// and stored at a time up to the first that needs an escape, the rest one by one.
 char* escape(char* p, const char* text, const char* end) {
     if constexpr (std::endian::native == std::endian::little) {
-        const char* const start = text;
         while (end - text >= 8) {
             uint64_t bytes;
             std::memcpy(&bytes, text, 8);
@@ -2605,17 +2535,6 @@ char* escape(char* p, const char* text, const char* end) {
             const int plain = std::countr_zero(found) / 8;
             p = escape_byte(p + plain, static_cast<unsigned char>(text[plain]));
             text += plain + 1;
-        }
-        // The last few bytes of a text of eight or more as one word, from the eight that end it.
-        if (text < end && end - start >= 8) {
-            const auto left = size_t(end - text);
-            uint64_t bytes;
-            std::memcpy(&bytes, end - 8, 8);
-            bytes >>= 8 * (8 - left);
-            if (!(first_escape(bytes) & ((uint64_t(1) << (8 * left)) - 1))) {
-                std::memcpy(p, &bytes, 8);
-                return p + left;
-            }
         }
     }
     for (; text < end; ++text) {
@@ -2692,18 +2611,17 @@ class json_writer_t {
         put('"');
         for (size_t at = 0; at < size; at += piece) {
             const size_t n = std::min(piece, size - at);
-            done(escape(room(6 * n + 2), text + at, text + at + n));
+            done(escape(room(6 * n), text + at, text + at + n));
         }
         put('"');
     }
     void number(double v) {
         // Whole numbers, most that documents hold, by their digits at once (zero keeps its sign below).
         const double magnitude = std::fabs(v);
-        // Below 10^10 a signed conversion holds it: the unsigned one tests for the top bit first.
-        if (magnitude >= 1 && magnitude < 1e10 && double(int64_t(magnitude)) == magnitude) {
+        if (magnitude >= 1 && magnitude < 1e10 && double(uint64_t(magnitude)) == magnitude) {
             char* p = room(16);
             if (v < 0) *p++ = '-';
-            return done(whole_digits(p, uint64_t(int64_t(magnitude))));
+            return done(whole_digits(p, uint64_t(magnitude)));
         }
         if (std::isnan(v) || std::isinf(v)) return put("null", 4);
         done(format_number(room(48), v)); // as %.20g writes it in the C locale
